@@ -1,0 +1,42 @@
+#pragma once
+// File system access. Paths are UTF-8 texts with "/" separators.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vc::platform::fs {
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> ReadFile(const std::string& path);
+// Writes data to a temporary file in the same folder, flushes it to disk and renames it over path,
+// so path holds either the old or the new text whole. False when any step failed (path untouched).
+bool WriteFileAtomic(const std::string& path, std::string_view data);
+// Appends data to the file, creating it when create is true. False on failure.
+bool AppendFile(const std::string& path, std::string_view data, bool create = true);
+// Size in bytes of a file (following symbolic links); -1 when missing, -2 when it is a folder.
+int64_t FileSize(const std::string& path);
+bool Exists(const std::string& path);  // a file or a folder (following links)
+bool IsFolder(const std::string& path);
+bool CreateFolder(const std::string& path);   // one level; true when it exists afterwards
+bool CreateFolders(const std::string& path);  // with all parents
+bool DeleteFile(const std::string& path);     // true when nothing is there afterwards
+bool DeleteTree(const std::string& path);
+bool Rename(const std::string& from, const std::string& to);  // replaces to atomically
+bool CopyFile(const std::string& from, const std::string& to);  // atomic at the target
+
+struct Entry {
+  std::string name;
+  bool is_folder = false;  // a symbolic link counts as a file
+};
+// The entries of a folder without "." and "..", sorted by name; nothing when it cannot be listed.
+std::optional<std::vector<Entry>> ListFolder(const std::string& path);
+
+// path joined with name by one "/".
+std::string Join(std::string_view path, std::string_view name);
+// The folder part of a path ("" for a bare name), and the last part.
+std::string Parent(std::string_view path);
+std::string BaseName(std::string_view path);
+
+}  // namespace vc::platform::fs

@@ -1,0 +1,17 @@
+#pragma once
+// Well-known folders. Texts without a trailing "/".
+#include <string>
+
+namespace vc::platform::paths {
+
+std::string Home();        // $HOME, else the password database's entry
+std::string Documents();   // the XDG documents folder (user-dirs.dirs), else Home()/Documents
+std::string ProgramFolder();  // the folder of the running executable
+std::string CurrentFolder();
+bool SetCurrentFolder(const std::string& path);
+constexpr char kSeparator = '/';
+// A private folder of the program's own state: ~/.local/state/vocentra (Linux),
+// ~/Library/Application Support/Vocentra (macOS). Not created here.
+std::string StateFolder();
+
+}  // namespace vc::platform::paths
