@@ -90,6 +90,11 @@ void SysexAssembler::Feed(const unsigned char* data, std::size_t size, const Pac
         delivery_start = false;
         continue;
       }
+      // A delivery that begins with a data byte is the rest of a message already dropped.
+      if (!IsStatus(b)) {
+        if (delivery_start) ++dropped_;
+        return;
+      }
       // Anything else is handed on whole, as the transport delivered it.
       out(data + i, size - i);
       return;

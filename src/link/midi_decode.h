@@ -34,7 +34,8 @@ int CueSoundForNote(const std::string& note_text);
 // Reassembles system-exclusive messages that the transport delivers in pieces. Each complete
 // message (F0 ... F7) and each other delivery is handed on as one packet. Realtime bytes (F8 to
 // FF) inside a message are ignored; a message cut off by a new message (F0, or a delivery that
-// starts with another status byte) is dropped, as is one longer than kMaxMessage bytes.
+// starts with another status byte) is dropped, with the rest of it that may follow, as is one
+// longer than kMaxMessage bytes.
 class SysexAssembler {
  public:
   static constexpr std::size_t kMaxMessage = 16 * 1024;

@@ -142,6 +142,10 @@ TEST(SysexAssembler, TruncatedMessageIsDropped) {
   EXPECT_EQ(out[0], whole);
   EXPECT_EQ(out[1], note);
   EXPECT_EQ(a.Dropped(), 2u);
+  // The rest of a cut message that follows the interruption is not a message of its own.
+  out = Assemble(a, {cut, note, Bytes(whole.begin() + 12, whole.end())});
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], note);
   // A cut message inside one delivery: the second F0 starts over.
   Bytes joined = cut;
   joined.insert(joined.end(), whole.begin(), whole.end());
