@@ -1,10 +1,10 @@
 #include "link/commands.h"
 
-#include <map>
 #include <mutex>
 #include <unordered_map>
 
 #include "core/embedded.h"
+#include "core/globals.h"
 
 namespace vc::link {
 namespace {
@@ -17,7 +17,6 @@ struct CommandState {
   std::unordered_map<std::string, std::size_t> by_name;
   std::string device_text;
   std::string mapper_text;
-  std::map<std::string, std::string, std::less<>> mirrors;
 };
 CommandState& State() {
   static CommandState s;
@@ -134,16 +133,18 @@ bool SetupCommandDataFrom(std::string_view table) {
     by_name.emplace(r.name, i);
   }
 
-  CommandState& s = State();
-  std::lock_guard lock(s.mutex);
+  core::Globals& g = core::G();
   for (CommandRecord& r : records) {
     if (r.dataType != "DataType_VDJScriptVarible") continue;
-    for (std::string_view mirrored : {"swdeckselect", "numrowmode", "numpadmode", "micmode", "metronome"}) {
-      if (r.name != mirrored) continue;
-      auto it = s.mirrors.find(mirrored);
-      r.value = it == s.mirrors.end() ? "0" : it->second;
-    }
+    if (r.name == "swdeckselect") r.value = g.swdeckselect.Get();
+    if (r.name == "numrowmode") r.value = g.numrowmode.Get();
+    if (r.name == "numpadmode") r.value = g.numpadmode.Get();
+    if (r.name == "micmode") r.value = g.micmode.Get();
+    if (r.name == "metronome") r.value = g.metronome.Get();
   }
+
+  CommandState& s = State();
+  std::lock_guard lock(s.mutex);
   s.records = std::move(records);
   s.english_templates = std::move(english);
   s.by_sysex = std::move(by_sysex);
@@ -218,17 +219,6 @@ void SetCommandTemplate(std::size_t index, std::string text) {
 std::string EnglishCommandTemplate(std::size_t index) {
   std::lock_guard lock(State().mutex);
   return index < State().english_templates.size() ? State().english_templates[index] : "";
-}
-
-std::string ScriptVariableMirror(std::string_view name) {
-  std::lock_guard lock(State().mutex);
-  auto it = State().mirrors.find(name);
-  return it == State().mirrors.end() ? "0" : it->second;
-}
-
-void SetScriptVariableMirror(std::string_view name, std::string value) {
-  std::lock_guard lock(State().mutex);
-  State().mirrors[std::string(name)] = std::move(value);
 }
 
 }  // namespace vc::link

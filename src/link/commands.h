@@ -28,7 +28,8 @@ struct CommandRecord {
 };
 
 // Builds the command list and the device and mapper lines from the built-in table. False when
-// the table holds 10 commands or fewer. Replaces whatever an earlier call built.
+// the table holds 10 commands or fewer. Replaces whatever an earlier call built. The commands of
+// five script variables start with their mirrors in core::G().
 bool SetupCommandData();
 // The same from a table in the built-in table's form (for tests).
 bool SetupCommandDataFrom(std::string_view table);
@@ -53,10 +54,5 @@ std::string CommandTemplate(std::size_t index);
 void SetCommandTemplate(std::size_t index, std::string text);
 // The English template of the command, as the built-in table has it.
 std::string EnglishCommandTemplate(std::size_t index);
-
-// The mirrors of the program's VirtualDJ script variables (swdeckselect, numrowmode, numpadmode,
-// micmode, metronome), kept in the preferences. SetupCommandData starts those commands with them.
-std::string ScriptVariableMirror(std::string_view name);  // "0" until set
-void SetScriptVariableMirror(std::string_view name, std::string value);
 
 }  // namespace vc::link

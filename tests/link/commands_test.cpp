@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "core/globals.h"
+
 namespace vc::link {
 namespace {
 
@@ -284,9 +286,10 @@ TEST_F(BuiltInTable, FirstAndLastLinesMatchTheGoldenFile) {
 }
 
 TEST(CommandTable, InitialValuesAndMirrors) {
-  SetScriptVariableMirror("swdeckselect", "1");
-  SetScriptVariableMirror("micmode", "2");
-  SetScriptVariableMirror("harmonickeymode", "1");  // not mirrored: starts empty
+  core::ResetGlobals();
+  core::G().swdeckselect.Set("1");
+  core::G().micmode.Set("2");
+  core::G().harmonickeymode.Set("1");  // not mirrored: starts empty
   ASSERT_TRUE(SetupCommandData());
   struct Row {
     const char* name;
@@ -296,9 +299,7 @@ TEST(CommandTable, InitialValuesAndMirrors) {
                        Row{"swdeckselect", "1"}, Row{"micmode", "2"}, Row{"numrowmode", "0"},
                        Row{"harmonickeymode", ""}, Row{"altnavmode", ""}})
     EXPECT_EQ(CommandValue(FindCommandByName(r.name)), r.value) << r.name;
-  SetScriptVariableMirror("swdeckselect", "0");
-  SetScriptVariableMirror("micmode", "0");
-  SetScriptVariableMirror("harmonickeymode", "0");
+  core::ResetGlobals();
 }
 
 std::string Table(int commands, const std::string& tenth = "") {
