@@ -1,10 +1,12 @@
 #include "language/language.h"
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <mutex>
 
 #include "core/embedded.h"
+#include "core/globals.h"
 #include "core/hooks.h"
 #include "language/text.h"
 #include "platform/fs.h"
@@ -103,7 +105,12 @@ void Publish(std::shared_ptr<const Language> language) {
 
 void SetFrameLinks(FrameLinks links) { Links() = std::move(links); }
 
-bool TestModeLasts() { return Links().test_mode_lasts && Links().test_mode_lasts(); }
+bool TestModeLasts() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return int64_t{core::G().TestModeUntil.load()} > int64_t{now} + local.tm_gmtoff;
+}
 
 std::string ErrorLogPath() {
   if (!Links().error_log_path.empty()) return Links().error_log_path;
@@ -200,7 +207,7 @@ bool ApplyLanguage(std::string_view language_id) {
   bool result = true;
   LanguageText.clear();
   if (id != "en") {
-    if (id == "test" && Links().newer_build && Links().newer_build()) {
+    if (id == "test" && core::kVersionNumber > core::G().LastVersion.load()) {
       ShowBox("New Language Versions",
               ReplaceAll("You are currently using a test Language.^^Please be aware, that this new "
                          "version of the speech software,^has some new language strings.^Please "

@@ -73,17 +73,17 @@ std::string ErrorLogPath();
 // Appends one block of text and a LF to the error log; a failure is ignored.
 void AppendErrorLog(std::string_view block);
 
-// What the language system needs of the application frame, which installs it at start. Every part
-// left empty has a default: no test mode, no newer build, the Documents folder's error log, the
-// current folder as program folder.
+// Where the language system shows its boxes and finds its files. Every part left empty has a
+// default: boxes go to the debug log, the Documents folder's error log, the current folder as
+// program folder. The frame installs its boxes at start; tests install their own.
 struct FrameLinks {
-  std::function<bool()> test_mode_lasts;  // TestModeUntil later than now
-  std::function<bool()> newer_build;      // VersionNumber greater than LastVersion
   std::function<void(std::string_view title, std::string_view text)> message_box;
   std::string error_log_path;
   std::string program_folder;  // with its trailing "/"
 };
 void SetFrameLinks(FrameLinks links);
+// The translators' test mode: core::G().TestModeUntil later than the present moment (both as
+// seconds since 1970 counted in local time).
 bool TestModeLasts();
 
 // ---- The one table of language keys (data/language/english.lang) ----

@@ -83,7 +83,7 @@ TEST_F(Apply, TestLanguageWarnsOnTheFirstRunOfANewerBuild) {
   WriteLanguage("test", kSmallLanguage);
   EXPECT_TRUE(ApplyLanguage("test"));
   EXPECT_TRUE(boxes_.empty());
-  newer_build_ = true;
+  NewerBuild(true);
   WriteLanguage("xx", kSmallLanguage);
   EXPECT_TRUE(ApplyLanguage("xx"));
   EXPECT_TRUE(boxes_.empty());
@@ -97,7 +97,7 @@ TEST_F(Apply, TestLanguageWarnsOnTheFirstRunOfANewerBuild) {
 }
 
 TEST_F(Apply, MissingKeysOfALoadedFileAreLoggedInTheTestMode) {
-  test_mode_ = true;
+  TestMode(true);
   WriteLanguage("xx", kSmallLanguage);
   ASSERT_TRUE(ApplyLanguage("xx"));
   std::string log = ErrorLog();

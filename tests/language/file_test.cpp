@@ -82,7 +82,7 @@ const char kTwoBadLines[] =
     "LangKey = \"Tonart ist\"\n";
 
 TEST_F(LanguageFile, RefusedLinesAreReportedInTheTestMode) {
-  test_mode_ = true;
+  TestMode(true);
   ASSERT_TRUE(LoadLanguageFile(WriteFile("bad.lang", kTwoBadLines)));
   EXPECT_EQ(ErrorLog(),
             "** Language File Load Errors **\r\n"

@@ -1,7 +1,9 @@
 #include "fixture.h"
 
 #include <cstdlib>
+#include <limits>
 
+#include "core/globals.h"
 #include "core/hooks.h"
 #include "platform/fs.h"
 
@@ -14,21 +16,29 @@ void LanguageTest::SetUp() {
   ASSERT_TRUE(platform::fs::CreateFolder(folder_ + "Languages"));
   Links();
   core::SetFatalExitHandler([this](int) { ++exits_; });
+  core::ResetGlobals();
   LanguageText.clear();
   ApplyLanguage("en");
+}
+
+void LanguageTest::TestMode(bool on) {
+  core::G().TestModeUntil = on ? std::numeric_limits<int32_t>::max() : 0;
+}
+
+void LanguageTest::NewerBuild(bool on) {
+  core::G().LastVersion = on ? core::kVersionNumber - 1 : core::kVersionNumber;
 }
 
 void LanguageTest::TearDown() {
   LanguageText.clear();
   SetFrameLinks({});
+  core::ResetGlobals();
   core::SetFatalExitHandler(nullptr);
   platform::fs::DeleteTree(folder_);
 }
 
 void LanguageTest::Links() {
   FrameLinks links;
-  links.test_mode_lasts = [this] { return test_mode_; };
-  links.newer_build = [this] { return newer_build_; };
   links.message_box = [this](std::string_view title, std::string_view text) {
     boxes_.emplace_back(title, text);
   };

@@ -19,11 +19,11 @@ class LanguageTest : public ::testing::Test {
   void WriteLanguage(const std::string& id, const std::string& text);
   std::string WriteFile(const std::string& name, const std::string& text);
   std::string ErrorLog() const;
-  void Links();  // installs the links below again after a change
+  void Links();
+  void TestMode(bool on);    // the translators' test mode lasts, or is over
+  void NewerBuild(bool on);  // this build is newer than the one that saved the preferences
 
   std::string folder_;  // the program folder, with its trailing "/"
-  bool test_mode_ = false;
-  bool newer_build_ = false;
   std::vector<std::pair<std::string, std::string>> boxes_;
   int exits_ = 0;
 };

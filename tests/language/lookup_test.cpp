@@ -84,12 +84,12 @@ TEST_F(Lookup, EmptyKeyIsAnInternalError) {
 
 TEST_F(Lookup, MissingKeysAreLoggedOnlyInTheTestMode) {
   LanguageText = "LangOther = \"other\"\r\n";
-  test_mode_ = true;
+  TestMode(true);
   EXPECT_EQ(GetLanguageValue("LangFoo", "Foo^bar"), "Foo\r\nbar");
   EXPECT_EQ(GetLanguageValue("LangTemplate", "@@"), "@@");
   EXPECT_EQ(GetLanguageValue("LangOther", "x"), "other");
   EXPECT_EQ(ErrorLog(), "Missing Language Key: LangFoo = \"Foo^bar\"\n");
-  test_mode_ = false;
+  TestMode(false);
   EXPECT_EQ(GetLanguageValue("LangBar", "Bar"), "Bar");
   EXPECT_EQ(ErrorLog(), "Missing Language Key: LangFoo = \"Foo^bar\"\n");
 }
