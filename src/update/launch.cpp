@@ -59,11 +59,11 @@ bool StartProgram(const std::string& path, const std::vector<std::string>& args,
   return n == 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool OpenWithDesktop(const std::string& address) {
+std::string DesktopOpener() {
 #ifdef __APPLE__
-  return StartProgram("/usr/bin/open", {address}, "");
+  return "/usr/bin/open";
 #else
-  return StartProgram("/usr/bin/xdg-open", {address}, "");
+  return "/usr/bin/xdg-open";
 #endif
 }
 

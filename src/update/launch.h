@@ -10,8 +10,8 @@ namespace vc::update {
 // without waiting for it; true when it was started.
 bool StartProgram(const std::string& path, const std::vector<std::string>& args,
                   const std::string& working_folder);
-// Hands an address to the desktop's opener; true when the opener was started.
-bool OpenWithDesktop(const std::string& address);
+// The program that hands a file or an address to the user's default application.
+std::string DesktopOpener();
 // The running program's own executable.
 std::string ExecutablePath();
 // Seconds since 1970 counted in local time.

@@ -139,6 +139,7 @@ Runtime DefaultRuntime() {
   rt.documents_folder = platform::paths::Documents();
   rt.home_folder = platform::paths::Home();
   rt.executable_name = platform::fs::BaseName(ExecutablePath());
+  rt.desktop_opener = DesktopOpener();
   rt.now = LocalNow();
   return rt;
 }
@@ -181,7 +182,7 @@ int CheckForUpdate(const CheckInputs& in, const Runtime& rt) {
     return 0;
   }
   if (ui::MessageBox(title, lang::Text("LangNewVersion"), ui::Buttons::YesNo) != ui::Answer::Yes) return 0;
-  if (!OpenWithDesktop(Joined(rt.service_url, "downloads/"))) {
+  if (!StartProgram(rt.desktop_opener, {Joined(rt.service_url, "downloads/")}, rt.program_folder)) {
     ReportStartFailure("LangDownloadPageOpenFailed", "The download page could not be opened.");
     return 0;
   }
