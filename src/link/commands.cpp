@@ -216,6 +216,13 @@ void SetCommandTemplate(std::size_t index, std::string text) {
   if (index < State().records.size()) State().records[index].template_ = std::move(text);
 }
 
+void SetCommandTemplates(std::vector<std::string> texts) {
+  std::lock_guard lock(State().mutex);
+  std::vector<CommandRecord>& records = State().records;
+  if (texts.size() != records.size()) return;
+  for (std::size_t i = 0; i < records.size(); ++i) records[i].template_ = std::move(texts[i]);
+}
+
 std::string EnglishCommandTemplate(std::size_t index) {
   std::lock_guard lock(State().mutex);
   return index < State().english_templates.size() ? State().english_templates[index] : "";

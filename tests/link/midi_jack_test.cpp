@@ -26,7 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-pid_t Spawn(const std::vector<std::string>& args, const std::string& log) {
+pid_t Spawn(const std::vector<std::string>& args, const std::string& log,
+            const std::vector<std::string>& extra_env = {}) {
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  for (const auto& e : extra_env) env.push_back(const_cast<char*>(e.c_str()));
+  env.push_back(nullptr);
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -35,15 +40,17 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& log) {
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
 }
 
-void Stop(pid_t& pid) {
+// SIGTERM, then SIGKILL only when it does not end in time. A JACK server must be given time to
+// end cleanly: one killed leaves its entry in JACK's registry of servers, which has room for eight.
+void Stop(pid_t& pid, int wait_ms = 3000) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
-  for (int i = 0; i < 100; ++i) {
+  for (int waited = 0; waited < wait_ms; waited += 20) {
     if (waitpid(pid, nullptr, WNOHANG) == pid) {
       pid = -1;
       return;
@@ -70,11 +77,15 @@ class MidiOverJack : public ::testing::Test {
   void SetUp() override {
     dir = fs::temp_directory_path() / ("vc-link-jack-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    server = "vc-link-" + std::to_string(getpid());
+    // One name per test binary, not per run: a server that still had to be killed leaves an entry
+    // that the next run of the same name takes over again.
+    server = "vc-link-" +
+             std::to_string(std::hash<std::string>()(fs::read_symlink("/proc/self/exe").string()) % 100000);
     setenv("JACK_NO_START_SERVER", "1", 1);
     setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
     setenv("VOCENTRA_MIDI_API", "jack", 1);
-    jackd = Spawn({"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-p", "2048"}, (dir / "jackd.log").string());
+    jackd = Spawn({"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-p", "2048"},
+                  (dir / "jackd.log").string());
     ASSERT_GT(jackd, 0);
     pid_t wait = Spawn({"jack_wait", "-w", "-s", server, "-t", "15"}, (dir / "wait.log").string());
     ASSERT_GT(wait, 0);
@@ -93,7 +104,7 @@ class MidiOverJack : public ::testing::Test {
     CloseMidi();
     SetMessageHandler(nullptr);
     for (pid_t& p : sims) Stop(p);
-    Stop(jackd);
+    Stop(jackd, 20000);
     std::error_code ec;
     if (!getenv("VC_KEEP_TEST_DIR")) fs::remove_all(dir, ec);
   }
@@ -105,7 +116,10 @@ class MidiOverJack : public ::testing::Test {
     std::ofstream(script) << "wait-file " << (dir / "go").string() << "\n"
                           << "display F0213F110800 200 " << text << "\n"
                           << "wait-file " << (dir / "done").string() << "\n";
-    pid_t pid = Spawn({VDJ_SIM, "--api", "jack", "--port-name", port, script.string()}, (dir / "sim.log").string());
+    // In a sanitizer build the stand-in is instrumented too; a report printed inside its JACK
+    // callback would make it miss its cycle, and its findings are not this test's subject.
+    pid_t pid = Spawn({VDJ_SIM, "--api", "jack", "--port-name", port, script.string()},
+                      (dir / "sim.log").string(), {"TSAN_OPTIONS=report_bugs=0"});
     ASSERT_GT(pid, 0);
     sims.push_back(pid);
   }
