@@ -84,7 +84,8 @@ void ShowWebMessage(const ReplyFacts& f) {
 
 // Said and shown: the user may be listening only.
 void ReportStartFailure(std::string_view key, std::string_view english) {
-  std::string text = lang::GetLanguageValue(key, english);
+  std::string text = lang::Text(key);
+  if (text.empty()) text = english;
   speech::Speak(text);
   ui::MessageBox(lang::Text("LangError"), text, ui::Buttons::Ok);
 }

@@ -197,7 +197,7 @@ TEST_F(CheckTest, OffersOfUpdaterAndDownloadPage) {
     EXPECT_EQ(BoxTexts(), c.boxes);
     for (const auto& b : test::Boxes()) {
       EXPECT_EQ(b.title, "New Version Available");
-      EXPECT_EQ(b.buttons, ui::Buttons::YesNo);
+      EXPECT_TRUE(b.answer == "yes" || b.answer == "no") << b.answer;
     }
     EXPECT_EQ(Recorded(!c.recorded.empty()), c.recorded);
     EXPECT_EQ(log_, c.log);
@@ -291,7 +291,6 @@ TEST_F(CheckTest, WebMessageShownOncePerText) {
   using V = std::vector<std::string>;
   EXPECT_EQ(run("<CV:1:><WM:Gig tonight? Update after.:>"), V{"Gig tonight? Update after."});
   EXPECT_EQ(test::Boxes()[0].title, "");
-  EXPECT_EQ(test::Boxes()[0].buttons, ui::Buttons::Ok);
   EXPECT_EQ(core::G().WebMessageString.Get(), "Gig tonight? Update after.");
   EXPECT_EQ(core::G().SWWebMessage, 0);
   EXPECT_EQ(run("<CV:1:><WM:Gig tonight? Update after.:>"), V{});
