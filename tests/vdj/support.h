@@ -1,0 +1,46 @@
+#pragma once
+// A temporary VirtualDJ folder, a fake clock and recorders for the boxes, the speech, the debug log
+// and the common exit.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "ui/ui.h"
+
+namespace vc::vdj::testing {
+
+struct Box {
+  std::string title, text;
+  ui::Buttons buttons;
+};
+
+// What the code under test showed, said and logged.
+struct Recorder {
+  std::vector<Box> boxes;
+  std::deque<ui::Answer> answers;  // given to Yes/No boxes in turn; empty: No
+  std::vector<std::string> spoken;
+  std::vector<std::string> log;  // "action|text"
+  std::vector<int> exits;
+};
+Recorder& recorder();
+
+std::string ReadAll(const std::string& path);
+void WriteAll(const std::string& path, const std::string& data);
+
+// Each test gets Documents/VirtualDJ (with Languages) in a fresh temporary folder, the library's
+// state pointing at it, and the fake clock.
+class VdjTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string root;  // the temporary folder
+  std::string docs;  // root/Documents
+  std::string vdj;   // root/Documents/VirtualDJ
+  std::string settings_path() const { return vdj + "/settings.xml"; }
+  std::string settings() const { return ReadAll(settings_path()); }
+};
+
+}  // namespace vc::vdj::testing
