@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/globals.h"
 #include "core/hooks.h"
 #include "language/language.h"
 #include "platform/clock.h"
@@ -9,6 +10,7 @@
 #include "platform/paths.h"
 #include "speech/speech.h"
 #include "ui/ui.h"
+#include "update/machine_id.h"
 #include "vdj/process_scan.h"
 #include "vdj/text.h"
 
@@ -106,7 +108,7 @@ bool LaunchVirtualDJ(std::string_view width) {
   if (s.write_device_files) s.write_device_files();
 
   const std::string& exe = start32 ? s.VDJ32ExePath : s.VDJExePath;
-  if (!start32) s.ConnectTimeMs = clock::NowMs();
+  if (!start32) core::G().ConnectTimeMs = clock::NowMs();
   if (!detail::StartProgram(exe)) core::DebugLog("Add", "Could not start " + exe);
   if (!start32) clock::Pause(100);
 
@@ -116,7 +118,7 @@ bool LaunchVirtualDJ(std::string_view width) {
     clock::Pause(poll_ms);
     if (IsProgramRunning("VirtualDJ")) {
       started = true;
-      s.ConnectTimeMs = clock::NowMs();
+      core::G().ConnectTimeMs = clock::NowMs();
     }
   }
   if (started) {
@@ -129,15 +131,14 @@ bool LaunchVirtualDJ(std::string_view width) {
   return started;
 }
 
-std::string GetInstallationInfo(std::string_view version_string, std::string_view language_id,
-                                int64_t total_connected_seconds) {
+std::string GetInstallationInfo() {
   const State& s = state();
   const std::string crlf = "\r\n";
   std::string cwd = platform::paths::CurrentFolder();
   if (!cwd.ends_with('/')) cwd += '/';
   std::string r = "Installation Information." + crlf + crlf;
   r += "Programe Install folder: " + cwd + crlf;
-  r += "Current App Version: " + std::string(version_string) + crlf;
+  r += "Current App Version: " + core::G().VersionString.Get() + crlf;
   if (s.VDJ32ExePath.size() > 1) {
     r += "32 and 64 bit Versions of Virtual DJ found." + crlf;
     r += "VDJ 32bit Install Folder: " + s.VDJ32ExePath + crlf;
@@ -158,9 +159,9 @@ std::string GetInstallationInfo(std::string_view version_string, std::string_vie
     else
       r += std::string(folder) + " Folder Not Found at " + path + crlf;
   }
-  r += "Current Language ID: " + std::string(language_id) + crlf;
-  r += "Machine ID: " + (s.machine_id ? s.machine_id(s.VDJDocsPath) : std::string()) + crlf;
-  r += "Total VDJ Connection time: " + std::to_string(total_connected_seconds) + crlf;
+  r += "Current Language ID: " + core::G().LanguageID.Get() + crlf;
+  r += "Machine ID: " + update::GetMachineId(s.VDJDocsPath) + crlf;
+  r += "Total VDJ Connection time: " + std::to_string(core::G().TotalConnectedSeconds.load()) + crlf;
   return r;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // VirtualDJ's installation: its documents folder and executables, whether it runs, starting it,
 // and the installation report.
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,10 +14,6 @@ struct State {
   std::string VDJExePath;    // executable for the 64-bit (or only) start; "" when none
   std::string VDJ32ExePath;  // executable for the 32-bit start; "" when none or equal to VDJExePath
 
-  // When VirtualDJ was started (the millisecond clock), written here and by the VirtualDJ link on
-  // the MIDI thread; 0 when not started or disconnected.
-  std::atomic<int64_t> ConnectTimeMs{0};
-
   // Where the executable candidates are looked for. Empty: the real places ("" before the
   // system folders, the user's home + "/Applications/" for the user's own).
   std::string system_root;
@@ -31,8 +26,6 @@ struct State {
   std::function<void()> write_device_files;
   // Brings every running application of the given name to the front; none installed: nothing.
   std::function<void(const std::string& name, bool all_windows)> activate_application;
-  // The machine identifier for the installation report (the update library's GetMachineId).
-  std::function<std::string(const std::string& folder)> machine_id;
 };
 
 State& state();
@@ -58,8 +51,8 @@ void ActivateApplication(const std::string& name, bool all_windows);
 // already ran, when no executable is known, or when its process showed during the wait.
 bool LaunchVirtualDJ(std::string_view width);
 
-// The support report: lines ending in CR LF.
-std::string GetInstallationInfo(std::string_view version_string, std::string_view language_id,
-                                int64_t total_connected_seconds);
+// The support report: lines ending in CR LF. Creates the machine identifier when there is none
+// (and ends the program when it cannot be stored).
+std::string GetInstallationInfo();
 
 }  // namespace vc::vdj

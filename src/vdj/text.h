@@ -4,13 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "language/text.h"
+
 namespace vc::vdj::text {
 
-// Characters (UTF-8 code points) in s.
-std::size_t CharCount(std::string_view s);
-// Every non-overlapping occurrence of from, left to right, replaced by to; an empty from changes
-// nothing.
-std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+using lang::CharCount;
+using lang::ReplaceAll;  // from must not be empty
 // First occurrence of needle at or after pos, ASCII letters compared without regard to case.
 std::size_t FindNoCase(std::string_view s, std::string_view needle, std::size_t pos = 0);
 // Text for element content: & < > escaped.

@@ -8,10 +8,12 @@
 
 #include <climits>
 
+#include "core/globals.h"
 #include "language/language.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
+#include "platform/synth.h"
 #include "support.h"
 #include "vdj/install.h"
 #include "vdj/process_scan.h"
@@ -159,7 +161,7 @@ class Launch : public Installation {
 TEST_F(Launch, NothingKnownOrAlreadyRunning) {
   EXPECT_TRUE(LaunchVirtualDJ("64"));
   EXPECT_EQ(device_writes, 0);
-  EXPECT_TRUE(recorder().spoken.empty());
+  EXPECT_TRUE(platform::synth::SpokenTexts().empty());
 }
 
 TEST_F(Launch, SixtyFourBitStartWaitsAndActivatesTwice) {
@@ -167,18 +169,18 @@ TEST_F(Launch, SixtyFourBitStartWaitsAndActivatesTwice) {
   state().VDJExePath = exe64;
   const int64_t start = platform::clock::NowMs();
   EXPECT_TRUE(LaunchVirtualDJ("32")) << "with one executable, both buttons start it";
-  EXPECT_EQ(recorder().spoken, std::vector<std::string>{lang::Text("LangStartingVDJ")});
+  EXPECT_EQ(platform::synth::SpokenTexts(), std::vector<std::string>{lang::Text("LangStartingVDJ")});
   EXPECT_EQ(device_writes, 1);
   // Found at the first poll: 1000 ms announcement, 100 ms, one 500 ms poll.
-  EXPECT_EQ(state().ConnectTimeMs, start + 1600);
+  EXPECT_EQ(core::G().ConnectTimeMs, start + 1600);
   EXPECT_EQ(activations, (std::vector<std::string>{"VirtualDJ all @" + std::to_string(start + 1600),
                                                     "VirtualDJ all @" + std::to_string(start + 6600)}));
   EXPECT_TRUE(recorder().boxes.empty());
 
   // Running now: nothing more happens.
-  recorder().spoken.clear();
+  platform::synth::ClearRecording();
   EXPECT_TRUE(LaunchVirtualDJ("64"));
-  EXPECT_TRUE(recorder().spoken.empty());
+  EXPECT_TRUE(platform::synth::SpokenTexts().empty());
   EXPECT_EQ(device_writes, 1);
 }
 
@@ -189,9 +191,9 @@ TEST_F(Launch, ThirtyTwoBitStartRunsItsOwnExecutable) {
   state().VDJ32ExePath = exe32;
   const int64_t start = platform::clock::NowMs();
   EXPECT_TRUE(LaunchVirtualDJ("32"));
-  EXPECT_EQ(recorder().spoken, std::vector<std::string>{lang::Text("LangStartingVDJ32")});
+  EXPECT_EQ(platform::synth::SpokenTexts(), std::vector<std::string>{lang::Text("LangStartingVDJ32")});
   EXPECT_EQ(KillAll(exe32), 1);
-  EXPECT_EQ(state().ConnectTimeMs, start + 1200);
+  EXPECT_EQ(core::G().ConnectTimeMs, start + 1200);
   EXPECT_EQ(activations, (std::vector<std::string>{"VirtualDJ one @" + std::to_string(start + 1200),
                                                     "VirtualDJ one @" + std::to_string(start + 1700)}));
 }
@@ -200,7 +202,7 @@ TEST_F(Launch, OnlyThirtyTwoBitStartsSilentlyForEitherButton) {
   FakeApp(exe32);
   state().VDJ32ExePath = exe32;
   EXPECT_TRUE(LaunchVirtualDJ("64"));
-  EXPECT_TRUE(recorder().spoken.empty());
+  EXPECT_TRUE(platform::synth::SpokenTexts().empty());
   EXPECT_EQ(KillAll(exe32), 1);
 }
 
@@ -211,9 +213,9 @@ TEST_F(Launch, NeverStartingEndsWithTheMessage) {
   Exe(exe32);
   const int64_t start = platform::clock::NowMs();
   EXPECT_FALSE(LaunchVirtualDJ("64"));
-  EXPECT_EQ(recorder().spoken, std::vector<std::string>{lang::Text("LangStartingVDJ64")});
+  EXPECT_EQ(platform::synth::SpokenTexts(), std::vector<std::string>{lang::Text("LangStartingVDJ64")});
   EXPECT_EQ(platform::clock::NowMs() - start, 1000 + 100 + 15 * 500) << "exactly 15 polls";
-  EXPECT_EQ(state().ConnectTimeMs, start + 1000) << "the time of the start stays";
+  EXPECT_EQ(core::G().ConnectTimeMs, start + 1000) << "the time of the start stays";
   EXPECT_EQ(device_writes, 1) << "the device files are written even when the start fails";
   ASSERT_EQ(recorder().boxes.size(), 1u);
   EXPECT_EQ(recorder().boxes[0].title, lang::Text("LangError"));
@@ -222,15 +224,16 @@ TEST_F(Launch, NeverStartingEndsWithTheMessage) {
 }
 
 TEST_F(Installation, Report) {
-  state().machine_id = [](const std::string& folder) { return "ID-of-" + fs::BaseName(folder); };
+  WriteAll(vdj + "/mid.dat", "ABCDE12345\n");
+  core::G().LanguageID.Set("fr");
   std::string cwd = platform::paths::CurrentFolder();
   if (!cwd.ends_with('/')) cwd += '/';
   const std::string head = "Installation Information.\r\n\r\nPrograme Install folder: " + cwd +
                            "\r\nCurrent App Version: 220621\r\n";
-  const std::string tail = "Current Language ID: en\r\nMachine ID: ID-of-VirtualDJ\r\n";
+  const std::string tail = "Current Language ID: fr\r\nMachine ID: ABCDE12345\r\n";
 
   // Nothing found: an empty install line and the "not found" lines.
-  EXPECT_EQ(GetInstallationInfo("220621", "en", 0),
+  EXPECT_EQ(GetInstallationInfo(),
             head + "VDJ Install folder: \r\nVDJ Documents Folder: " + vdj +
                 "\r\nNo 'settings.xml' file foumd.\r\nDevices Folder Not Found at " + vdj +
                 "/Devices\r\nMappers Folder Not Found at " + vdj + "/Mappers\r\n" + tail +
@@ -242,7 +245,8 @@ TEST_F(Installation, Report) {
   WriteAll(settings_path(), "x");
   fs::CreateFolder(vdj + "/Devices");
   fs::CreateFolder(vdj + "/Mappers");
-  EXPECT_EQ(GetInstallationInfo("220621", "en", 1234567890123),
+  core::G().TotalConnectedSeconds = 1234567890123;
+  EXPECT_EQ(GetInstallationInfo(),
             head + "32 and 64 bit Versions of Virtual DJ found.\r\nVDJ 32bit Install Folder: /B/VirtualDJ\r\n"
                    "VDJ 64bit Install folder: /A/VirtualDJ\r\nVDJ Documents Folder: " + vdj +
                 "\r\nVDJ 'Settings.xml' found at: " + vdj + "/settings.xml\r\nDevices folder found: " + vdj +
@@ -253,7 +257,7 @@ TEST_F(Installation, Report) {
   WriteAll(settings_path(), "");
   fs::DeleteTree(vdj + "/Devices");
   WriteAll(vdj + "/Devices", "x");
-  std::string r = GetInstallationInfo("220621", "en", 0);
+  std::string r = GetInstallationInfo();
   EXPECT_NE(r.find("\r\nNo 'settings.xml' file foumd.\r\n"), std::string::npos);
   EXPECT_NE(r.find("\r\nDevices Folder Not Found at " + vdj + "/Devices\r\n"), std::string::npos);
 }

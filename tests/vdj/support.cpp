@@ -5,9 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/globals.h"
 #include "core/hooks.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/synth.h"
+#include "speech/speech.h"
 #include "vdj/install.h"
 
 namespace vc::vdj::testing {
@@ -43,6 +46,11 @@ void VdjTest::SetUp() {
   state().user_applications = root + "/home/Applications/";
   state().VDJDocsPath = vdj;
   platform::clock::UseFakeClock(1000);
+  core::ResetGlobals();
+  platform::synth::UseRecordingEngine();
+  speech::SetSpeechDefaults();
+  ASSERT_TRUE(speech::InitSpeech());
+  platform::synth::ClearRecording();
   core::SetFatalExitInProgress(false);
   core::SetDebugLogHandler([](std::string_view action, std::string_view text) {
     recorder().log.push_back(std::string(action) + "|" + std::string(text));

@@ -20,7 +20,6 @@ struct Box {
 struct Recorder {
   std::vector<Box> boxes;
   std::deque<ui::Answer> answers;  // given to Yes/No boxes in turn; empty: No
-  std::vector<std::string> spoken;
   std::vector<std::string> log;  // "action|text"
   std::vector<int> exits;
 };
