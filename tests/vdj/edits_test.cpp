@@ -3,6 +3,7 @@
 #include "language/language.h"
 #include "platform/fs.h"
 #include "support.h"
+#include "ui/headless/headless.h"
 #include "vdj/edits.h"
 #include "vdj/settings.h"
 
@@ -42,7 +43,7 @@ TEST_F(NamedEdits, EachEditGivesItsGoldenFile) {
     EXPECT_TRUE(Run("base.xml", name)) << name;
     EXPECT_EQ(settings(), Fixture(std::string(name) + ".xml")) << name;
   }
-  EXPECT_TRUE(recorder().boxes.empty());
+  EXPECT_TRUE(ui::headless::Boxes().empty());
 }
 
 TEST_F(NamedEdits, NothingToChangeWritesNothing) {
@@ -61,7 +62,7 @@ TEST_F(NamedEdits, NothingToChangeWritesNothing) {
   for (const char* name : {"DontShowAgain", "SideView", "FixSkin"}) EXPECT_FALSE(Run("kb-empty.xml", name)) << name;
   // The accessible map is already VirtualDJ's keyboard mapper: no question.
   EXPECT_FALSE(Run("base.xml", "Controller"));
-  EXPECT_TRUE(recorder().boxes.empty());
+  EXPECT_TRUE(ui::headless::Boxes().empty());
 }
 
 TEST_F(NamedEdits, UnreadableFileIsLeftAlone) {
@@ -71,7 +72,7 @@ TEST_F(NamedEdits, UnreadableFileIsLeftAlone) {
   platform::fs::DeleteFile(settings_path());
   ChangeVDJSettings("createMidiLogON");
   EXPECT_FALSE(platform::fs::Exists(settings_path()));
-  EXPECT_TRUE(recorder().boxes.empty());
+  EXPECT_TRUE(ui::headless::Boxes().empty());
   EXPECT_TRUE(recorder().exits.empty());
 }
 
@@ -97,18 +98,18 @@ TEST_F(NamedEdits, KeyboardMapEditsAskAndChangeOnYes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.before) + " " + c.edit);
-    recorder().boxes.clear();
-    recorder().answers = {ui::Answer::No};
+    ui::headless::Reset();
+    ui::headless::QueueAnswer(ui::Answer::No);
     EXPECT_FALSE(Run(c.before, c.edit)) << "No changes nothing";
-    ASSERT_EQ(recorder().boxes.size(), 1u);
-    EXPECT_EQ(recorder().boxes[0].title, "");
-    EXPECT_EQ(recorder().boxes[0].text, c.question);
-    EXPECT_EQ(recorder().boxes[0].buttons, ui::Buttons::YesNo);
+    ASSERT_EQ(ui::headless::Boxes().size(), 1u);
+    EXPECT_EQ(ui::headless::Boxes()[0].title, "");
+    EXPECT_EQ(ui::headless::Boxes()[0].text, c.question);
+    EXPECT_EQ(ui::headless::Boxes()[0].answer, "no");
 
-    recorder().answers = {ui::Answer::Yes};
+    ui::headless::QueueAnswer(ui::Answer::Yes);
     EXPECT_TRUE(Run(c.before, c.edit));
     EXPECT_EQ(settings(), Fixture(c.after));
-    EXPECT_EQ(recorder().boxes.size(), 2u);
+    EXPECT_EQ(ui::headless::Boxes().size(), 2u);
     EXPECT_NE(GetKeyboardMapName(), "Not Set");
   }
 }
@@ -123,17 +124,17 @@ TEST_F(NamedEdits, KeyboardMapEditsThatDoNotAsk) {
       {"kb-empty.xml", "controller"},  // names are matched exactly
   };
   for (const auto& c : cases) {
-    recorder().answers = {ui::Answer::Yes};
+    ui::headless::QueueAnswer(ui::Answer::Yes);
     EXPECT_FALSE(Run(c.before, c.edit)) << c.before << " " << c.edit;
   }
   // Another spacing between name and mapper is not recognised: no question, no change.
   std::string odd = Fixture("kb-custom.xml");
   odd = odd.replace(odd.find("\"KEYBOARD\" mapper"), 17, "\"KEYBOARD\"  mapper");
   WriteAll(settings_path(), odd);
-  recorder().answers = {ui::Answer::Yes};
+  ui::headless::QueueAnswer(ui::Answer::Yes);
   ChangeVDJSettings("Controller");
   EXPECT_EQ(settings(), odd);
-  EXPECT_TRUE(recorder().boxes.empty());
+  EXPECT_TRUE(ui::headless::Boxes().empty());
 }
 
 }  // namespace

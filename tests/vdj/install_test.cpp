@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "platform/synth.h"
 #include "support.h"
+#include "ui/headless/headless.h"
 #include "vdj/install.h"
 #include "vdj/process_scan.h"
 
@@ -175,7 +176,7 @@ TEST_F(Launch, SixtyFourBitStartWaitsAndActivatesTwice) {
   EXPECT_EQ(core::G().ConnectTimeMs, start + 1600);
   EXPECT_EQ(activations, (std::vector<std::string>{"VirtualDJ all @" + std::to_string(start + 1600),
                                                     "VirtualDJ all @" + std::to_string(start + 6600)}));
-  EXPECT_TRUE(recorder().boxes.empty());
+  EXPECT_TRUE(ui::headless::Boxes().empty());
 
   // Running now: nothing more happens.
   platform::synth::ClearRecording();
@@ -217,9 +218,9 @@ TEST_F(Launch, NeverStartingEndsWithTheMessage) {
   EXPECT_EQ(platform::clock::NowMs() - start, 1000 + 100 + 15 * 500) << "exactly 15 polls";
   EXPECT_EQ(core::G().ConnectTimeMs, start + 1000) << "the time of the start stays";
   EXPECT_EQ(device_writes, 1) << "the device files are written even when the start fails";
-  ASSERT_EQ(recorder().boxes.size(), 1u);
-  EXPECT_EQ(recorder().boxes[0].title, lang::Text("LangError"));
-  EXPECT_EQ(recorder().boxes[0].text.find('^'), std::string::npos);
+  ASSERT_EQ(ui::headless::Boxes().size(), 1u);
+  EXPECT_EQ(ui::headless::Boxes()[0].title, lang::Text("LangError"));
+  EXPECT_EQ(ui::headless::Boxes()[0].text.find('^'), std::string::npos);
   EXPECT_TRUE(activations.empty());
 }
 

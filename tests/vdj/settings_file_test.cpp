@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "support.h"
+#include "ui/headless/headless.h"
 #include "vdj/edits.h"
 #include "vdj/install.h"
 #include "vdj/settings.h"
@@ -75,14 +76,14 @@ TEST_F(SettingsFile, MissingFileGetsTheDefaultAndABackup) {
   EXPECT_EQ(text, DefaultVDJSettingsTemplate());
   EXPECT_EQ(settings(), DefaultVDJSettingsTemplate());
   EXPECT_EQ(ReadAll(vdj + "/settings.bak"), DefaultVDJSettingsTemplate());
-  EXPECT_TRUE(recorder().boxes.empty());
+  EXPECT_TRUE(ui::headless::Boxes().empty());
 }
 
 TEST_F(SettingsFile, QuietReadOfAMissingFileWritesNothing) {
   EXPECT_EQ(ReadVDJSettings(), "");
   EXPECT_FALSE(platform::fs::Exists(settings_path()));
   EXPECT_FALSE(platform::fs::Exists(vdj + "/settings.bak"));
-  EXPECT_TRUE(recorder().boxes.empty());
+  EXPECT_TRUE(ui::headless::Boxes().empty());
   EXPECT_TRUE(recorder().exits.empty());
 }
 
@@ -155,7 +156,7 @@ TEST_F(SettingsFile, PartialFileIsRetriedThenRefused) {
   EXPECT_EQ(platform::clock::NowMs() - start, 20 * 100) << "20 attempts, 100 ms apart";
   EXPECT_EQ(ReadAll(settings_path()), whole.substr(0, whole.size() / 2)) << "never replaced";
   EXPECT_FALSE(platform::fs::Exists(vdj + "/settings.bak"));
-  EXPECT_TRUE(recorder().boxes.empty());
+  EXPECT_TRUE(ui::headless::Boxes().empty());
 
   // Short but complete texts are not accepted either.
   WriteAll(settings_path(), "<settings><a>1</a></settings>");
@@ -172,11 +173,11 @@ TEST_F(SettingsFile, EmptyFileIsNeverReplacedByTheDefault) {
 TEST_F(SettingsFile, StartUpFailureShowsTheBoxOnceAndEnds) {
   platform::fs::DeleteTree(vdj);
   EXPECT_EQ(ReadVDJSettings(ReadMode::StartUp), "");
-  ASSERT_EQ(recorder().boxes.size(), 1u);
-  EXPECT_EQ(recorder().boxes[0].title, lang::Text("LangError"));
+  ASSERT_EQ(ui::headless::Boxes().size(), 1u);
+  EXPECT_EQ(ui::headless::Boxes()[0].title, lang::Text("LangError"));
   std::string text = lang::Text("LangErrorNoSettingsXMLFile");
   std::replace(text.begin(), text.end(), '^', '\r');
-  EXPECT_EQ(recorder().boxes[0].text, text);
+  EXPECT_EQ(ui::headless::Boxes()[0].text, text);
   EXPECT_EQ(recorder().log,
             (std::vector<std::string>{"Add|Could Not Find Or Read 'settings.xml' File", "Finish|"}));
   EXPECT_EQ(recorder().exits, std::vector<int>{1});
@@ -184,7 +185,7 @@ TEST_F(SettingsFile, StartUpFailureShowsTheBoxOnceAndEnds) {
   // The debug log's finish entry reads settings.xml again: that read must not start the failure
   // path a second time.
   EXPECT_EQ(ReadVDJSettings(ReadMode::StartUp), "");
-  EXPECT_EQ(recorder().boxes.size(), 1u);
+  EXPECT_EQ(ui::headless::Boxes().size(), 1u);
   EXPECT_EQ(recorder().exits.size(), 1u);
 }
 

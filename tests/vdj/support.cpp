@@ -11,6 +11,7 @@
 #include "platform/fs.h"
 #include "platform/synth.h"
 #include "speech/speech.h"
+#include "ui/headless/headless.h"
 #include "vdj/install.h"
 
 namespace vc::vdj::testing {
@@ -34,6 +35,7 @@ void WriteAll(const std::string& path, const std::string& data) {
 
 void VdjTest::SetUp() {
   recorder() = Recorder{};
+  ui::headless::Reset();
   char tmpl[] = "/tmp/vdj_test_XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   root = tmpl;

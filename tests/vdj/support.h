@@ -1,25 +1,15 @@
 #pragma once
-// A temporary VirtualDJ folder, a fake clock and recorders for the boxes, the speech, the debug log
-// and the common exit.
+// A temporary VirtualDJ folder, the fake clock, the headless boxes, the recording speech engine,
+// and recorders for the debug log and the common exit.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "ui/ui.h"
-
 namespace vc::vdj::testing {
 
-struct Box {
-  std::string title, text;
-  ui::Buttons buttons;
-};
-
-// What the code under test showed, said and logged.
+// What the code under test logged, and the exits it asked for.
 struct Recorder {
-  std::vector<Box> boxes;
-  std::deque<ui::Answer> answers;  // given to Yes/No boxes in turn; empty: No
   std::vector<std::string> log;  // "action|text"
   std::vector<int> exits;
 };
