@@ -69,8 +69,12 @@ State& S() {
   return *s;
 }
 
-uint32_t Le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
-uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t Le32(const unsigned char* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24;
+}
+uint16_t Le16(const unsigned char* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 
 // Mixes frames of output into s.mix (mono, unclamped).
 void MixLocked(State& s, size_t frames) {
@@ -105,7 +109,9 @@ void MixLocked(State& s, size_t frames) {
   }
 }
 
-int16_t Clamp(float v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); }
+int16_t Clamp(float v) {
+  return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L));
+}
 
 void RenderToDevice(int16_t* out, size_t frames, int channels) {
   auto& s = S();
@@ -160,7 +166,8 @@ void WriteWav(const std::string& path, const std::vector<int16_t>& mono) {
   w += "data";
   AppendLe(w, data, 4);
   for (int16_t v : mono) AppendLe(w, static_cast<uint16_t>(v), 2);
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(w.data(), static_cast<std::streamsize>(w.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(w.data(), static_cast<std::streamsize>(w.size()));
 }
 
 void StopLocked(State& s) {
@@ -346,7 +353,8 @@ bool StreamPlaying(int id) {
 void SetStreamVolume(int id, float volume) {
   auto& s = S();
   std::lock_guard lock(s.mutex);
-  if (id >= 0 && id < static_cast<int>(s.streams.size())) s.streams[id]->gain = std::clamp(volume, 0.0f, 1.0f);
+  if (id >= 0 && id < static_cast<int>(s.streams.size()))
+    s.streams[id]->gain = std::clamp(volume, 0.0f, 1.0f);
 }
 
 void UseCaptureBackend(bool capture) {
@@ -369,6 +377,8 @@ std::vector<int16_t> Render(size_t frames) {
   return out;
 }
 
-uint64_t StreamSamplesWritten() { return S().written.load(); }
+uint64_t StreamSamplesWritten() {
+  return S().written.load();
+}
 
 }  // namespace vc::platform::sound

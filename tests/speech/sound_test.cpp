@@ -132,9 +132,8 @@ TEST(Wav, ParsesPcm16AndRefusesOtherForms) {
   std::string not_pcm = Wav({1});
   not_pcm[20] = 3;  // float format
   std::string no_data = Wav({}).substr(0, 36);
-  for (const std::string& bad :
-       {std::string(), std::string("RIFF"), Wav({1}, 44100, 1, 8), Wav({1}, 44100, 3), not_pcm, no_data,
-        "RIFX" + Wav({1}).substr(4)}) {
+  for (const std::string& bad : {std::string(), std::string("RIFF"), Wav({1}, 44100, 1, 8),
+                                 Wav({1}, 44100, 3), not_pcm, no_data, "RIFX" + Wav({1}).substr(4)}) {
     EXPECT_FALSE(ParseWav(bad, mono, rate));
   }
 }
@@ -147,7 +146,8 @@ TEST(CueSounds, FilesHaveTheBuiltInForm) {
     size_t file_size, data_size;
   };
   std::vector<Samples> clicks;
-  for (const Cue& c : {Cue{"sounds/AlertSoundA.wav", 5702, 5572}, Cue{"sounds/AlertSoundB.wav", 5728, 5598}}) {
+  for (const Cue& c :
+       {Cue{"sounds/AlertSoundA.wav", 5702, 5572}, Cue{"sounds/AlertSoundB.wav", 5728, 5598}}) {
     SCOPED_TRACE(c.path);
     auto file = core::EmbeddedFile(c.path);
     ASSERT_TRUE(file);
@@ -157,8 +157,8 @@ TEST(CueSounds, FilesHaveTheBuiltInForm) {
     EXPECT_EQ(f.substr(12, 24), fmt);
     EXPECT_EQ(f.substr(36, 4), "data");
     auto le32 = [&](size_t at) {
-      return uint32_t(uint8_t(f[at])) | uint32_t(uint8_t(f[at + 1])) << 8 | uint32_t(uint8_t(f[at + 2])) << 16 |
-             uint32_t(uint8_t(f[at + 3])) << 24;
+      return uint32_t(uint8_t(f[at])) | uint32_t(uint8_t(f[at + 1])) << 8 |
+             uint32_t(uint8_t(f[at + 2])) << 16 | uint32_t(uint8_t(f[at + 3])) << 24;
     };
     EXPECT_EQ(le32(40), c.data_size);
     EXPECT_EQ(f.substr(44 + c.data_size, 4), "LIST");

@@ -16,7 +16,8 @@ namespace sound = platform::sound;
 namespace synth = platform::synth;
 using Samples = std::vector<int16_t>;
 
-constexpr const char* kSentence = "Deck one loaded, the track plays at one hundred and twenty beats per minute.";
+constexpr const char* kSentence =
+    "Deck one loaded, the track plays at one hundred and twenty beats per minute.";
 constexpr size_t kMs = sound::kOutputRate / 1000;
 
 void WaitForSynthesis() {
