@@ -21,7 +21,7 @@ std::string MakeFolder() {
   }
   while (text.size() < 100000) text += "; a translator's note to fill the file to its usual size\r\n";
   vc::platform::fs::WriteFileAtomic(folder + "Languages/xx.lang", text);
-  vc::lang::SetFrameLinks({nullptr, folder + "errors.log", folder});
+  vc::lang::SetFrameLinks({folder + "errors.log", folder});
   return folder;
 }
 
