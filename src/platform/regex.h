@@ -15,7 +15,8 @@ using PatternPtr = std::unique_ptr<Pattern, PatternDeleter>;
 
 // Compiles pattern (UTF-8); nothing and *error set when it does not compile.
 PatternPtr Compile(std::string_view pattern, std::string* error = nullptr);
-// Every match of the whole pattern in subject, left to right, as texts. Thread-safe for one
+// Every match of the whole pattern in subject, left to right, as texts. Bytes that are not valid
+// UTF-8 are never part of a match. Thread-safe for one
 // compiled pattern used from several threads.
 std::vector<std::string> ExtractAll(const Pattern& pattern, std::string_view subject);
 

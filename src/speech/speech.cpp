@@ -1,0 +1,355 @@
+#include "speech/speech.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <mutex>
+
+#include "platform/clock.h"
+#include "platform/synth.h"
+
+namespace vc::speech {
+namespace {
+
+constexpr int32_t kRateSteps = 21;
+
+// The layer's globals; one instance for the program, guarded by mutex.
+struct SpeechState {
+  std::mutex mutex;
+  std::array<float, kRateSteps> SpeechRateTable{};
+  std::vector<std::string> VoiceNames;
+  int32_t VoiceCount = 0;
+  int32_t VoiceIndex = 0;
+  std::string VoiceName;
+  int32_t RateIndex = 5;
+  int32_t SpeechVolume = 100;
+  int32_t SpeechPitch = 0;
+  bool LessVerbosity = false;
+  bool BrailleFlag = false;
+  std::string SpeechHandler = "Internal";
+  bool SpeechEnabled = true;
+  std::string PendingSpeech;
+  int64_t NoInterruptUntil = 0;
+  // VOCENTRA_SPEECH_LOG: the transcript that end-to-end tests read.
+  bool log_checked = false;
+  int log_fd = -1;
+};
+
+SpeechState& S() {
+  static SpeechState s;
+  return s;
+}
+
+void ResetLocked(SpeechState& s) {
+  for (int32_t i = 0; i < kRateSteps; ++i) s.SpeechRateTable[i] = 90.0f + 20.0f * static_cast<float>(i);
+  s.VoiceNames.assign(2, "");
+  s.VoiceCount = 0;
+  s.VoiceIndex = 0;
+  s.VoiceName.clear();
+  s.RateIndex = 5;
+  s.SpeechVolume = 100;
+  s.SpeechPitch = 0;
+  s.LessVerbosity = false;
+  s.BrailleFlag = false;
+  s.SpeechHandler = "Internal";
+  s.SpeechEnabled = true;
+  s.PendingSpeech.clear();
+  s.NoInterruptUntil = 0;
+  if (s.log_fd >= 0) close(s.log_fd);
+  s.log_fd = -1;
+  s.log_checked = false;
+}
+
+SpeechState& Init() {
+  static std::once_flag once;
+  std::call_once(once, [] { ResetLocked(S()); });
+  return S();
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+
+void LogHandedText(SpeechState& s, std::string_view text) {
+  if (!s.log_checked) {
+    s.log_checked = true;
+    const char* path = std::getenv("VOCENTRA_SPEECH_LOG");
+    if (path && *path) s.log_fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  }
+  if (s.log_fd < 0) return;
+  std::string line = "{\"ms\": " + std::to_string(platform::clock::NowMs()) +
+                     ", \"us\": " + std::to_string(platform::clock::MonotonicUs()) + ", \"text\": ";
+  AppendJsonString(line, text);
+  line += "}\n";
+  // One write per line, so lines from several writers never interleave.
+  ssize_t n = write(s.log_fd, line.data(), line.size());
+  (void)n;
+}
+
+// Hands a text to the synthesizer (which stops what it was saying).
+void Hand(SpeechState& s, std::string_view text) {
+  if (!platform::synth::Exists()) return;
+  platform::synth::StartSpeaking(text);
+  LogHandedText(s, text);
+}
+
+bool SetRateLocked(SpeechState& s, int64_t index) {
+  if (index < 0 || index >= kRateSteps) return false;
+  platform::synth::SetRate(s.SpeechRateTable[index]);
+  s.RateIndex = static_cast<int32_t>(index);
+  return true;
+}
+
+bool SetVolumeLocked(SpeechState& s, int64_t percent) {
+  if (percent < 0 || percent > 100) return false;
+  platform::synth::SetVolume(static_cast<float>(static_cast<double>(percent) / 100.0));
+  s.SpeechVolume = static_cast<int32_t>(percent);
+  return true;
+}
+
+bool IsWaitForNext(std::string_view mode) {
+  static constexpr std::string_view kMode = "waitfornext";
+  if (mode.size() != kMode.size()) return false;
+  for (size_t i = 0; i < mode.size(); ++i) {
+    char c = mode[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kMode[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetSpeechDefaults() {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  ResetLocked(s);
+}
+
+bool InitSpeech() {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  bool created = platform::synth::Create();
+  std::vector<std::string> voices = platform::synth::AvailableVoices();
+  if (voices.empty()) return false;
+  s.VoiceCount = static_cast<int32_t>(voices.size());
+  s.VoiceNames = std::move(voices);
+  return created;
+}
+
+bool SetSpeechVoice(std::string_view identifier) {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  if (identifier.empty()) return false;
+  for (int32_t i = 0; i < s.VoiceCount; ++i) {
+    if (s.VoiceNames[i] != identifier) continue;
+    s.VoiceIndex = i;
+    s.VoiceName = identifier;
+    return platform::synth::SetVoice(s.VoiceName);
+  }
+  return false;
+}
+
+std::vector<std::string> GetVoiceNames() {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  return {s.VoiceNames.begin(), s.VoiceNames.begin() + s.VoiceCount};
+}
+
+int32_t GetVoiceIndex() {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  return s.VoiceIndex;
+}
+
+std::string GetVoiceName() {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  return s.VoiceName;
+}
+
+void CloseSpeech() {}
+
+void Speak(std::string_view text, std::string_view mode) {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  if (IsWaitForNext(mode)) {
+    s.PendingSpeech += text;
+    return;
+  }
+  std::string say;
+  if (!s.PendingSpeech.empty()) {
+    say = std::move(s.PendingSpeech);
+    s.PendingSpeech.clear();
+    say += text;
+    text = say;
+  }
+  if (s.SpeechEnabled) Hand(s, text);
+}
+
+void StopSpeech(bool force, int64_t hold_ms) {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  if (hold_ms > 0) {
+    int64_t now = platform::clock::NowMs();
+    s.NoInterruptUntil = hold_ms > std::numeric_limits<int64_t>::max() - now
+                             ? std::numeric_limits<int64_t>::max()
+                             : now + hold_ms;
+  }
+  if (s.NoInterruptUntil > platform::clock::NowMs()) return;
+  if (s.LessVerbosity && !force) return;
+  Hand(s, " ");
+}
+
+bool IsSpeaking() {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  return platform::synth::IsSpeaking();
+}
+
+bool SetSpeechRate(int32_t index) {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  return SetRateLocked(s, index);
+}
+
+int32_t GetSpeechRate() {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  float rate = platform::synth::Rate();
+  for (int32_t i = 0; i < kRateSteps; ++i) {
+    if (s.SpeechRateTable[i] == rate) {
+      s.RateIndex = i;
+      return i;
+    }
+  }
+  return 0;
+}
+
+bool SpeechRateUp(int32_t step) {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  if (s.RateIndex == kRateSteps - 1) return false;
+  SetRateLocked(s, std::min<int64_t>(int64_t{s.RateIndex} + step, kRateSteps - 1));
+  return true;
+}
+
+bool SpeechRateDown(int32_t step) {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  if (s.RateIndex == 0) return false;
+  SetRateLocked(s, std::max<int64_t>(int64_t{s.RateIndex} - step, 0));
+  return true;
+}
+
+bool SetSpeechVolume(int32_t percent) {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  return SetVolumeLocked(s, percent);
+}
+
+int32_t GetSpeechVolume() {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  // nearbyint rounds halves to the even number in the default rounding mode.
+  return static_cast<int32_t>(std::nearbyint(static_cast<double>(platform::synth::Volume()) * 100.0));
+}
+
+bool SpeechVolumeUp(int32_t step) {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  if (s.SpeechVolume == 100) return false;
+  SetVolumeLocked(s, std::min<int64_t>(int64_t{s.SpeechVolume} + step, 100));
+  return true;
+}
+
+bool SpeechVolumeDown(int32_t step) {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  if (s.SpeechVolume == 0) return false;
+  SetVolumeLocked(s, std::max<int64_t>(int64_t{s.SpeechVolume} - step, 0));
+  return true;
+}
+
+void SetSpeechPitch(int32_t value) {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  s.SpeechPitch = std::clamp(value, 0, 20) - 10;
+}
+
+int32_t GetSpeechPitch() {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  return s.SpeechPitch + 10;
+}
+
+void SetLessVerbosity(bool flag) {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  s.LessVerbosity = flag;
+}
+
+bool GetLessVerbosity() {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  return s.LessVerbosity;
+}
+
+std::string GetSpeechHandlerName() { return "internal"; }
+
+void SetSpeechHandler(std::string_view name) {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  s.SpeechHandler.assign(name);
+  for (char& c : s.SpeechHandler)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+std::string GetSpeechHandler() {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  return s.SpeechHandler;
+}
+
+bool GetBraille() { return false; }
+
+void SetBraille(bool flag) {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  s.BrailleFlag = flag;
+}
+
+bool GetBrailleFlag() {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  return s.BrailleFlag;
+}
+
+bool ListSpeechAudioDevices() { return false; }
+
+std::string GetPendingSpeech() {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  return s.PendingSpeech;
+}
+
+}  // namespace vc::speech
