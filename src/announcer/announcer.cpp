@@ -1,6 +1,5 @@
 #include "announcer/announcer.h"
 
-#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -14,16 +13,41 @@ namespace {
 
 namespace rx = vc::platform::regex;
 
-std::mutex g_mutex;  // guards g_state; one call of CleanStringsWithTags holds it throughout
+// Guards the state and the compiled pattern; a call of CleanStringsWithTags holds it throughout,
+// so the pattern cannot be replaced under a running call.
+std::mutex g_mutex;
 State g_state;
+rx::PatternPtr g_pattern;
 
-// Written only by InitTagPattern (main thread, before the MIDI thread starts); read by every call.
-rx::PatternPtr g_owned_pattern;
-std::atomic<const rx::Pattern*> g_pattern{nullptr};
+// Every language text a sentence can use, read once per call so that a change of language on the
+// main thread cannot mix two languages into one sentence.
+constexpr std::string_view kWordKeys[] = {
+    "LangNoTitleSet",   "LangfolderList",  "LangSongsList", "LangSidelistPanel", "LangAutomixPanel",
+    "LangKaraokePanel", "LangFolderLevel", "LangIsEmpty",   "LangContains",      "LangTracks",
+    "LangTempo",        "LangSinger",      "LangRemaining", "LangYear",          "LangVideo",
+    "LangAudio",        "LangKaraoke",     "LangUnknown",   "LangLength",        "LangKey",
+    "LangHarmonicKey",  "LangGenre",       "LangAlbum",     "LangTrackNumber",   "LangComment",
+    "LangFileName",
+};
 
-std::string L(std::string_view key) {
-  return vc::lang::Text(key);
-}
+struct Words {
+  std::string text[std::size(kWordKeys)];
+  vc::link::FormatWords format;
+
+  static Words Current() {
+    Words w;
+    for (size_t i = 0; i < std::size(kWordKeys); ++i) w.text[i] = vc::lang::Text(kWordKeys[i]);
+    w.format = vc::link::CurrentFormatWords();
+    return w;
+  }
+  const std::string& operator()(std::string_view key) const {
+    for (size_t i = 0; i < std::size(kWordKeys); ++i) {
+      if (kWordKeys[i] == key) return text[i];
+    }
+    static const std::string none;
+    return none;
+  }
+};
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   if (from.empty()) return;
@@ -119,6 +143,7 @@ bool CountIsZero(const std::string& value) {
 
 // The tags one call keeps, each whole ("<XX:value:>") or "" when the text had none.
 struct Call {
+  Words L;
   std::string TITag, ARTag, FPTag, PATag, SWTag, BFTag, CTTag, TBTag;
   int PanelChanged = 0;
 };
@@ -161,25 +186,25 @@ void PanelArm(std::string& work, Call& c, const std::string& match, const std::s
   c.PanelChanged = 1;
   for (const KnownPanel& p : kKnownPanels) {
     if (c.PATag == p.tag) {
-      ReplaceAll(work, c.PATag, L(p.key) + ", ");
+      ReplaceAll(work, c.PATag, c.L(p.key) + ", ");
       return;
     }
   }
   ReplaceAll(work, c.PATag, TagValue(c.PATag) + ", ");
 }
 
-void TypeArm(std::string& work, const std::string& tag) {
+void TypeArm(std::string& work, const Call& c, const std::string& tag) {
   std::string_view key;
   if (tag == "<TY:video:>") key = "LangVideo";
   if (tag == "<TY:audio:>") key = "LangAudio";
   if (tag == "<TY:karaoke:>") key = "LangKaraoke";
   std::string phrase;
   if (key.empty()) {
-    phrase = L("LangUnknown") + ", ";
+    phrase = c.L("LangUnknown") + ", ";
   } else if (g_state.OnlineOrPath == "ONLINE") {
-    phrase = "Online " + L(key) + " Content, ";
+    phrase = "Online " + c.L(key) + " Content, ";
   } else {
-    phrase = L(key) + ", ";
+    phrase = c.L(key) + ", ";
   }
   ReplaceAll(work, tag, phrase);
 }
@@ -192,7 +217,7 @@ void HandleMatch(std::string& work, Call& c, const std::string& match) {
   }
   const std::string_view name = std::string_view(match).substr(0, 3);
   if (name == "TI:") {
-    if (match == "TI:") ReplaceAll(work, "<TI::>", L("LangNoTitleSet") + ", ");
+    if (match == "TI:") ReplaceAll(work, "<TI::>", c.L("LangNoTitleSet") + ", ");
     c.TITag = tag;
   } else if (name == "AR:") {
     c.ARTag = tag;
@@ -212,19 +237,20 @@ void HandleMatch(std::string& work, Call& c, const std::string& match) {
   } else if (name == "CT:") {
     c.CTTag = tag;
   } else if (name == "TY:") {
-    TypeArm(work, tag);
+    TypeArm(work, c, tag);
   } else if (name == "TB:") {
     c.TBTag = tag;
   } else if (name == "TM:") {
-    ReplaceAll(work, tag, vc::link::ReformatTime(ArmValue(match, name)));
+    ReplaceAll(work, tag, vc::link::ReformatTime(ArmValue(match, name), c.L.format));
   } else if (name == "LE:") {
-    ReplaceAll(work, tag, L("LangLength") + " " + vc::link::ReformatTime(ArmValue(match, name)) + ", ");
+    ReplaceAll(work, tag,
+               c.L("LangLength") + " " + vc::link::ReformatTime(ArmValue(match, name), c.L.format) + ", ");
   } else if (name == "KY:") {
-    ReplaceAll(work, tag, L("LangKey") + " " + ReformatKey(ArmValue(match, name)) + ", ");
+    ReplaceAll(work, tag, c.L("LangKey") + " " + ReformatKey(ArmValue(match, name)) + ", ");
   } else {
     for (const LabelledTag& t : kLabelledTags) {
       if (name == t.name) {
-        ReplaceAll(work, tag, L(t.key) + " " + ArmValue(match, name) + ", ");
+        ReplaceAll(work, tag, c.L(t.key) + " " + ArmValue(match, name) + ", ");
         return;
       }
     }
@@ -234,7 +260,7 @@ void HandleMatch(std::string& work, Call& c, const std::string& match) {
 // What is said about the browser panels, from this text's tags and the last browser texts.
 void PanelLogic(std::string& work, Call& c) {
   State& s = g_state;
-  auto folder_level = [&] { return L("LangFolderLevel") + " " + TagValue(c.TBTag) + ", "; };
+  auto folder_level = [&] { return c.L("LangFolderLevel") + " " + TagValue(c.TBTag) + ", "; };
   if (Contains(c.PATag, "Folder")) {
     if (c.PanelChanged == 0) {
       if (c.TBTag != s.PreviousTB) {
@@ -251,9 +277,10 @@ void PanelLogic(std::string& work, Call& c) {
     }
   } else if (Contains(c.PATag, "<PA:Song")) {
     if (CountIsZero(TagValue(c.CTTag))) {
-      work = L("LangSongsList") + ", " + L("LangIsEmpty") + ".";
+      work = c.L("LangSongsList") + ", " + c.L("LangIsEmpty") + ".";
     } else if (c.PanelChanged == 1) {
-      ReplaceAll(work, c.CTTag, L("LangContains") + " " + TagValue(c.CTTag) + " " + L("LangTracks") + ", ");
+      ReplaceAll(work, c.CTTag,
+                 c.L("LangContains") + " " + TagValue(c.CTTag) + " " + c.L("LangTracks") + ", ");
     } else {
       if (c.FPTag == s.PreviousFP && c.TITag == s.PreviousTI && c.ARTag == s.PreviousAR) work.clear();
       Remove(work, c.CTTag);
@@ -271,7 +298,7 @@ void PanelLogic(std::string& work, Call& c) {
                                                   {"<PA:Karaoke Panel:>", "LangKaraokePanel"}};
       for (const KnownPanel& p : kSideViews) {
         if (c.PATag == p.tag) {
-          work = L(p.key) + ", " + L("LangIsEmpty") + ".";
+          work = c.L(p.key) + ", " + c.L("LangIsEmpty") + ".";
           break;
         }
       }
@@ -282,14 +309,14 @@ void PanelLogic(std::string& work, Call& c) {
   s.PreviousPA = c.PATag;
 }
 
-void FinalWording(std::string& work) {
+void FinalWording(std::string& work, const Call& c) {
   Remove(work, "<AR:");
   Remove(work, "<TI:");
-  ReplaceAll(work, "<BP:", L("LangTempo") + " ");
+  ReplaceAll(work, "<BP:", c.L("LangTempo") + " ");
   Remove(work, "<PA:");
-  ReplaceAll(work, "<SI:", L("LangSinger") + " ");
-  ReplaceAll(work, "<RE:", L("LangRemaining") + " ");
-  ReplaceAll(work, "<YR:", L("LangYear") + " ");
+  ReplaceAll(work, "<SI:", c.L("LangSinger") + " ");
+  ReplaceAll(work, "<RE:", c.L("LangRemaining") + " ");
+  ReplaceAll(work, "<YR:", c.L("LangYear") + " ");
   Remove(work, "<SW:on:>");
   Remove(work, "<SW:off:>");
   Remove(work, "<SW:?:>");
@@ -303,8 +330,8 @@ bool InitTagPattern(std::string_view pattern) {
   rx::PatternPtr compiled = rx::Compile(pattern, &error);
   const bool ok = compiled != nullptr;
   if (!ok) vc::core::DebugLog("add", "Tag expression could not be compiled: " + error);
-  g_pattern.store(compiled.get(), std::memory_order_release);
-  g_owned_pattern = std::move(compiled);
+  std::lock_guard lock(g_mutex);
+  g_pattern = std::move(compiled);
   return ok;
 }
 
@@ -316,12 +343,13 @@ std::string CleanStringsWithTags(std::string_view text, int force) {
   g_state.PreviousString = work;
 
   Call c;
-  if (const rx::Pattern* pattern = g_pattern.load(std::memory_order_acquire)) {
-    const std::vector<std::string> matches = rx::ExtractAll(*pattern, work);
+  c.L = Words::Current();
+  if (g_pattern) {
+    const std::vector<std::string> matches = rx::ExtractAll(*g_pattern, work);
     for (const std::string& match : matches) HandleMatch(work, c, match);
   }
   if (Contains(c.PATag, "<PA:")) PanelLogic(work, c);
-  FinalWording(work);
+  FinalWording(work, c);
   return TrimBlanks(work);
 }
 
