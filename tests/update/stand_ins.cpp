@@ -1,9 +1,6 @@
-// Stand-ins for the message box and the language texts until the ui and language libraries
-// provide theirs.
-#include <map>
+// A stand-in for the message box until the ui library provides its own.
 #include <string>
 
-#include "language/language.h"
 #include "test_support.h"
 #include "ui/ui.h"
 
@@ -29,23 +26,3 @@ Answer MessageBox(std::string_view title, std::string_view text, Buttons buttons
   return a;
 }
 }  // namespace vc::ui
-
-namespace vc::lang {
-std::string Text(std::string_view key) {
-  static const std::map<std::string, std::string, std::less<>> kEnglish = {
-      {"LangError", "Error"},
-      {"LangVDJDocsWriteError", "Unable to access Virtual DJ data folder. Please contact support group."},
-      {"LangNewVersionTitle", "New Version Available"},
-      {"LangNewVersion", "A new update is available, Do you want to go to the download page now?"},
-      {"LangNewVersionDownload", "A New Update is Available, Do you want to apply the update now?"},
-      {"LangNewTestVersionDownload",
-       "New Pre-release test download available. \r\nNote. If you have an upcoming gig or performance. "
-       "\r\nDon't update until after, to avoid any bugs or issues during the gig / performance."},
-  };
-  auto it = kEnglish.find(key);
-  return it == kEnglish.end() ? "" : it->second;
-}
-std::string GetLanguageValue(std::string_view, std::string_view english_default) {
-  return std::string(english_default);
-}
-}  // namespace vc::lang

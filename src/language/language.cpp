@@ -1,0 +1,252 @@
+#include "language/language.h"
+
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <mutex>
+
+#include "core/embedded.h"
+#include "core/globals.h"
+#include "core/hooks.h"
+#include "language/text.h"
+#include "platform/fs.h"
+#include "platform/paths.h"
+
+namespace vc::lang {
+
+std::string LanguageText;
+
+namespace {
+
+FrameLinks& Links() {
+  static FrameLinks links;
+  return links;
+}
+
+void ShowBox(std::string_view title, std::string_view text) {
+  if (Links().message_box) {
+    Links().message_box(title, text);
+  } else {
+    core::DebugLog("add", std::string(title) + ": " + std::string(text));
+  }
+}
+
+std::string CaretsToLineBreaks(std::string_view text) { return ReplaceAll(text, "^", "\r\n"); }
+
+std::string WithoutQuotes(std::string_view text) {
+  std::string out(text);
+  std::erase(out, '"');
+  return out;
+}
+
+// Where key's entry begins: key + " = " + a double quote at the start of a line, after an optional
+// byte-order mark and blanks. Only whole keys count, so "micmode" never finds "KBHmicmode".
+size_t FindEntry(std::string_view text, std::string_view key) {
+  std::string needle = std::string(key) + " = \"";
+  for (size_t hit = text.find(needle); hit != std::string_view::npos;
+       hit = text.find(needle, hit + 1)) {
+    size_t start = hit;
+    while (start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t')) --start;
+    if (start == kBom.size() && text.starts_with(kBom)) start = 0;
+    if (start == 0 || text[start - 1] == '\n' || text[start - 1] == '\r') return hit;
+  }
+  return std::string_view::npos;
+}
+
+// ---- The published language ----
+
+std::mutex& CurrentMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::shared_ptr<const Language>& CurrentSlot() {
+  static std::shared_ptr<const Language> slot;
+  return slot;
+}
+
+const std::map<std::string, size_t, std::less<>>& TextIndex() {
+  static const auto index = [] {
+    std::map<std::string, size_t, std::less<>> m;
+    const auto& texts = LanguageKeys().texts;
+    for (size_t i = 0; i < texts.size(); ++i) m.emplace(texts[i].key, i);
+    return m;
+  }();
+  return index;
+}
+
+std::vector<LangPair> BuildPairs(const std::vector<KeyEntry>& table,
+                                 const std::function<std::string(const KeyEntry&)>& value) {
+  std::vector<LangPair> pairs;
+  pairs.reserve(table.size());
+  for (const KeyEntry& e : table) pairs.push_back({e.key, WithoutQuotes(value(e))});
+  return pairs;
+}
+
+std::shared_ptr<const Language> BuildLanguage(
+    const std::function<std::string(const KeyEntry&)>& value) {
+  auto language = std::make_shared<Language>();
+  const KeyTable& keys = LanguageKeys();
+  language->texts.reserve(keys.texts.size());
+  for (const KeyEntry& e : keys.texts) language->texts.push_back(value(e));
+  language->AccessKeysLangList = BuildPairs(keys.AccessKeysKeyTable, value);
+  language->DeviceMapperLangList = BuildPairs(keys.DeviceMapperKeyTable, value);
+  return language;
+}
+
+void Publish(std::shared_ptr<const Language> language) {
+  std::lock_guard lock(CurrentMutex());
+  CurrentSlot().swap(language);
+}
+
+}  // namespace
+
+// ---- Frame links ----
+
+void SetFrameLinks(FrameLinks links) { Links() = std::move(links); }
+
+bool TestModeLasts() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return int64_t{core::G().TestModeUntil.load()} > int64_t{now} + local.tm_gmtoff;
+}
+
+std::string ErrorLogPath() {
+  if (!Links().error_log_path.empty()) return Links().error_log_path;
+  return platform::fs::Join(platform::paths::Documents(), "Vocentra Errors.log");
+}
+
+void AppendErrorLog(std::string_view block) {
+  platform::fs::AppendFile(ErrorLogPath(), std::string(block) + "\n");
+}
+
+std::string LanguageFilePath(std::string_view language_id) {
+  if (language_id.find_first_of("/\\") != std::string_view::npos ||
+      language_id.find("..") != std::string_view::npos)
+    return "";
+  std::string folder = Links().program_folder;
+  if (folder.empty()) folder = platform::paths::CurrentFolder() + "/";
+  return folder + "Languages" + platform::paths::kSeparator + std::string(language_id) + ".lang";
+}
+
+// ---- Loading ----
+
+bool LoadBuiltInLanguage(std::string_view id) {
+  for (std::string_view builtin : {"bz", "es", "fr", "de"}) {
+    if (id != builtin) continue;
+    auto data = core::EmbeddedFile("language/" + std::string(id) + ".lang");
+    // A translation that is not there yet (no file, or a file without one entry) is not loaded.
+    if (!data || data->find(" = \"") == std::string_view::npos) return false;
+    LanguageText = ValidUtf8(*data);
+    return true;
+  }
+  return false;
+}
+
+bool LanguageLineAccepted(std::string_view line) {
+  size_t eq = line.find(" = ");
+  if (eq == std::string_view::npos || eq == 0) return true;
+  return std::count(line.begin(), line.end(), '"') == 2;
+}
+
+bool LoadLanguageFile(const std::string& path) {
+  LanguageText.clear();
+  std::string errors;
+  bool result = false;
+  if (auto data = platform::fs::ReadFile(path)) {
+    std::string text = ValidUtf8(*data);
+    for (std::string_view line : SplitLines(text)) {
+      if (LanguageLineAccepted(line)) {
+        LanguageText.append(line).append("\r\n");
+      } else {
+        errors.append("Error in Language File. Line: ").append(line).append("\r\n");
+      }
+    }
+    result = CharCount(LanguageText) >= 20;
+  }
+  if (CharCount(errors) > 5 && TestModeLasts()) {
+    AppendErrorLog("** Language File Load Errors **\r\n" + errors + "\r\n");
+    ShowBox("Language File Read Error",
+            "There were errors importing the Language File \r\nPlease find the log file at " +
+                ErrorLogPath());
+  }
+  return result;
+}
+
+std::string GetLanguageValue(std::string_view key, std::string_view english_default) {
+  if (key.empty()) {
+    ShowBox("Internal Error.", "Error. Supplyed key for Language is empty.");
+    core::FatalExit(1);
+    return "";
+  }
+  if (key.size() == 1) return "";
+  if (LanguageText.empty()) return CaretsToLineBreaks(english_default);
+  size_t entry = FindEntry(LanguageText, key);
+  if (entry == std::string::npos) {
+    if (TestModeLasts() && english_default != "@@") {
+      AppendErrorLog("Missing Language Key: " + std::string(key) + " = \"" +
+                     std::string(english_default) + "\"");
+    }
+    return CaretsToLineBreaks(WithoutQuotes(english_default));
+  }
+  size_t start = entry + key.size() + 4;
+  size_t end = LanguageText.find('"', start);
+  std::string_view value;
+  if (end != std::string::npos) value = std::string_view(LanguageText).substr(start, end - start);
+  if (CharCount(value) >= 2) return CaretsToLineBreaks(value);
+  return CaretsToLineBreaks(WithoutQuotes(english_default));
+}
+
+// ---- Applying ----
+
+bool ApplyLanguage(std::string_view language_id) {
+  std::string id(language_id);
+  std::transform(id.begin(), id.end(), id.begin(),
+                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
+  bool result = true;
+  LanguageText.clear();
+  if (id != "en") {
+    if (id == "test" && core::kVersionNumber > core::G().LastVersion.load()) {
+      ShowBox("New Language Versions",
+              ReplaceAll("You are currently using a test Language.^^Please be aware, that this new "
+                         "version of the speech software,^has some new language strings.^Please "
+                         "import your latest edited version of your language file,^by pressing "
+                         "CTRL + ALT + SHIFT + L', and restarting this software.^and then "
+                         "re-export it by pressing,^'CTRL + ALT + SHIFT + C' to create a new "
+                         "version for editing.^Thank you.",
+                         "^", "\r"));
+    }
+    if (!LoadBuiltInLanguage(id)) {
+      std::string path = LanguageFilePath(id);
+      result = !path.empty() && LoadLanguageFile(path);
+    }
+  }
+  // A language that did not load leaves English in force, not a few lines of a short file.
+  if (!result) LanguageText.clear();
+  Publish(BuildLanguage([](const KeyEntry& e) { return GetLanguageValue(e.key, e.english); }));
+  LanguageText.clear();
+  return result;
+}
+
+// ---- Reading ----
+
+const std::string& Language::Text(std::string_view key) const {
+  static const std::string kNone;
+  const auto& index = TextIndex();
+  auto found = index.find(key);
+  if (found == index.end() || found->second >= texts.size()) return kNone;
+  return texts[found->second];
+}
+
+std::shared_ptr<const Language> Current() {
+  static const std::shared_ptr<const Language> english =
+      BuildLanguage([](const KeyEntry& e) { return CaretsToLineBreaks(e.english); });
+  std::lock_guard lock(CurrentMutex());
+  if (!CurrentSlot()) return english;
+  return CurrentSlot();
+}
+
+std::string Text(std::string_view key) { return Current()->Text(key); }
+
+}  // namespace vc::lang

@@ -1,0 +1,121 @@
+#pragma once
+// The interface each ui backend implements (ui/headless/, ui/wx/). Only the neutral layer
+// (ui/*.cpp) and the backends include this header.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/ui.h"
+#include "ui/window.h"
+
+namespace vc::ui {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual std::string_view Name() const = 0;
+  virtual void Shutdown() {}
+
+  virtual Answer MessageBox(std::string_view title, std::string_view text, Buttons buttons) = 0;
+  virtual std::optional<std::string> InputBox(std::string_view title, std::string_view prompt,
+                                              std::string_view preset) = 0;
+  // kind: "file", "save" or "folder".
+  virtual std::string Choose(std::string_view kind, std::string_view title, std::string_view start_folder,
+                             std::string_view default_name, std::string_view filter) = 0;
+  virtual void SetClipboardText(std::string_view text) = 0;
+  virtual std::string GetClipboardText() = 0;
+
+  // Any thread: makes a running or coming Wait() return soon, so the neutral layer runs posted
+  // work. May be called before the backend waits at all.
+  virtual void Wake() = 0;
+  // Waits at most timeout_ms (kNoTimeout: no limit) for an event. Returns nothing when woken (or
+  // when the time ran out without an event: then *timed_out is set).
+  virtual std::optional<Event> Wait(int64_t timeout_ms, bool* timed_out) = 0;
+
+  virtual bool OpenWindow(const WindowSpec& spec) = 0;
+  virtual void CloseWindow(int window) = 0;
+  virtual bool IsWindow(int window) = 0;
+  virtual void SetWindowTitle(int window, std::string_view title) = 0;
+  virtual std::string GetWindowTitle(int window) = 0;
+  virtual void ActivateWindow(int window) = 0;
+  virtual int ActiveWindow() = 0;
+
+  virtual void LoadFont(int id, std::string_view family, int points, bool bold) = 0;
+  virtual void SetGadgetFont(int gadget, int font) = 0;
+
+  virtual bool CreateGadget(const GadgetSpec& spec) = 0;
+  virtual void FreeGadget(int gadget) = 0;
+  virtual bool IsGadget(int gadget) = 0;
+  virtual GadgetKind GetGadgetKind(int gadget) = 0;
+  virtual void SetGadgetText(int gadget, std::string_view text) = 0;
+  virtual std::string GetGadgetText(int gadget) = 0;
+  virtual void SetGadgetState(int gadget, int state) = 0;
+  virtual int GetGadgetState(int gadget) = 0;
+  virtual void AddGadgetItem(int gadget, int position, std::string_view text) = 0;
+  virtual void RemoveGadgetItem(int gadget, int position) = 0;
+  virtual void ClearGadgetItems(int gadget) = 0;
+  virtual int CountGadgetItems(int gadget) = 0;
+  virtual std::string GetGadgetItemText(int gadget, int position, int column) = 0;
+  virtual void SetGadgetItemText(int gadget, int position, std::string_view text, int column) = 0;
+  virtual void HideGadget(int gadget, bool hide) = 0;
+  virtual bool IsGadgetHidden(int gadget) = 0;
+  virtual void DisableGadget(int gadget, bool disable) = 0;
+  virtual void SetActiveGadget(int gadget) = 0;
+  virtual int GetActiveGadget() = 0;
+
+  virtual bool CreateStatusBar(int id, int window, const std::vector<int>& field_widths) = 0;
+  virtual void SetStatusBarText(int id, int field, std::string_view text) = 0;
+  virtual std::string GetStatusBarText(int id, int field) = 0;
+
+  virtual bool CreateMenuBar(int id, int window) = 0;
+  virtual void MenuTitle(std::string_view text) = 0;
+  virtual void OpenSubMenu(std::string_view text) = 0;
+  virtual void CloseSubMenu() = 0;
+  virtual void MenuItem(int id, std::string_view text) = 0;
+  virtual void MenuSeparator() = 0;
+  virtual void DisableMenuItem(int id, bool disable) = 0;
+  virtual bool IsMenuItemDisabled(int id) = 0;
+  virtual void SetMenuItemText(int id, std::string_view text) = 0;
+  virtual std::string GetMenuItemText(int id) = 0;
+
+  virtual void AddShortcut(int window, int key_code, unsigned modifiers, int id) = 0;
+  virtual void RemoveShortcut(int window, int key_code, unsigned modifiers) = 0;
+};
+
+// (Header-only helpers: the backends do not link the neutral layer.)
+// A ListIcon row text split at "\n" into exactly columns parts (missing ones empty, extra text
+// kept in the last column).
+inline std::vector<std::string> SplitColumns(std::string_view text, size_t columns) {
+  std::vector<std::string> cells;
+  if (columns == 0) columns = 1;
+  while (cells.size() + 1 < columns) {
+    size_t nl = text.find('\n');
+    if (nl == std::string_view::npos) break;
+    cells.emplace_back(text.substr(0, nl));
+    text.remove_prefix(nl + 1);
+  }
+  cells.emplace_back(text);
+  cells.resize(columns);
+  return cells;
+}
+inline std::string JoinColumns(const std::vector<std::string>& cells) {
+  std::string out;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (i) out += '\n';
+    out += cells[i];
+  }
+  return out;
+}
+
+namespace detail {
+// Runs every piece of posted work queued so far, in order (main thread). The wx backend also calls
+// it from the toolkit's own loops (native boxes).
+void RunPosted();
+// Makes backend the one all calls go to (tests of the backends; Start()).
+void SetBackend(Backend* backend);
+Backend& CurrentBackend();
+}  // namespace detail
+
+}  // namespace vc::ui

@@ -1,0 +1,924 @@
+#include "ui/headless/headless.h"
+
+#include <algorithm>
+#include <charconv>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "ui/backend.h"
+
+namespace vc::ui::headless {
+namespace {
+
+namespace clk = platform::clock;
+
+const char* KindName(GadgetKind k) {
+  switch (k) {
+    case GadgetKind::Button: return "button";
+    case GadgetKind::Text: return "text";
+    case GadgetKind::String: return "string";
+    case GadgetKind::Editor: return "editor";
+    case GadgetKind::Choice: return "choice";
+    case GadgetKind::ComboBox: return "combobox";
+    case GadgetKind::ListView: return "listview";
+    case GadgetKind::ListIcon: return "listicon";
+    case GadgetKind::TrackBar: return "trackbar";
+  }
+  return "?";
+}
+
+const char* EventName(GadgetEvent e) {
+  switch (e) {
+    case GadgetEvent::Click: return "click";
+    case GadgetEvent::DoubleClick: return "doubleclick";
+    case GadgetEvent::Change: return "change";
+    case GadgetEvent::Focus: return "focus";
+    case GadgetEvent::LostFocus: return "lostfocus";
+  }
+  return "?";
+}
+
+std::optional<GadgetEvent> ParseEventName(std::string_view s) {
+  for (GadgetEvent e : {GadgetEvent::Click, GadgetEvent::DoubleClick, GadgetEvent::Change, GadgetEvent::Focus,
+                        GadgetEvent::LostFocus})
+    if (s == EventName(e)) return e;
+  return std::nullopt;
+}
+
+std::optional<int64_t> ParseInt(std::string_view s) {
+  int64_t v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// One JSON line under construction.
+class Json {
+ public:
+  Json& Str(std::string_view key, std::string_view value) {
+    Key(key);
+    out_ += '"';
+    for (unsigned char c : value) {
+      switch (c) {
+        case '"': out_ += "\\\""; break;
+        case '\\': out_ += "\\\\"; break;
+        case '\n': out_ += "\\n"; break;
+        case '\r': out_ += "\\r"; break;
+        case '\t': out_ += "\\t"; break;
+        default:
+          if (c < 0x20) {
+            static const char* hex = "0123456789abcdef";
+            out_ += "\\u00";
+            out_ += hex[c >> 4];
+            out_ += hex[c & 15];
+          } else {
+            out_ += static_cast<char>(c);
+          }
+      }
+    }
+    out_ += '"';
+    return *this;
+  }
+  Json& Int(std::string_view key, int64_t value) {
+    Key(key);
+    out_ += std::to_string(value);
+    return *this;
+  }
+  Json& Bool(std::string_view key, bool value) {
+    Key(key);
+    out_ += value ? "true" : "false";
+    return *this;
+  }
+  std::string Line() const { return out_ + "}\n"; }
+
+ private:
+  void Key(std::string_view key) {
+    out_ += out_.size() > 1 ? ",\"" : "\"";
+    out_ += key;
+    out_ += "\":";
+  }
+  std::string out_ = "{";
+};
+
+struct Window {
+  WindowSpec spec;
+  int focus = -1;
+  std::vector<Shortcut> shortcuts;
+};
+
+struct Gadget {
+  GadgetSpec spec;
+  std::string text;
+  int state = -1;  // selection, or slider value
+  std::vector<std::string> items;
+  bool hidden = false;
+  bool disabled = false;
+  int font = 0;
+};
+
+struct StatusBar {
+  int window = 0;
+  std::vector<std::string> fields;
+};
+
+struct MenuEntry {
+  enum Type { Title, Sub, EndSub, Item, Separator } type;
+  std::string text;
+  int id = 0;
+};
+struct MenuBar {
+  int id = 0;
+  std::vector<MenuEntry> entries;
+};
+
+struct AnswerItem {
+  enum Kind { Button, Text, Path } kind = Button;
+  Answer button = Answer::Ok;
+  std::string text;
+};
+
+struct Step {
+  enum Kind { Menu, Key, Press, GadgetEv, Close, Wait, Set } kind = Menu;
+  int id = -1;
+  unsigned modifiers = 0;
+  GadgetEvent event = GadgetEvent::Click;
+  int64_t ms = 0;
+  std::string value;
+};
+
+std::string AnswerName(Answer a) {
+  switch (a) {
+    case Answer::Ok: return "ok";
+    case Answer::Yes: return "yes";
+    case Answer::No: return "no";
+    case Answer::Cancel: return "cancel";
+  }
+  return "?";
+}
+
+class HeadlessBackend final : public Backend {
+ public:
+  HeadlessBackend() {
+    if (const char* log = std::getenv("VOCENTRA_UI_LOG"); log && *log) log_path_ = log;
+    if (const char* script = std::getenv("VOCENTRA_UI_SCRIPT"); script && *script) {
+      std::string error;
+      if (!LoadFile(script, &error)) LogLine(Json().Str("what", "script").Str("error", error));
+    }
+  }
+
+  std::string_view Name() const override { return "headless"; }
+
+  // ---- test control ----
+  void Reset() {
+    windows_.clear();
+    order_.clear();
+    gadgets_.clear();
+    status_bars_.clear();
+    menus_.clear();
+    menu_disabled_.clear();
+    menu_text_.clear();
+    building_ = -1;
+    fonts_.clear();
+    answers_.clear();
+    steps_.clear();
+    wait_until_.reset();
+    boxes_.clear();
+    clipboard_.clear();
+    log_path_.clear();
+    std::lock_guard lock(wake_mutex_);
+    woken_ = false;
+  }
+
+  std::deque<AnswerItem> answers_;
+  std::deque<Step> steps_;
+  std::vector<BoxRecord> boxes_;
+  std::string log_path_;
+
+  bool LoadText(std::string_view text, std::string* error) {
+    std::deque<AnswerItem> answers;
+    std::deque<Step> steps;
+    int line_no = 0;
+    while (!text.empty()) {
+      size_t nl = text.find('\n');
+      std::string_view line = text.substr(0, nl);
+      text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+      ++line_no;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+      if (line.empty() || line.front() == '#') continue;
+      if (!ParseLine(line, answers, steps)) {
+        if (error) *error = "line " + std::to_string(line_no) + ": " + std::string(line);
+        return false;
+      }
+    }
+    answers_.insert(answers_.end(), answers.begin(), answers.end());
+    steps_.insert(steps_.end(), steps.begin(), steps.end());
+    return true;
+  }
+
+  bool LoadFile(const std::string& path, std::string* error) {
+    auto text = platform::fs::ReadFile(path);
+    if (!text) {
+      if (error) *error = "cannot read " + path;
+      return false;
+    }
+    return LoadText(*text, error);
+  }
+
+  // ---- boxes ----
+  Answer MessageBox(std::string_view title, std::string_view text, Buttons buttons) override {
+    BoxRecord rec{"message", std::string(title), std::string(text), "", "", true};
+    std::optional<AnswerItem> a = TakeAnswer();
+    Answer given;
+    const bool yes_no = buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel;
+    if (!a || a->kind != AnswerItem::Button) {
+      rec.answered = false;
+      given = buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    } else {
+      switch (a->button) {
+        case Answer::Ok:
+        case Answer::Yes: given = yes_no ? Answer::Yes : Answer::Ok; break;
+        case Answer::No: given = buttons == Buttons::OkCancel ? Answer::Cancel : yes_no ? Answer::No : Answer::Ok; break;
+        default:
+          given = buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+      }
+    }
+    rec.answer = AnswerName(given);
+    Record(std::move(rec));
+    return given;
+  }
+
+  std::optional<std::string> InputBox(std::string_view title, std::string_view prompt,
+                                      std::string_view preset) override {
+    BoxRecord rec{"input", std::string(title), std::string(prompt), std::string(preset), "cancel", true};
+    std::optional<AnswerItem> a = TakeAnswer();
+    std::optional<std::string> result;
+    if (!a) {
+      rec.answered = false;
+    } else if (a->kind != AnswerItem::Button) {
+      result = a->text;
+    } else if (a->button == Answer::Ok || a->button == Answer::Yes) {
+      result = std::string(preset);
+    }
+    if (result) rec.answer = *result;
+    Record(std::move(rec));
+    return result;
+  }
+
+  std::string Choose(std::string_view kind, std::string_view title, std::string_view start_folder,
+                     std::string_view, std::string_view) override {
+    BoxRecord rec{std::string(kind), std::string(title), "", std::string(start_folder), "", true};
+    std::optional<AnswerItem> a = TakeAnswer();
+    if (!a) rec.answered = false;
+    else if (a->kind != AnswerItem::Button) rec.answer = a->text;
+    Record(rec);
+    return rec.answer;
+  }
+
+  void SetClipboardText(std::string_view text) override { clipboard_ = text; }
+  std::string GetClipboardText() override { return clipboard_; }
+
+  // ---- waiting ----
+  void Wake() override {
+    std::lock_guard lock(wake_mutex_);
+    woken_ = true;
+    wake_cv_.notify_all();
+  }
+
+  std::optional<Event> Wait(int64_t timeout_ms, bool* timed_out) override {
+    for (;;) {
+      if (TakeWoken()) return std::nullopt;
+      if (steps_.empty()) {
+        if (timeout_ms == kNoTimeout) {
+          if (!order_.empty()) {
+            LogLine(Json().Str("what", "script").Str("action", "ended").Int("close", order_.back()));
+            return Event{EventType::Close, order_.back(), -1, GadgetEvent::Click};
+          }
+          *timed_out = true;
+          return std::nullopt;
+        }
+        if (!Sleep(timeout_ms)) *timed_out = true;
+        return std::nullopt;
+      }
+      Step& step = steps_.front();
+      if (step.kind == Step::Wait) {
+        const int64_t now = clk::NowMs();
+        if (!wait_until_) wait_until_ = now + step.ms;
+        if (now >= *wait_until_) {
+          wait_until_.reset();
+          steps_.pop_front();
+          continue;
+        }
+        const int64_t left = *wait_until_ - now;
+        const int64_t span = timeout_ms == kNoTimeout ? left : std::min(left, timeout_ms);
+        if (Sleep(span)) return std::nullopt;
+        if (span == timeout_ms) {
+          *timed_out = true;
+          return std::nullopt;
+        }
+        continue;
+      }
+      Step s = std::move(step);
+      steps_.pop_front();
+      if (auto ev = Play(s)) return ev;
+    }
+  }
+
+  // ---- windows ----
+  bool OpenWindow(const WindowSpec& spec) override {
+    if (windows_.count(spec.id)) CloseWindow(spec.id);
+    windows_[spec.id] = Window{spec, -1, {}};
+    order_.push_back(spec.id);
+    LogLine(Json().Str("what", "window").Str("action", "open").Int("window", spec.id).Str("title", spec.title)
+                .Int("parent", spec.parent));
+    return true;
+  }
+
+  void CloseWindow(int window) override {
+    if (!windows_.count(window)) return;
+    std::vector<int> children;
+    for (auto& [id, w] : windows_)
+      if (w.spec.parent == window && id != window) children.push_back(id);
+    for (int c : children) CloseWindow(c);
+    for (auto it = gadgets_.begin(); it != gadgets_.end();) {
+      it = it->second.spec.window == window ? gadgets_.erase(it) : std::next(it);
+    }
+    for (auto it = status_bars_.begin(); it != status_bars_.end();) {
+      it = it->second.window == window ? status_bars_.erase(it) : std::next(it);
+    }
+    menus_.erase(window);
+    if (building_ == window) building_ = -1;
+    windows_.erase(window);
+    order_.erase(std::remove(order_.begin(), order_.end(), window), order_.end());
+    LogLine(Json().Str("what", "window").Str("action", "close").Int("window", window));
+  }
+
+  bool IsWindow(int window) override { return windows_.count(window) > 0; }
+  void SetWindowTitle(int window, std::string_view title) override {
+    if (Window* w = Win(window)) {
+      w->spec.title = title;
+      LogLine(Json().Str("what", "window").Str("action", "title").Int("window", window).Str("title", title));
+    }
+  }
+  std::string GetWindowTitle(int window) override {
+    Window* w = Win(window);
+    return w ? w->spec.title : "";
+  }
+  void ActivateWindow(int window) override {
+    if (!Win(window)) return;
+    order_.erase(std::remove(order_.begin(), order_.end(), window), order_.end());
+    order_.push_back(window);
+  }
+  int ActiveWindow() override { return order_.empty() ? -1 : order_.back(); }
+
+  // ---- fonts ----
+  void LoadFont(int id, std::string_view family, int points, bool bold) override {
+    fonts_[id] = Font{std::string(family), points, bold};
+  }
+  void SetGadgetFont(int gadget, int font) override {
+    if (Gadget* g = Gad(gadget); g && fonts_.count(font)) g->font = font;
+  }
+  std::map<int, Font> fonts_;
+
+  // ---- gadgets ----
+  bool CreateGadget(const GadgetSpec& spec) override {
+    if (!Win(spec.window)) return false;
+    if (gadgets_.count(spec.id)) FreeGadget(spec.id);
+    Gadget g;
+    g.spec = spec;
+    g.text = spec.text;
+    if (spec.kind == GadgetKind::TrackBar) g.state = spec.min;
+    gadgets_[spec.id] = std::move(g);
+    LogLine(Json().Str("what", "gadget").Str("action", "create").Int("gadget", spec.id).Int("window", spec.window)
+                .Str("kind", KindName(spec.kind)).Str("text", spec.text).Str("name", NameOf(gadgets_[spec.id])));
+    return true;
+  }
+  void FreeGadget(int gadget) override {
+    Gadget* g = Gad(gadget);
+    if (!g) return;
+    if (Window* w = Win(g->spec.window); w && w->focus == gadget) w->focus = -1;
+    gadgets_.erase(gadget);
+    LogLine(Json().Str("what", "gadget").Str("action", "free").Int("gadget", gadget));
+  }
+  bool IsGadget(int gadget) override { return Gad(gadget) != nullptr; }
+  GadgetKind GetGadgetKind(int gadget) override {
+    Gadget* g = Gad(gadget);
+    return g ? g->spec.kind : GadgetKind::Button;
+  }
+
+  void SetGadgetText(int gadget, std::string_view text) override {
+    Gadget* g = Gad(gadget);
+    if (!g) return;
+    if (IsList(*g) && g->spec.kind != GadgetKind::ComboBox) {
+      int row = FindRow(*g, text);
+      if (row >= 0) Select(*g, row);
+      return;
+    }
+    g->text = text;
+    LogChange(gadget, "text", text);
+  }
+  std::string GetGadgetText(int gadget) override {
+    Gadget* g = Gad(gadget);
+    if (!g) return "";
+    if (IsList(*g) && g->spec.kind != GadgetKind::ComboBox)
+      return g->state >= 0 && g->state < static_cast<int>(g->items.size()) ? g->items[g->state] : "";
+    return g->text;
+  }
+  void SetGadgetState(int gadget, int state) override {
+    Gadget* g = Gad(gadget);
+    if (!g) return;
+    if (g->spec.kind == GadgetKind::TrackBar) {
+      g->state = std::clamp(state, g->spec.min, std::max(g->spec.min, g->spec.max));
+      LogChange(gadget, "state", std::to_string(g->state));
+    } else if (IsList(*g)) {
+      Select(*g, state >= 0 && state < static_cast<int>(g->items.size()) ? state : -1);
+    }
+  }
+  int GetGadgetState(int gadget) override {
+    Gadget* g = Gad(gadget);
+    return g && (IsList(*g) || g->spec.kind == GadgetKind::TrackBar) ? g->state : -1;
+  }
+  void AddGadgetItem(int gadget, int position, std::string_view text) override {
+    Gadget* g = Gad(gadget);
+    if (!g || !IsList(*g)) return;
+    std::string row = g->spec.kind == GadgetKind::ListIcon ? JoinColumns(SplitColumns(text, Columns(*g)))
+                                                            : std::string(text);
+    const int n = static_cast<int>(g->items.size());
+    if (position < 0 || position > n) position = n;
+    g->items.insert(g->items.begin() + position, row);
+    if (g->state >= position) ++g->state;
+    LogChange(gadget, "add", row, position);
+  }
+  void RemoveGadgetItem(int gadget, int position) override {
+    Gadget* g = Gad(gadget);
+    if (!g || !IsList(*g) || position < 0 || position >= static_cast<int>(g->items.size())) return;
+    g->items.erase(g->items.begin() + position);
+    if (g->state == position) g->state = -1;
+    else if (g->state > position) --g->state;
+    LogChange(gadget, "remove", "", position);
+  }
+  void ClearGadgetItems(int gadget) override {
+    Gadget* g = Gad(gadget);
+    if (!g || !IsList(*g)) return;
+    g->items.clear();
+    g->state = -1;
+    LogChange(gadget, "clear", "");
+  }
+  int CountGadgetItems(int gadget) override {
+    Gadget* g = Gad(gadget);
+    return g && IsList(*g) ? static_cast<int>(g->items.size()) : 0;
+  }
+  std::string GetGadgetItemText(int gadget, int position, int column) override {
+    Gadget* g = Gad(gadget);
+    if (!g || !IsList(*g) || position < 0 || position >= static_cast<int>(g->items.size())) return "";
+    if (column < 0) return g->items[position];
+    auto cells = SplitColumns(g->items[position], Columns(*g));
+    return column < static_cast<int>(cells.size()) ? cells[column] : "";
+  }
+  void SetGadgetItemText(int gadget, int position, std::string_view text, int column) override {
+    Gadget* g = Gad(gadget);
+    if (!g || !IsList(*g) || position < 0 || position >= static_cast<int>(g->items.size())) return;
+    auto cells = SplitColumns(g->items[position], Columns(*g));
+    if (column < 0) cells = SplitColumns(text, Columns(*g));
+    else if (column < static_cast<int>(cells.size())) cells[column] = text;
+    else return;
+    g->items[position] = JoinColumns(cells);
+    LogChange(gadget, "item", g->items[position], position);
+  }
+  void HideGadget(int gadget, bool hide) override {
+    if (Gadget* g = Gad(gadget); g && g->hidden != hide) {
+      g->hidden = hide;
+      LogChange(gadget, "hidden", hide ? "true" : "false");
+    }
+  }
+  bool IsGadgetHidden(int gadget) override {
+    Gadget* g = Gad(gadget);
+    return g && g->hidden;
+  }
+  void DisableGadget(int gadget, bool disable) override {
+    if (Gadget* g = Gad(gadget); g && g->disabled != disable) {
+      g->disabled = disable;
+      LogChange(gadget, "disabled", disable ? "true" : "false");
+    }
+  }
+  void SetActiveGadget(int gadget) override {
+    Gadget* g = Gad(gadget);
+    if (!g) return;
+    if (Window* w = Win(g->spec.window)) w->focus = gadget;
+  }
+  int GetActiveGadget() override {
+    Window* w = Win(ActiveWindow());
+    return w ? w->focus : -1;
+  }
+
+  // ---- status bar ----
+  bool CreateStatusBar(int id, int window, const std::vector<int>& field_widths) override {
+    if (!Win(window)) return false;
+    status_bars_[id] = StatusBar{window, std::vector<std::string>(std::max<size_t>(1, field_widths.size()))};
+    LogLine(Json().Str("what", "statusbar").Str("action", "create").Int("id", id).Int("window", window));
+    return true;
+  }
+  void SetStatusBarText(int id, int field, std::string_view text) override {
+    auto it = status_bars_.find(id);
+    if (it == status_bars_.end() || field < 0 || field >= static_cast<int>(it->second.fields.size())) return;
+    it->second.fields[field] = text;
+    LogLine(Json().Str("what", "statusbar").Str("action", "change").Int("id", id).Int("field", field).Str("text", text));
+  }
+  std::string GetStatusBarText(int id, int field) override {
+    auto it = status_bars_.find(id);
+    if (it == status_bars_.end() || field < 0 || field >= static_cast<int>(it->second.fields.size())) return "";
+    return it->second.fields[field];
+  }
+
+  // ---- menus ----
+  bool CreateMenuBar(int id, int window) override {
+    if (!Win(window)) return false;
+    menus_[window] = MenuBar{id, {}};
+    building_ = window;
+    return true;
+  }
+  void MenuTitle(std::string_view text) override { AddEntry(MenuEntry::Title, text, 0); }
+  void OpenSubMenu(std::string_view text) override { AddEntry(MenuEntry::Sub, text, 0); }
+  void CloseSubMenu() override { AddEntry(MenuEntry::EndSub, "", 0); }
+  void MenuItem(int id, std::string_view text) override {
+    AddEntry(MenuEntry::Item, text, id);
+    menu_text_[id] = text;
+  }
+  void MenuSeparator() override { AddEntry(MenuEntry::Separator, "", 0); }
+  void DisableMenuItem(int id, bool disable) override {
+    if (!menu_text_.count(id) || menu_disabled_[id] == disable) return;
+    menu_disabled_[id] = disable;
+    LogLine(Json().Str("what", "menu").Str("action", disable ? "disable" : "enable").Int("id", id));
+  }
+  bool IsMenuItemDisabled(int id) override { return menu_text_.count(id) && menu_disabled_[id]; }
+  void SetMenuItemText(int id, std::string_view text) override {
+    if (!menu_text_.count(id)) return;
+    menu_text_[id] = text;
+    for (auto& [w, bar] : menus_)
+      for (MenuEntry& e : bar.entries)
+        if (e.type == MenuEntry::Item && e.id == id) e.text = text;
+    LogLine(Json().Str("what", "menu").Str("action", "text").Int("id", id).Str("text", text));
+  }
+  std::string GetMenuItemText(int id) override {
+    auto it = menu_text_.find(id);
+    return it == menu_text_.end() ? "" : it->second;
+  }
+
+  // ---- shortcuts ----
+  void AddShortcut(int window, int key_code, unsigned modifiers, int id) override {
+    Window* w = Win(window);
+    if (!w) return;
+    RemoveShortcut(window, key_code, modifiers);
+    w->shortcuts.push_back(Shortcut{key_code, modifiers, id});
+  }
+  void RemoveShortcut(int window, int key_code, unsigned modifiers) override {
+    Window* w = Win(window);
+    if (!w) return;
+    std::erase_if(w->shortcuts,
+                  [&](const Shortcut& s) { return s.key_code == key_code && s.modifiers == modifiers; });
+  }
+
+  // ---- inspection ----
+  std::vector<int> order_;  // open windows, the active one last
+  std::map<int, Window> windows_;
+  std::map<int, Gadget> gadgets_;
+  std::map<int, StatusBar> status_bars_;
+  std::map<int, MenuBar> menus_;  // by window
+  std::map<int, bool> menu_disabled_;
+  std::map<int, std::string> menu_text_;
+
+  Window* Win(int id) {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : &it->second;
+  }
+  Gadget* Gad(int id) {
+    auto it = gadgets_.find(id);
+    return it == gadgets_.end() ? nullptr : &it->second;
+  }
+  static std::string NameOf(const Gadget& g) {
+    if (!g.spec.name.empty()) return g.spec.name;
+    if (g.spec.kind == GadgetKind::ListIcon && !g.spec.columns.empty() && g.spec.text.empty())
+      return g.spec.columns.front().title;
+    return g.spec.text;
+  }
+
+  std::string Outline(int window) {
+    auto it = menus_.find(window);
+    if (it == menus_.end()) return "";
+    std::string out;
+    int depth = 0;
+    for (const MenuEntry& e : it->second.entries) {
+      switch (e.type) {
+        case MenuEntry::Title:
+          depth = 0;
+          out += e.text + "\n";
+          depth = 1;
+          break;
+        case MenuEntry::Sub:
+          out += std::string(2 * depth, ' ') + e.text + " >\n";
+          ++depth;
+          break;
+        case MenuEntry::EndSub:
+          if (depth > 1) --depth;
+          break;
+        case MenuEntry::Item:
+          out += std::string(2 * depth, ' ') + e.text + " [" + std::to_string(e.id) + "]" +
+                 (menu_disabled_[e.id] ? " (disabled)" : "") + "\n";
+          break;
+        case MenuEntry::Separator:
+          out += std::string(2 * depth, ' ') + "-\n";
+          break;
+      }
+    }
+    return out;
+  }
+
+  void LogLine(const Json& j) {
+    if (!log_path_.empty()) platform::fs::AppendFile(log_path_, j.Line());
+  }
+
+ private:
+  static bool IsList(const Gadget& g) {
+    return g.spec.kind == GadgetKind::Choice || g.spec.kind == GadgetKind::ComboBox ||
+           g.spec.kind == GadgetKind::ListView || g.spec.kind == GadgetKind::ListIcon;
+  }
+  static size_t Columns(const Gadget& g) {
+    return g.spec.kind == GadgetKind::ListIcon ? std::max<size_t>(1, g.spec.columns.size()) : 1;
+  }
+  static int FindRow(const Gadget& g, std::string_view text) {
+    for (size_t i = 0; i < g.items.size(); ++i)
+      if (g.items[i] == text || SplitColumns(g.items[i], Columns(g)).front() == text) return static_cast<int>(i);
+    return -1;
+  }
+  void Select(Gadget& g, int row) {
+    g.state = row;
+    if (g.spec.kind == GadgetKind::ComboBox && row >= 0) g.text = g.items[row];
+    LogChange(g.spec.id, "state", std::to_string(row));
+  }
+
+  void LogChange(int gadget, std::string_view change, std::string_view value, int position = -1) {
+    Json j;
+    j.Str("what", "gadget").Str("action", "change").Int("gadget", gadget).Str("change", change).Str("value", value);
+    if (position >= 0) j.Int("position", position);
+    LogLine(j);
+  }
+
+  void AddEntry(MenuEntry::Type type, std::string_view text, int id) {
+    auto it = menus_.find(building_);
+    if (it == menus_.end()) return;
+    it->second.entries.push_back(MenuEntry{type, std::string(text), id});
+  }
+
+  std::optional<AnswerItem> TakeAnswer() {
+    if (answers_.empty()) return std::nullopt;
+    AnswerItem a = std::move(answers_.front());
+    answers_.pop_front();
+    return a;
+  }
+
+  void Record(BoxRecord rec) {
+    LogLine(Json().Str("what", "box").Str("kind", rec.kind).Str("title", rec.title).Str("text", rec.text)
+                .Str("preset", rec.preset).Str("answer", rec.answer).Bool("answered", rec.answered));
+    boxes_.push_back(std::move(rec));
+  }
+
+  bool TakeWoken() {
+    std::lock_guard lock(wake_mutex_);
+    return std::exchange(woken_, false);
+  }
+
+  // Waits ms or until woken; true when woken.
+  bool Sleep(int64_t ms) {
+    if (clk::IsFake()) {
+      clk::AdvanceFakeClock(std::max<int64_t>(0, ms));
+      return TakeWoken();
+    }
+    std::unique_lock lock(wake_mutex_);
+    wake_cv_.wait_for(lock, std::chrono::milliseconds(std::max<int64_t>(0, ms)), [&] { return woken_; });
+    return std::exchange(woken_, false);
+  }
+
+  std::optional<Event> Ignored(const Step& s, std::string_view why) {
+    LogLine(Json().Str("what", "script").Str("action", "ignored").Int("id", s.id).Str("why", why));
+    return std::nullopt;
+  }
+
+  std::optional<Event> Play(const Step& s) {
+    switch (s.kind) {
+      case Step::Menu: {
+        if (!menu_text_.count(s.id)) return Ignored(s, "no such menu item");
+        if (menu_disabled_[s.id]) return Ignored(s, "menu item disabled");
+        int window = -1;
+        for (auto& [w, bar] : menus_)
+          for (const MenuEntry& e : bar.entries)
+            if (e.type == MenuEntry::Item && e.id == s.id) window = w;
+        return Event{EventType::Menu, window, s.id, GadgetEvent::Click};
+      }
+      case Step::Key:
+      case Step::Press: {
+        Window* w = Win(ActiveWindow());
+        if (!w) return Ignored(s, "no active window");
+        for (const Shortcut& sc : w->shortcuts) {
+          const bool match = s.kind == Step::Key ? sc.id == s.id
+                                                 : sc.key_code == s.id && sc.modifiers == s.modifiers;
+          if (match) return Event{EventType::Menu, w->spec.id, sc.id, GadgetEvent::Click};
+        }
+        return Ignored(s, "no such shortcut in the active window");
+      }
+      case Step::GadgetEv: {
+        Gadget* g = Gad(s.id);
+        if (!g) return Ignored(s, "no such gadget");
+        if (g->hidden || g->disabled) return Ignored(s, "gadget hidden or disabled");
+        if (s.event == GadgetEvent::Focus) SetActiveGadget(s.id);
+        return Event{EventType::Gadget, g->spec.window, s.id, s.event};
+      }
+      case Step::Close: {
+        const int window = s.id < 0 ? ActiveWindow() : s.id;
+        if (!Win(window)) return Ignored(s, "no such window");
+        return Event{EventType::Close, window, -1, GadgetEvent::Click};
+      }
+      case Step::Set: {
+        Gadget* g = Gad(s.id);
+        if (!g) return Ignored(s, "no such gadget");
+        if (g->spec.kind == GadgetKind::TrackBar) {
+          auto v = ParseInt(s.value);
+          if (!v) return Ignored(s, "not a number");
+          SetGadgetState(s.id, static_cast<int>(std::clamp<int64_t>(*v, INT32_MIN, INT32_MAX)));
+        } else if (IsList(*g)) {
+          int row = FindRow(*g, s.value);
+          if (row < 0) {
+            auto v = ParseInt(s.value);
+            if (!v || *v < 0 || *v >= static_cast<int64_t>(g->items.size())) {
+              if (g->spec.kind != GadgetKind::ComboBox) return Ignored(s, "no such row");
+              g->text = s.value;
+              LogChange(s.id, "text", s.value);
+              return Event{EventType::Gadget, g->spec.window, s.id, GadgetEvent::Change};
+            }
+            row = static_cast<int>(*v);
+          }
+          Select(*g, row);
+        } else {
+          g->text = s.value;
+          LogChange(s.id, "text", s.value);
+        }
+        return Event{EventType::Gadget, g->spec.window, s.id, GadgetEvent::Change};
+      }
+      case Step::Wait: break;
+    }
+    return std::nullopt;
+  }
+
+  static bool ParseLine(std::string_view line, std::deque<AnswerItem>& answers, std::deque<Step>& steps) {
+    auto word = [&]() {
+      while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+      size_t sp = line.find(' ');
+      std::string_view w = line.substr(0, sp);
+      line.remove_prefix(sp == std::string_view::npos ? line.size() : sp + 1);
+      return w;
+    };
+    std::string_view cmd = word();
+    if (cmd == "answer") {
+      std::string_view what = word();
+      AnswerItem a;
+      if (what == "ok") a.button = Answer::Ok;
+      else if (what == "yes") a.button = Answer::Yes;
+      else if (what == "no") a.button = Answer::No;
+      else if (what == "cancel") a.button = Answer::Cancel;
+      else if (what == "text") a = AnswerItem{AnswerItem::Text, Answer::Ok, std::string(line)};
+      else if (what == "path") a = AnswerItem{AnswerItem::Path, Answer::Ok, std::string(line)};
+      else return false;
+      if (a.kind == AnswerItem::Button && !line.empty()) return false;
+      answers.push_back(std::move(a));
+      return true;
+    }
+    Step s;
+    if (cmd == "close") {
+      std::string_view w = word();
+      if (!w.empty()) {
+        auto v = ParseInt(w);
+        if (!v) return false;
+        s.id = static_cast<int>(*v);
+      }
+      s.kind = Step::Close;
+      steps.push_back(s);
+      return line.empty();
+    }
+    auto num = ParseInt(word());
+    if (!num) return false;
+    s.id = static_cast<int>(*num);
+    if (cmd == "menu") s.kind = Step::Menu;
+    else if (cmd == "key") s.kind = Step::Key;
+    else if (cmd == "wait") {
+      s.kind = Step::Wait;
+      s.ms = *num;
+    } else if (cmd == "gadget") {
+      s.kind = Step::GadgetEv;
+      std::string_view type = word();
+      if (!type.empty()) {
+        auto e = ParseEventName(type);
+        if (!e) return false;
+        s.event = *e;
+      }
+    } else if (cmd == "set") {
+      s.kind = Step::Set;
+      s.value = line;
+      line = {};
+    } else {
+      return false;
+    }
+    if (!line.empty()) return false;
+    steps.push_back(std::move(s));
+    return true;
+  }
+
+  int building_ = -1;
+  std::optional<int64_t> wait_until_;
+  std::string clipboard_;
+  std::mutex wake_mutex_;
+  std::condition_variable wake_cv_;
+  bool woken_ = false;
+};
+
+HeadlessBackend& H() {
+  static HeadlessBackend backend;
+  return backend;
+}
+
+}  // namespace
+
+Backend& Instance() { return H(); }
+void Reset() { H().Reset(); }
+
+void QueueAnswer(Answer answer) { H().answers_.push_back(AnswerItem{AnswerItem::Button, answer, ""}); }
+void QueueTextAnswer(std::string_view text) {
+  H().answers_.push_back(AnswerItem{AnswerItem::Text, Answer::Ok, std::string(text)});
+}
+void QueuePathAnswer(std::string_view path) {
+  H().answers_.push_back(AnswerItem{AnswerItem::Path, Answer::Ok, std::string(path)});
+}
+size_t PendingAnswers() { return H().answers_.size(); }
+
+void QueueMenu(int id) { H().steps_.push_back(Step{Step::Menu, id, 0, GadgetEvent::Click, 0, ""}); }
+void QueueKey(int shortcut_id) { H().steps_.push_back(Step{Step::Key, shortcut_id, 0, GadgetEvent::Click, 0, ""}); }
+void PressKey(int key_code, unsigned modifiers) {
+  H().steps_.push_back(Step{Step::Press, key_code, modifiers, GadgetEvent::Click, 0, ""});
+}
+void QueueGadget(int gadget, GadgetEvent type) {
+  H().steps_.push_back(Step{Step::GadgetEv, gadget, 0, type, 0, ""});
+}
+void QueueClose(int window) { H().steps_.push_back(Step{Step::Close, window, 0, GadgetEvent::Click, 0, ""}); }
+void QueueWait(int64_t ms) { H().steps_.push_back(Step{Step::Wait, -1, 0, GadgetEvent::Click, ms, ""}); }
+void QueueSet(int gadget, std::string_view value) {
+  H().steps_.push_back(Step{Step::Set, gadget, 0, GadgetEvent::Change, 0, std::string(value)});
+}
+size_t PendingSteps() { return H().steps_.size(); }
+
+bool LoadScriptText(std::string_view text, std::string* error) { return H().LoadText(text, error); }
+bool LoadScriptFile(const std::string& path, std::string* error) { return H().LoadFile(path, error); }
+void SetLogFile(const std::string& path) { H().log_path_ = path; }
+
+const std::vector<BoxRecord>& Boxes() { return H().boxes_; }
+
+std::vector<int> OpenWindows() {
+  std::vector<int> out;
+  for (auto& [id, w] : H().windows_) out.push_back(id);
+  return out;
+}
+int WindowParent(int window) {
+  auto* w = H().Win(window);
+  return w ? w->spec.parent : -1;
+}
+int GadgetWindow(int gadget) {
+  auto* g = H().Gad(gadget);
+  return g ? g->spec.window : -1;
+}
+int GadgetFont(int gadget) {
+  auto* g = H().Gad(gadget);
+  return g ? g->font : 0;
+}
+std::string GadgetName(int gadget) {
+  auto* g = H().Gad(gadget);
+  return g ? HeadlessBackend::NameOf(*g) : "";
+}
+bool IsGadgetDisabled(int gadget) {
+  auto* g = H().Gad(gadget);
+  return g && g->disabled;
+}
+Font GetFont(int id) {
+  auto it = H().fonts_.find(id);
+  return it == H().fonts_.end() ? Font{} : it->second;
+}
+std::vector<Shortcut> Shortcuts(int window) {
+  auto* w = H().Win(window);
+  return w ? w->shortcuts : std::vector<Shortcut>{};
+}
+std::string MenuOutline(int window) { return H().Outline(window); }
+
+}  // namespace vc::ui::headless

@@ -1,0 +1,11 @@
+#pragma once
+// Between the signal handling and the neutral event wait.
+#include <optional>
+
+#include "ui/window.h"
+
+namespace vc::ui::detail {
+// A close request of the main window for a signal not yet delivered, once signals are delivered
+// as events (main thread).
+std::optional<Event> TakeSignalClose();
+}  // namespace vc::ui::detail

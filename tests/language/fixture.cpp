@@ -1,0 +1,64 @@
+#include "fixture.h"
+
+#include <cstdlib>
+#include <limits>
+
+#include "core/globals.h"
+#include "core/hooks.h"
+#include "platform/fs.h"
+
+namespace vc::lang {
+
+void LanguageTest::SetUp() {
+  char tmpl[] = "/tmp/vc-language-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  folder_ = std::string(tmpl) + "/";
+  ASSERT_TRUE(platform::fs::CreateFolder(folder_ + "Languages"));
+  Links();
+  core::SetFatalExitHandler([this](int) { ++exits_; });
+  core::ResetGlobals();
+  LanguageText.clear();
+  ApplyLanguage("en");
+}
+
+void LanguageTest::TestMode(bool on) {
+  core::G().TestModeUntil = on ? std::numeric_limits<int32_t>::max() : 0;
+}
+
+void LanguageTest::NewerBuild(bool on) {
+  core::G().LastVersion = on ? core::kVersionNumber - 1 : core::kVersionNumber;
+}
+
+void LanguageTest::TearDown() {
+  LanguageText.clear();
+  SetFrameLinks({});
+  core::ResetGlobals();
+  core::SetFatalExitHandler(nullptr);
+  platform::fs::DeleteTree(folder_);
+}
+
+void LanguageTest::Links() {
+  FrameLinks links;
+  links.message_box = [this](std::string_view title, std::string_view text) {
+    boxes_.emplace_back(title, text);
+  };
+  links.error_log_path = folder_ + "Vocentra Errors.log";
+  links.program_folder = folder_;
+  SetFrameLinks(std::move(links));
+}
+
+void LanguageTest::WriteLanguage(const std::string& id, const std::string& text) {
+  ASSERT_TRUE(platform::fs::WriteFileAtomic(folder_ + "Languages/" + id + ".lang", text));
+}
+
+std::string LanguageTest::WriteFile(const std::string& name, const std::string& text) {
+  std::string path = folder_ + name;
+  EXPECT_TRUE(platform::fs::WriteFileAtomic(path, text));
+  return path;
+}
+
+std::string LanguageTest::ErrorLog() const {
+  return platform::fs::ReadFile(folder_ + "Vocentra Errors.log").value_or("");
+}
+
+}  // namespace vc::lang

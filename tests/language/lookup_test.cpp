@@ -1,0 +1,106 @@
+// The look-up of one key in the language text being applied.
+#include "fixture.h"
+
+namespace vc::lang {
+namespace {
+
+using Lookup = LanguageTest;
+
+TEST_F(Lookup, WithoutLanguageTextTheDefaultComesBackWithLineBreaks) {
+  EXPECT_EQ(GetLanguageValue("LangNoTitleSet", "no title set"), "no title set");
+  EXPECT_EQ(GetLanguageValue("LangFoo", "one^two"), "one\r\ntwo");
+}
+
+TEST_F(Lookup, RulesOfTheEntry) {
+  LanguageText =
+      "\xEF\xBB\xBF" "LangFirst = \"erste\"\r\n"
+      "; LangComment = \"in a comment\"\r\n"
+      "[Browser]\r\n"
+      "LangContains = \"contiene\"\r\n"
+      "LangEmpty = \"\"\r\n"
+      "LangOneLetter = \"x\"\r\n"
+      "LangOneChar = \"\xC3\xA9\"\r\n"
+      "LangTwoChars = \"ab\"\r\n"
+      "LangNoBlanks=\"no blanks\"\r\n"
+      "LangTwoBlanks =  \"two blanks\"\r\n"
+      "   LangIndented = \"indented\"\r\n"
+      "LangBreak = \"one^two\"\r\n"
+      "LangValue = \"tempo @@ percent\"\r\n"
+      "LangNoOpening = no opening\"\r\n"
+      "LangNoClosing = \"runs on\r\nover two lines\" trailing\r\n"
+      "KBHmicmode = \"Microphone mode help\"\r\n"
+      "micmode = \"mic @@\"\r\n"
+      "LangTwice = \"first\"\r\n"
+      "[About]\r\n"
+      "LangTwice = \"second\"\r\n"
+      "LangLast = \"in the last section\"\r\n"
+      "LangDangling = \"no end";
+  struct Case {
+    const char* key;
+    const char* fallback;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"LangFirst", "d", "erste"},  // after the byte-order mark
+      {"LangComment", "d", "d"},
+      {"LangContains", "contains", "contiene"},
+      {"langcontains", "contains", "contains"},
+      {"LangEmpty", "default", "default"},
+      {"LangOneLetter", "default", "default"},
+      {"LangOneChar", "default", "default"},
+      {"LangTwoChars", "default", "ab"},
+      {"LangNoBlanks", "default", "default"},
+      {"LangTwoBlanks", "default", "default"},
+      {"LangIndented", "default", "indented"},
+      {"LangBreak", "d", "one\r\ntwo"},
+      {"LangValue", "d", "tempo @@ percent"},
+      {"LangNoOpening", "default", "default"},
+      {"LangNoClosing", "d", "runs on\r\nover two lines"},
+      {"micmode", "d", "mic @@"},
+      {"KBHmicmode", "d", "Microphone mode help"},
+      {"LangTwice", "d", "first"},
+      {"LangLast", "d", "in the last section"},
+      {"LangDangling", "default", "default"},
+      {"LangMissing", "say \"this\"^now", "say this\r\nnow"},
+      {"LangEmpty", "say \"this\"", "say this"},
+      {"X", "default", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetLanguageValue(c.key, c.fallback), c.expected) << c.key;
+  EXPECT_EQ(ErrorLog(), "");  // outside the test mode nothing is logged
+}
+
+TEST_F(Lookup, OneCharacterKeyGivesNothingEvenWithAnEntry) {
+  LanguageText = "A = \"an entry\"\r\n";
+  EXPECT_EQ(GetLanguageValue("A", "default"), "");
+}
+
+TEST_F(Lookup, EmptyKeyIsAnInternalError) {
+  EXPECT_EQ(GetLanguageValue("", "default"), "");
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].first, "Internal Error.");
+  EXPECT_EQ(boxes_[0].second, "Error. Supplyed key for Language is empty.");
+  EXPECT_EQ(exits_, 1);
+}
+
+TEST_F(Lookup, MissingKeysAreLoggedOnlyInTheTestMode) {
+  LanguageText = "LangOther = \"other\"\r\n";
+  TestMode(true);
+  EXPECT_EQ(GetLanguageValue("LangFoo", "Foo^bar"), "Foo\r\nbar");
+  EXPECT_EQ(GetLanguageValue("LangTemplate", "@@"), "@@");
+  EXPECT_EQ(GetLanguageValue("LangOther", "x"), "other");
+  EXPECT_EQ(ErrorLog(), "Missing Language Key: LangFoo = \"Foo^bar\"\n");
+  TestMode(false);
+  EXPECT_EQ(GetLanguageValue("LangBar", "Bar"), "Bar");
+  EXPECT_EQ(ErrorLog(), "Missing Language Key: LangFoo = \"Foo^bar\"\n");
+}
+
+TEST_F(Lookup, BuiltInLanguagesNeedTheirExactId) {
+  LanguageText = "kept";
+  for (const char* id : {"ES", "en", "xx", "", "es "}) {
+    EXPECT_FALSE(LoadBuiltInLanguage(id)) << id;
+    EXPECT_EQ(LanguageText, "kept");
+  }
+}
+
+}  // namespace
+}  // namespace vc::lang
