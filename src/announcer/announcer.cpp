@@ -1,5 +1,6 @@
 #include "announcer/announcer.h"
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -19,34 +20,12 @@ std::mutex g_mutex;
 State g_state;
 rx::PatternPtr g_pattern;
 
-// Every language text a sentence can use, read once per call so that a change of language on the
-// main thread cannot mix two languages into one sentence.
-constexpr std::string_view kWordKeys[] = {
-    "LangNoTitleSet",   "LangfolderList",  "LangSongsList", "LangSidelistPanel", "LangAutomixPanel",
-    "LangKaraokePanel", "LangFolderLevel", "LangIsEmpty",   "LangContains",      "LangTracks",
-    "LangTempo",        "LangSinger",      "LangRemaining", "LangYear",          "LangVideo",
-    "LangAudio",        "LangKaraoke",     "LangUnknown",   "LangLength",        "LangKey",
-    "LangHarmonicKey",  "LangGenre",       "LangAlbum",     "LangTrackNumber",   "LangComment",
-    "LangFileName",
-};
-
+// The language texts of one sentence come from one snapshot, so that a change of language on the
+// main thread cannot mix two languages into it.
 struct Words {
-  std::string text[std::size(kWordKeys)];
-  vc::link::FormatWords format;
-
-  static Words Current() {
-    Words w;
-    for (size_t i = 0; i < std::size(kWordKeys); ++i) w.text[i] = vc::lang::Text(kWordKeys[i]);
-    w.format = vc::link::CurrentFormatWords();
-    return w;
-  }
-  const std::string& operator()(std::string_view key) const {
-    for (size_t i = 0; i < std::size(kWordKeys); ++i) {
-      if (kWordKeys[i] == key) return text[i];
-    }
-    static const std::string none;
-    return none;
-  }
+  std::shared_ptr<const vc::lang::Language> lang = vc::lang::Current();
+  vc::link::FormatWords format = vc::link::CurrentFormatWords();
+  const std::string& operator()(std::string_view key) const { return lang->Text(key); }
 };
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
@@ -343,7 +322,6 @@ std::string CleanStringsWithTags(std::string_view text, int force) {
   g_state.PreviousString = work;
 
   Call c;
-  c.L = Words::Current();
   if (g_pattern) {
     const std::vector<std::string> matches = rx::ExtractAll(*g_pattern, work);
     for (const std::string& match : matches) HandleMatch(work, c, match);
