@@ -1,4 +1,6 @@
 // The real transports through RtMidi. RtMidi is asked for the API explicitly, never left to guess.
+#include "platform/midi.h"
+
 #include <rtmidi/RtMidi.h>
 
 #include <atomic>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "core/hooks.h"
-#include "platform/midi.h"
 
 namespace vc::platform::midi {
 namespace detail {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "language/language.h"
 #include "link/commands.h"
@@ -22,7 +22,6 @@ class CommandLanguage : public ::testing::Test {
     lang::FrameLinks links;
     links.program_folder = folder.string() + "/";
     links.error_log_path = (folder / "errors.log").string();
-    links.message_box = [](std::string_view, std::string_view) {};
     lang::SetFrameLinks(links);
   }
   void TearDown() override {
@@ -56,7 +55,7 @@ TEST_F(CommandLanguage, LoadedLanguageReplacesItsTemplatesAndEnglishComesBack) {
   EXPECT_EQ(TemplateOf("@SelectedDeck@"), "Plato seleccionado @@");
   EXPECT_EQ(TemplateOf("@TotalDecks@"), "@@ platos.\r\nListo");
   EXPECT_EQ(TemplateOf("micmode"), "modo @@");
-  EXPECT_EQ(TemplateOf("@DeckOneKey@"), "Key is @@");  // a one-letter value gives the default
+  EXPECT_EQ(TemplateOf("@DeckOneKey@"), "Key is @@");        // a one-letter value gives the default
   EXPECT_EQ(TemplateOf("@DeckOneBpm@"), "Deck 1 BPM @@, ");  // missing: English
   EXPECT_TRUE(lang::LanguageText.empty());
 
