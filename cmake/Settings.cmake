@@ -8,6 +8,7 @@ endmacro()
 
 vc_setting(VOCENTRA_UPDATE_URL "https://update.vocentra.invalid/check" "Address of the update service")
 vc_setting(VOCENTRA_TESTER_MACHINE_ID "" "Machine identifier that gets the test channel of the update service")
+vc_setting(VOCENTRA_SCRAMBLER_SALT "!&)k7Rüé" "Salt joined to the key of the text scrambler; stored preferences need the same salt to be read")
 
 # Writes the table of settings into a generated source file.
 function(vc_write_settings_source out)

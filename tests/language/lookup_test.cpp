@@ -76,9 +76,9 @@ TEST_F(Lookup, OneCharacterKeyGivesNothingEvenWithAnEntry) {
 
 TEST_F(Lookup, EmptyKeyIsAnInternalError) {
   EXPECT_EQ(GetLanguageValue("", "default"), "");
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].first, "Internal Error.");
-  EXPECT_EQ(boxes_[0].second, "Error. Supplyed key for Language is empty.");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].first, "Internal Error.");
+  EXPECT_EQ(Boxes()[0].second, "Error. Supplyed key for Language is empty.");
   EXPECT_EQ(exits_, 1);
 }
 

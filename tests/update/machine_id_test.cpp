@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <regex>
 
 #include "core/hooks.h"
 #include "platform/fs.h"
@@ -42,7 +41,9 @@ class MachineIdTest : public ::testing::Test {
   std::vector<int> exits_;
 };
 
-bool IsNewPart(const std::string& s) { return std::regex_match(s, std::regex("[0-9A-F]{10}")); }
+bool IsNewPart(const std::string& s) {
+  return s.size() == 10 && s.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+}
 
 struct Case {
   const char* name;

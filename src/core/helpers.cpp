@@ -1,0 +1,51 @@
+#include "core/helpers.h"
+
+#include <vector>
+
+#include "platform/fs.h"
+#include "platform/process.h"
+
+namespace vc::core {
+
+std::string GetTextBetween(std::string_view text, std::string_view start_marker, std::string_view end_marker) {
+  if (text.empty() || start_marker.empty() || end_marker.empty()) return "";
+  size_t p = text.find(start_marker);
+  if (p == std::string_view::npos) return "";
+  size_t s = p + start_marker.size();
+  size_t e = text.find(end_marker, s);
+  if (e == std::string_view::npos || e <= s) return "";
+  return std::string(text.substr(s, e - s));
+}
+
+bool FileExists(const std::string& path) { return platform::fs::Exists(path); }
+
+bool IsFolderEmpty(const std::string& folder) {
+  auto entries = platform::fs::ListFolder(folder);
+  return entries && entries->empty();
+}
+
+std::string ToUnixPath(std::string_view path) {
+  std::string out(path);
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
+
+bool RunTask(const std::string& program, std::string_view arguments, const std::string& working_folder,
+             std::string_view input_text) {
+  std::vector<std::string> args;
+  if (!arguments.empty() && arguments.front() != ' ') {
+    size_t pos = 0;
+    while (pos <= arguments.size()) {
+      size_t end = arguments.find(' ', pos);
+      if (end == std::string_view::npos) end = arguments.size();
+      if (end > pos) args.emplace_back(arguments.substr(pos, end - pos));
+      pos = end + 1;
+    }
+  }
+  std::optional<std::string> input;
+  if (!input_text.empty()) input.emplace(input_text);
+  return platform::process::Start(program, args, working_folder, input) > 0;
+}
+
+}  // namespace vc::core

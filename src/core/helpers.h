@@ -1,0 +1,28 @@
+#pragma once
+// Small helpers shared across the program. None keeps state; GetTextBetween may run on any thread.
+#include <string>
+#include <string_view>
+
+namespace vc::core {
+
+// The text between the first startMarker and the next endMarker after it; "" when text or either
+// marker is empty, a marker is missing, or nothing lies between. Case-sensitive.
+std::string GetTextBetween(std::string_view text, std::string_view start_marker, std::string_view end_marker);
+
+// Something exists at path (a file of any size or a folder, links followed).
+bool FileExists(const std::string& path);
+
+// folder can be listed and holds no entry at all (hidden ones count); "" is the current folder.
+bool IsFolderEmpty(const std::string& folder);
+
+// path with every backslash turned into a slash.
+std::string ToUnixPath(std::string_view path);
+
+// Starts program (a full path) without waiting. arguments is split at single blanks (no quoting;
+// empty pieces skipped; a leading blank means no arguments at all); working_folder "" keeps the
+// current folder; input_text, when not empty, is the process's standard input, then end of file.
+// True when the process was started.
+bool RunTask(const std::string& program, std::string_view arguments, const std::string& working_folder,
+             std::string_view input_text);
+
+}  // namespace vc::core

@@ -1,0 +1,293 @@
+#include "core/prefs_file.h"
+
+#include <limits>
+
+#include "platform/fs.h"
+
+namespace vc::core {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string WithoutLineBreaks(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (IsLineEnd(c)) c = ' ';
+  return out;
+}
+
+std::string Latin1ToUtf8(std::string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  for (char ch : in) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Optional blanks, an optional sign and decimal digits up to the first other character; 0 without
+// digits. Values beyond 64 bits stop at the nearest limit.
+int64_t ParseNumber(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  uint64_t magnitude = 0;
+  const uint64_t limit = negative ? uint64_t{1} << 63 : static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    uint64_t digit = static_cast<uint64_t>(s[i] - '0');
+    magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
+  }
+  if (negative) return magnitude == (uint64_t{1} << 63) ? std::numeric_limits<int64_t>::min()
+                                                       : -static_cast<int64_t>(magnitude);
+  return static_cast<int64_t>(magnitude);
+}
+
+}  // namespace
+
+PrefsDocument PrefsDocument::Parse(std::string_view bytes) {
+  PrefsDocument doc;
+  std::string converted;
+  std::string_view text;
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    text = bytes.substr(3);
+  } else {
+    converted = Latin1ToUtf8(bytes);
+    text = converted;
+  }
+  size_t i = 0;
+  while (i < text.size()) {
+    if (IsBlank(text[i]) || IsLineEnd(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < text.size() && !IsLineEnd(text[end])) ++end;
+    std::string_view line = text.substr(i, end - i);
+    i = end;
+    if (line.front() == ';') {
+      line.remove_prefix(1);
+      if (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+      doc.entries_.push_back({Kind::kComment, "", std::string(line)});
+    } else if (line.front() == '[') {
+      line.remove_prefix(1);
+      doc.entries_.push_back({Kind::kGroup, std::string(line.substr(0, line.find(']'))), ""});
+    } else {
+      size_t eq = line.find('=');
+      std::string_view name = line.substr(0, eq);
+      while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
+      std::string_view value;
+      if (eq != std::string_view::npos) {
+        value = line.substr(eq + 1);
+        while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
+      }
+      doc.entries_.push_back({Kind::kKey, std::string(name), std::string(value)});
+    }
+  }
+  return doc;
+}
+
+std::string PrefsDocument::Serialize(const PrefsOptions& options) const {
+  std::string out = "\xEF\xBB\xBF\n";
+  bool first_group = true;
+  for (const Entry& e : entries_) {
+    switch (e.kind) {
+      case Kind::kComment:
+        out += "; " + e.value + "\n";
+        break;
+      case Kind::kGroup:
+        if (options.group_spacing && !first_group) out += "\n";
+        first_group = false;
+        out += "[" + e.name + "]\n";
+        break;
+      case Kind::kKey:
+        out += e.name + " = " + e.value + "\n";
+        break;
+    }
+  }
+  return out;
+}
+
+size_t PrefsDocument::SectionBegin() const { return current_ == kNone ? 0 : current_ + 1; }
+
+size_t PrefsDocument::SectionEnd() const {
+  size_t i = SectionBegin();
+  while (i < entries_.size() && entries_[i].kind != Kind::kGroup) ++i;
+  return i;
+}
+
+size_t PrefsDocument::FindKey(std::string_view key) const {
+  for (size_t i = SectionBegin(), end = SectionEnd(); i < end; ++i)
+    if (entries_[i].kind == Kind::kKey && EqualsNoCase(entries_[i].name, key)) return i;
+  return kNone;
+}
+
+void PrefsDocument::Insert(size_t pos, Entry entry) {
+  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(pos), std::move(entry));
+  if (current_ != kNone && current_ >= pos) ++current_;
+  if (last_ != kNone && last_ >= pos) ++last_;
+}
+
+void PrefsDocument::ApplyPending() {
+  if (!pending_) return;
+  entries_.push_back({Kind::kGroup, WithoutLineBreaks(*pending_), ""});
+  pending_.reset();
+  current_ = last_ = entries_.size() - 1;
+  modified_ = true;
+}
+
+bool PrefsDocument::SelectGroup(std::string_view name) {
+  pending_.reset();
+  if (name.empty()) {
+    current_ = last_ = kNone;
+    return true;
+  }
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].kind == Kind::kGroup && EqualsNoCase(entries_[i].name, name)) {
+      current_ = last_ = i;
+      return true;
+    }
+  }
+  current_ = kNone;
+  pending_ = std::string(name);
+  return false;
+}
+
+std::string PrefsDocument::ReadText(std::string_view key, std::string_view default_text) const {
+  if (pending_) return std::string(default_text);
+  size_t i = FindKey(key);
+  if (i == kNone) return std::string(default_text);
+  return std::string(TrimBlanks(entries_[i].value));
+}
+
+int64_t PrefsDocument::ReadNumber(std::string_view key, int64_t default_value) const {
+  if (pending_) return default_value;
+  size_t i = FindKey(key);
+  if (i == kNone) return default_value;
+  return ParseNumber(entries_[i].value);
+}
+
+void PrefsDocument::WriteText(std::string_view key, std::string_view value) {
+  ApplyPending();
+  std::string name = WithoutLineBreaks(key);
+  size_t i = FindKey(name);
+  if (i != kNone) {
+    entries_[i].name = std::move(name);
+    entries_[i].value = WithoutLineBreaks(value);
+  } else {
+    i = SectionEnd();
+    Insert(i, {Kind::kKey, std::move(name), WithoutLineBreaks(value)});
+  }
+  last_ = i;
+  modified_ = true;
+}
+
+void PrefsDocument::WriteNumber(std::string_view key, int64_t value) { WriteText(key, std::to_string(value)); }
+
+void PrefsDocument::AddComment(std::string_view text) {
+  ApplyPending();
+  size_t pos = last_ == kNone ? 0 : last_ + 1;
+  Insert(pos, {Kind::kComment, "", WithoutLineBreaks(text)});
+  last_ = pos;
+  modified_ = true;
+}
+
+// --- The open document of each thread ---
+
+namespace {
+
+struct OpenDocument {
+  bool open = false;
+  bool read_only = false;
+  std::string path;
+  PrefsOptions options;
+  PrefsDocument doc;
+};
+
+thread_local OpenDocument t_open;
+
+}  // namespace
+
+bool CreatePrefsFile(const std::string& path, const PrefsOptions& options) {
+  ClosePrefsFile();
+  // The old content stays on disk until the new one is written whole at close.
+  if (path.empty() || platform::fs::IsFolder(path) || !platform::fs::AppendFile(path, "", true)) return false;
+  t_open.open = true;
+  t_open.read_only = false;
+  t_open.path = path;
+  t_open.options = options;
+  t_open.doc = PrefsDocument();
+  t_open.doc.set_modified(true);
+  return true;
+}
+
+bool OpenPrefsFile(const std::string& path, const PrefsOptions& options) {
+  ClosePrefsFile();
+  t_open.open = true;
+  t_open.path = path;
+  t_open.options = options;
+  t_open.doc = PrefsDocument();
+  auto data = platform::fs::ReadFile(path);
+  if (!data) {
+    t_open.read_only = false;
+    return false;
+  }
+  t_open.read_only = !platform::fs::IsWritable(path);
+  t_open.doc = PrefsDocument::Parse(*data);
+  return true;
+}
+
+bool SelectPrefsGroup(std::string_view name) { return t_open.open && t_open.doc.SelectGroup(name); }
+
+std::string ReadPrefsText(std::string_view key, std::string_view default_text) {
+  return t_open.open ? t_open.doc.ReadText(key, default_text) : std::string(default_text);
+}
+
+int64_t ReadPrefsNumber(std::string_view key, int64_t default_value) {
+  return t_open.open ? t_open.doc.ReadNumber(key, default_value) : default_value;
+}
+
+void WritePrefsText(std::string_view key, std::string_view value) {
+  if (t_open.open) t_open.doc.WriteText(key, value);
+}
+
+void WritePrefsNumber(std::string_view key, int64_t value) {
+  if (t_open.open) t_open.doc.WriteNumber(key, value);
+}
+
+void AddPrefsComment(std::string_view text) {
+  if (t_open.open) t_open.doc.AddComment(text);
+}
+
+bool ClosePrefsFile() {
+  if (!t_open.open) return true;
+  bool ok = true;
+  if (t_open.doc.modified() && !t_open.read_only)
+    ok = platform::fs::WriteFileAtomic(t_open.path, t_open.doc.Serialize(t_open.options));
+  t_open = OpenDocument();
+  return ok;
+}
+
+}  // namespace vc::core

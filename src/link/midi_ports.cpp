@@ -1,0 +1,16 @@
+// Start-up's opening of the MIDI input, with the user's instructions when there is no bus.
+#include "core/hooks.h"
+#include "language/language.h"
+#include "link/midi_input.h"
+#include "ui/ui.h"
+
+namespace vc::link {
+
+int InitMidiPorts() {
+  if (OpenMidiInput()) return 0;
+  ui::MessageBox(lang::Text("LangError"), lang::Text("LangErrorNoMidiPortOSX"));
+  core::FatalExit(1);
+  return 0;
+}
+
+}  // namespace vc::link

@@ -1,0 +1,136 @@
+// The real transports through RtMidi. RtMidi is asked for the API explicitly, never left to guess.
+#include <rtmidi/RtMidi.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "core/hooks.h"
+#include "platform/midi.h"
+
+namespace vc::platform::midi {
+namespace detail {
+std::unique_ptr<Input> CreateFakeInput();  // midi_fake.cpp
+}
+namespace {
+
+RtMidi::Api ToRtMidi(Api api) {
+  switch (api) {
+    case Api::CoreMidi:
+      return RtMidi::MACOSX_CORE;
+    case Api::Alsa:
+      return RtMidi::LINUX_ALSA;
+    case Api::Jack:
+      return RtMidi::UNIX_JACK;
+    case Api::Fake:
+      break;
+  }
+  return RtMidi::RTMIDI_DUMMY;
+}
+
+void LogError(RtMidiError::Type, const std::string& text, void*) {
+  core::DebugLog("add", "MIDI: " + text);
+}
+
+class RtMidiInput final : public Input {
+ public:
+  RtMidiInput(Api api, std::unique_ptr<RtMidiIn> in) : api_(api), in_(std::move(in)) {
+    in_->setErrorCallback(&LogError, nullptr);
+  }
+  ~RtMidiInput() override { Close(); }
+
+  std::vector<std::string> SourceNames() override {
+    std::vector<std::string> names;
+    try {
+      unsigned int n = in_->getPortCount();
+      for (unsigned int i = 0; i < n; ++i) names.push_back(OwnPortName(api_, in_->getPortName(i)));
+    } catch (const RtMidiError& e) {
+      core::DebugLog("add", "MIDI: " + e.getMessage());
+      names.clear();
+    }
+    return names;
+  }
+
+  bool Open(std::size_t index, std::string_view port_name, ReceiveFn receive) override {
+    Close();
+    receive_ = std::move(receive);
+    try {
+      in_->setCallback(&RtMidiInput::OnMessage, this);
+      // Sysex must not be filtered; timing and active sensing are of no use to us.
+      in_->ignoreTypes(false, true, true);
+      in_->openPort(static_cast<unsigned int>(index), std::string(port_name));
+    } catch (const RtMidiError& e) {
+      core::DebugLog("add", "MIDI: " + e.getMessage());
+      return false;
+    }
+    return in_->isPortOpen();
+  }
+
+  void Close() override {
+    try {
+      if (in_->isPortOpen()) in_->closePort();
+      in_->cancelCallback();
+    } catch (const RtMidiError& e) {
+      core::DebugLog("add", "MIDI: " + e.getMessage());
+    }
+  }
+
+ private:
+  static void OnMessage(double, std::vector<unsigned char>* message, void* self) {
+    auto* input = static_cast<RtMidiInput*>(self);
+    if (message && !message->empty() && input->receive_) input->receive_(message->data(), message->size());
+  }
+
+  Api api_;
+  std::unique_ptr<RtMidiIn> in_;
+  ReceiveFn receive_;
+};
+
+}  // namespace
+
+Api ChosenApi() {
+  const char* env = std::getenv("VOCENTRA_MIDI_API");
+  std::string v = env ? env : "";
+  if (v == "jack") return Api::Jack;
+  if (v == "alsa") return Api::Alsa;
+  if (v == "coremidi") return Api::CoreMidi;
+  if (v == "fake") return Api::Fake;
+#if defined(__APPLE__)
+  return Api::CoreMidi;
+#else
+  return Api::Alsa;
+#endif
+}
+
+std::string OwnPortName(Api api, std::string_view listed) {
+  if (api != Api::Jack && api != Api::Alsa) return std::string(listed);
+  std::string name(listed);
+  if (api == Api::Alsa) {
+    // Drop the trailing " client:port" numbers.
+    std::size_t blank = name.rfind(' ');
+    if (blank != std::string::npos) {
+      std::string_view tail = std::string_view(name).substr(blank + 1);
+      std::size_t colon = tail.find(':');
+      bool numbers = colon != std::string_view::npos && colon > 0 && colon + 1 < tail.size() &&
+                     tail.find_first_not_of("0123456789:") == std::string_view::npos;
+      if (numbers) name.erase(blank);
+    }
+  }
+  std::size_t colon = name.find(':');
+  if (colon != std::string::npos) name.erase(0, colon + 1);
+  return name;
+}
+
+std::unique_ptr<Input> CreateInput(Api api, std::string_view client_name) {
+  if (api == Api::Fake) return detail::CreateFakeInput();
+  try {
+    auto in = std::make_unique<RtMidiIn>(ToRtMidi(api), std::string(client_name));
+    if (in->getCurrentApi() != ToRtMidi(api)) return nullptr;
+    return std::make_unique<RtMidiInput>(api, std::move(in));
+  } catch (const RtMidiError& e) {
+    core::DebugLog("add", "MIDI: " + e.getMessage());
+    return nullptr;
+  }
+}
+
+}  // namespace vc::platform::midi

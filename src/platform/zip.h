@@ -1,0 +1,57 @@
+#pragma once
+// Zip archives (libarchive): written with deflate at level 6, read entry by entry.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vc::platform::zip {
+
+class Writer {
+ public:
+  Writer();
+  ~Writer();  // an archive that was not closed is removed
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // Starts a new archive that replaces path when it is closed. False when it cannot be created.
+  bool Create(const std::string& path);
+  // Adds the bytes of the file at source as a regular-file entry. False when source cannot be read
+  // (the archive stays usable) or the entry cannot be written.
+  bool AddFile(std::string_view entry_name, const std::string& source);
+  bool AddData(std::string_view entry_name, std::string_view data);
+  // Finishes the archive and puts it in place. False when that failed (nothing is left behind).
+  bool Close();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+class Reader {
+ public:
+  Reader();
+  ~Reader();
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  // False when path is missing or not a readable archive. Opening again starts a new walk.
+  bool Open(const std::string& path);
+  // Moves to the next entry (the first one after Open); false after the last or on a damaged archive.
+  bool Next();
+  const std::string& Name() const;  // the current entry's name as stored
+  bool IsFile() const;              // a regular file (not a folder, link or device)
+  // The current regular-file entry's bytes; nothing for other entries or when it cannot be read.
+  std::optional<std::string> Read();
+  // Writes the current regular-file entry to dest, replacing an existing file, and returns the
+  // number of bytes written; -1 for other entries or on failure (no half-written file remains).
+  int64_t ExtractTo(const std::string& dest);
+  void Close();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace vc::platform::zip

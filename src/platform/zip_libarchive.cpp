@@ -1,0 +1,267 @@
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+
+#include "platform/fs.h"
+#include "platform/zip.h"
+
+namespace vc::platform::zip {
+namespace {
+
+std::string TempNameFor(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  return path + ".part" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+}
+
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace
+
+// --- Writer ---
+
+struct Writer::State {
+  archive* a = nullptr;
+  std::string path;
+  std::string temp;
+  bool failed = false;
+
+  void Abandon() {
+    if (a) {
+      archive_write_free(a);
+      a = nullptr;
+    }
+    if (!temp.empty()) ::unlink(temp.c_str());
+    temp.clear();
+  }
+
+  // Writes one regular-file entry whose bytes come from read(buf, size) -> count, 0 at the end, -1 on error.
+  template <typename ReadFn>
+  bool WriteEntry(std::string_view name, int64_t size, ReadFn&& read) {
+    if (!a || failed) return false;
+    archive_entry* e = archive_entry_new();
+    archive_entry_set_pathname_utf8(e, std::string(name).c_str());
+    archive_entry_set_filetype(e, AE_IFREG);
+    archive_entry_set_perm(e, 0644);
+    archive_entry_set_size(e, size);
+    archive_entry_set_mtime(e, ::time(nullptr), 0);
+    bool ok = archive_write_header(a, e) == ARCHIVE_OK;
+    archive_entry_free(e);
+    if (!ok) {
+      failed = true;
+      return false;
+    }
+    char buf[65536];
+    int64_t total = 0;
+    for (;;) {
+      ssize_t n = read(buf, sizeof buf);
+      if (n < 0) break;
+      if (n == 0) break;
+      if (archive_write_data(a, buf, static_cast<size_t>(n)) != n) {
+        failed = true;
+        return false;
+      }
+      total += n;
+    }
+    if (total != size) {
+      // The header promised size bytes; an entry cut short would leave a broken archive.
+      failed = true;
+      return false;
+    }
+    if (archive_write_finish_entry(a) != ARCHIVE_OK) {
+      failed = true;
+      return false;
+    }
+    return true;
+  }
+};
+
+Writer::Writer() : state_(std::make_unique<State>()) {}
+Writer::~Writer() { state_->Abandon(); }
+
+bool Writer::Create(const std::string& path) {
+  state_->Abandon();
+  state_->failed = false;
+  state_->path = path;
+  state_->temp = TempNameFor(path);
+  archive* a = archive_write_new();
+  if (!a) return false;
+  state_->a = a;
+  if (archive_write_set_format_zip(a) != ARCHIVE_OK ||
+      archive_write_set_options(a, "zip:compression=deflate,zip:compression-level=6") != ARCHIVE_OK ||
+      archive_write_open_filename(a, state_->temp.c_str()) != ARCHIVE_OK) {
+    state_->Abandon();
+    return false;
+  }
+  return true;
+}
+
+bool Writer::AddFile(std::string_view entry_name, const std::string& source) {
+  if (!state_->a || state_->failed) return false;
+  int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  bool ok = state_->WriteEntry(entry_name, st.st_size, [fd](char* buf, size_t size) -> ssize_t {
+    for (;;) {
+      ssize_t n = ::read(fd, buf, size);
+      if (n < 0 && errno == EINTR) continue;
+      return n;
+    }
+  });
+  ::close(fd);
+  return ok;
+}
+
+bool Writer::AddData(std::string_view entry_name, std::string_view data) {
+  size_t pos = 0;
+  return state_->WriteEntry(entry_name, static_cast<int64_t>(data.size()), [&](char* buf, size_t size) -> ssize_t {
+    size_t n = std::min(size, data.size() - pos);
+    std::copy_n(data.data() + pos, n, buf);
+    pos += n;
+    return static_cast<ssize_t>(n);
+  });
+}
+
+bool Writer::Close() {
+  if (!state_->a) return false;
+  bool ok = !state_->failed && archive_write_close(state_->a) == ARCHIVE_OK;
+  archive_write_free(state_->a);
+  state_->a = nullptr;
+  if (ok) ok = fs::Rename(state_->temp, state_->path);
+  if (ok) {
+    state_->temp.clear();
+  } else {
+    state_->Abandon();
+  }
+  return ok;
+}
+
+// --- Reader ---
+
+struct Reader::State {
+  archive* a = nullptr;
+  archive_entry* entry = nullptr;
+  std::string name;
+  bool is_file = false;
+  bool data_taken = false;
+
+  void Release() {
+    if (a) archive_read_free(a);
+    a = nullptr;
+    entry = nullptr;
+    name.clear();
+    is_file = false;
+  }
+};
+
+Reader::Reader() : state_(std::make_unique<State>()) {}
+Reader::~Reader() { state_->Release(); }
+
+bool Reader::Open(const std::string& path) {
+  state_->Release();
+  if (!fs::Exists(path) || fs::IsFolder(path)) return false;
+  archive* a = archive_read_new();
+  if (!a) return false;
+  archive_read_support_format_zip(a);
+  if (archive_read_open_filename(a, path.c_str(), 65536) != ARCHIVE_OK) {
+    archive_read_free(a);
+    return false;
+  }
+  state_->a = a;
+  return true;
+}
+
+bool Reader::Next() {
+  State& s = *state_;
+  if (!s.a) return false;
+  archive_entry* e = nullptr;
+  int rc = archive_read_next_header(s.a, &e);
+  if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) {
+    s.entry = nullptr;
+    s.name.clear();
+    s.is_file = false;
+    return false;
+  }
+  s.entry = e;
+  const char* utf8 = archive_entry_pathname_utf8(e);
+  const char* raw = archive_entry_pathname(e);
+  s.name = utf8 ? utf8 : (raw ? raw : "");
+  s.is_file = archive_entry_filetype(e) == AE_IFREG;
+  s.data_taken = false;
+  return true;
+}
+
+const std::string& Reader::Name() const { return state_->name; }
+bool Reader::IsFile() const { return state_->entry && state_->is_file; }
+
+namespace {
+// Streams the current entry's data to sink(buf, n) -> bool. False on a read error.
+template <typename Sink>
+bool CopyData(archive* a, Sink&& sink) {
+  char buf[65536];
+  for (;;) {
+    la_ssize_t n = archive_read_data(a, buf, sizeof buf);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (!sink(buf, static_cast<size_t>(n))) return false;
+  }
+}
+}  // namespace
+
+std::optional<std::string> Reader::Read() {
+  State& s = *state_;
+  if (!IsFile() || s.data_taken) return std::nullopt;
+  s.data_taken = true;
+  std::string out;
+  if (!CopyData(s.a, [&](const char* p, size_t n) {
+        out.append(p, n);
+        return true;
+      }))
+    return std::nullopt;
+  return out;
+}
+
+int64_t Reader::ExtractTo(const std::string& dest) {
+  State& s = *state_;
+  if (!IsFile() || s.data_taken || dest.empty()) return -1;
+  s.data_taken = true;
+  std::string temp = TempNameFor(dest);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  int64_t total = 0;
+  bool ok = CopyData(s.a, [&](const char* p, size_t n) {
+    total += static_cast<int64_t>(n);
+    return WriteAll(fd, p, n);
+  });
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = fs::Rename(temp, dest);
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return -1;
+  }
+  return total;
+}
+
+void Reader::Close() { state_->Release(); }
+
+}  // namespace vc::platform::zip

@@ -1,0 +1,168 @@
+#include "vdj/install.h"
+
+#include <memory>
+
+#include "core/globals.h"
+#include "core/hooks.h"
+#include "language/language.h"
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "platform/paths.h"
+#include "speech/speech.h"
+#include "ui/ui.h"
+#include "update/machine_id.h"
+#include "vdj/process_scan.h"
+#include "vdj/text.h"
+
+namespace vc::vdj {
+namespace fs = platform::fs;
+
+namespace {
+std::unique_ptr<State> g_state = std::make_unique<State>();
+
+std::string DocumentsFolder() {
+  return state().documents.empty() ? platform::paths::Documents() : state().documents;
+}
+
+std::string UserApplications() {
+  if (!state().user_applications.empty()) return state().user_applications;
+  return platform::paths::Home() + "/Applications/";
+}
+
+bool FoundExecutable(const std::string& path) { return fs::FileSize(path) > 1; }
+}  // namespace
+
+State& state() { return *g_state; }
+
+void ResetState() { g_state = std::make_unique<State>(); }
+
+std::string GetVDJDocsPath() {
+  const std::string docs = DocumentsFolder() + "/";
+  std::string result;
+  if (fs::IsFolder(docs + "VirtualDJ/Languages")) result = docs + "VirtualDJ";
+  if (result.empty() && state().VDJExePath.empty() && state().VDJ32ExePath.empty()) return "";
+  if (!fs::IsFolder(result)) core::DebugLog("Add", "No VDJ Data Folder Found.");
+  return result;
+}
+
+std::string GetVDJexePath(std::string_view width) {
+  const std::string root = state().system_root;
+  const std::string user = UserApplications();
+  const bool w32 = width == "32";
+  struct Candidate {
+    std::string path;
+    bool for32;
+  };
+  const Candidate candidates[] = {
+      {root + "/Applications/VirtualDJ 8.app/Contents/MacOS/VirtualDJ", false},
+      {root + "/System/Applications/VirtualDJ 8.app/Contents/MacOS/VirtualDJ", false},
+      {user + "VirtualDJ 8.app/Contents/MacOS/VirtualDJ", false},
+      {root + "/Applications/VirtualDJ 81.app/Contents/MacOS/VirtualDJ", true},
+      {root + "/Applications/VirtualDJ.app/Contents/MacOS/VirtualDJ", false},
+      {root + "/System/Applications/VirtualDJ.app/Contents/MacOS/VirtualDJ", false},
+      {user + "VirtualDJ.app/Contents/MacOS/VirtualDJ", false},
+  };
+  for (const auto& c : candidates)
+    if (c.for32 == w32 && FoundExecutable(c.path)) return c.path;
+  return "";
+}
+
+void FindVDJInstallation() {
+  State& s = state();
+  s.VDJExePath = GetVDJexePath("");
+  s.VDJ32ExePath = GetVDJexePath("32");
+  if (s.VDJ32ExePath == s.VDJExePath) s.VDJ32ExePath.clear();
+  s.VDJDocsPath = GetVDJDocsPath();
+}
+
+bool IsProgramRunning(std::string_view name) {
+  if (name.empty()) return false;
+  for (const std::string& path : detail::OtherProcessPaths())
+    if (fs::BaseName(path).find(name) != std::string::npos) return true;
+  return false;
+}
+
+void ActivateApplication(const std::string& name, bool all_windows) {
+  if (state().activate_application) state().activate_application(name, all_windows);
+}
+
+bool LaunchVirtualDJ(std::string_view width) {
+  namespace clock = platform::clock;
+  State& s = state();
+  if (IsProgramRunning("VirtualDJ")) return true;
+  const bool has64 = !s.VDJExePath.empty(), has32 = !s.VDJ32ExePath.empty();
+  if (!has64 && !has32) return true;
+
+  // With one executable known, that one starts whatever was asked for.
+  bool start32 = has32 && (width == "32" || !has64);
+  std::string announce;
+  if (has64 && has32)
+    announce = start32 ? "LangStartingVDJ32" : "LangStartingVDJ64";
+  else if (has64)
+    announce = "LangStartingVDJ";
+  if (!announce.empty()) {
+    speech::Speak(lang::Text(announce));
+    clock::Pause(1000);
+  }
+
+  if (s.write_device_files) s.write_device_files();
+
+  const std::string& exe = start32 ? s.VDJ32ExePath : s.VDJExePath;
+  if (!start32) core::G().ConnectTimeMs = clock::NowMs();
+  if (!detail::StartProgram(exe)) core::DebugLog("Add", "Could not start " + exe);
+  if (!start32) clock::Pause(100);
+
+  const int64_t poll_ms = start32 ? 200 : 500;
+  bool started = false;
+  for (int attempt = 0; attempt < 15 && !started; ++attempt) {
+    clock::Pause(poll_ms);
+    if (IsProgramRunning("VirtualDJ")) {
+      started = true;
+      core::G().ConnectTimeMs = clock::NowMs();
+    }
+  }
+  if (started) {
+    ActivateApplication("VirtualDJ", !start32);
+    clock::Pause(start32 ? 500 : 5000);
+    ActivateApplication("VirtualDJ", !start32);
+  } else {
+    ui::MessageBox(lang::Text("LangError"), text::LineBreaks(lang::Text("LangVDJNotStarting")));
+  }
+  return started;
+}
+
+std::string GetInstallationInfo() {
+  const State& s = state();
+  const std::string crlf = "\r\n";
+  std::string cwd = platform::paths::CurrentFolder();
+  if (!cwd.ends_with('/')) cwd += '/';
+  std::string r = "Installation Information." + crlf + crlf;
+  r += "Programe Install folder: " + cwd + crlf;
+  r += "Current App Version: " + core::G().VersionString.Get() + crlf;
+  if (s.VDJ32ExePath.size() > 1) {
+    r += "32 and 64 bit Versions of Virtual DJ found." + crlf;
+    r += "VDJ 32bit Install Folder: " + s.VDJ32ExePath + crlf;
+    r += "VDJ 64bit Install folder: " + s.VDJExePath + crlf;
+  } else {
+    r += "VDJ Install folder: " + s.VDJExePath + crlf;
+  }
+  r += "VDJ Documents Folder: " + s.VDJDocsPath + crlf;
+  const std::string settings = s.VDJDocsPath + "/settings.xml";
+  if (fs::FileSize(settings) >= 1)
+    r += "VDJ 'Settings.xml' found at: " + settings + crlf;
+  else
+    r += "No 'settings.xml' file foumd." + crlf;
+  for (const char* folder : {"Devices", "Mappers"}) {
+    const std::string path = s.VDJDocsPath + "/" + folder;
+    if (fs::IsFolder(path))
+      r += std::string(folder) + " folder found: " + path + crlf;
+    else
+      r += std::string(folder) + " Folder Not Found at " + path + crlf;
+  }
+  r += "Current Language ID: " + core::G().LanguageID.Get() + crlf;
+  r += "Machine ID: " + update::GetMachineId(s.VDJDocsPath) + crlf;
+  r += "Total VDJ Connection time: " + std::to_string(core::G().TotalConnectedSeconds.load()) + crlf;
+  return r;
+}
+
+}  // namespace vc::vdj

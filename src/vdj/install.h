@@ -1,0 +1,58 @@
+#pragma once
+// VirtualDJ's installation: its documents folder and executables, whether it runs, starting it,
+// and the installation report.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vc::vdj {
+
+// The globals of this library. Start-up fills the three paths once; tests reset the whole state.
+struct State {
+  std::string VDJDocsPath;   // Documents/VirtualDJ, no "/" at the end; "" when not found
+  std::string VDJExePath;    // executable for the 64-bit (or only) start; "" when none
+  std::string VDJ32ExePath;  // executable for the 32-bit start; "" when none or equal to VDJExePath
+
+  // Where the executable candidates are looked for. Empty: the real places ("" before the
+  // system folders, the user's home + "/Applications/" for the user's own).
+  std::string system_root;
+  std::string user_applications;  // ends with "/"
+  // The Documents folder; empty: the platform's.
+  std::string documents;
+
+  // Rewrites the program's device, mapper and keyboard-map files before VirtualDJ starts (the
+  // device and mapper library installs it; it ends the program itself when it cannot write).
+  std::function<void()> write_device_files;
+  // Brings every running application of the given name to the front; none installed: nothing.
+  std::function<void(const std::string& name, bool all_windows)> activate_application;
+};
+
+State& state();
+// Back to a fresh state (tests).
+void ResetState();
+
+// VirtualDJ's documents folder: Documents + "VirtualDJ" when it holds a "Languages" folder, else ""
+// (then, while an executable path is known, the debug-log entry "No VDJ Data Folder Found.").
+std::string GetVDJDocsPath();
+// The first executable candidate of more than 1 byte for the width: exactly "32" selects the
+// 32-bit candidate, anything else the others. "" when none.
+std::string GetVDJexePath(std::string_view width);
+// Fills the three paths the way start-up does.
+void FindVDJInstallation();
+
+// True when a running process's executable file name contains name (case-sensitive). The
+// program's own process never counts; an empty name never matches.
+bool IsProgramRunning(std::string_view name);
+// Brings every running application named name to the front.
+void ActivateApplication(const std::string& name, bool all_windows);
+
+// Starts VirtualDJ ("64" or "32"), waits for its process and brings it to the front. True when it
+// already ran, when no executable is known, or when its process showed during the wait.
+bool LaunchVirtualDJ(std::string_view width);
+
+// The support report: lines ending in CR LF. Creates the machine identifier when there is none
+// (and ends the program when it cannot be stored).
+std::string GetInstallationInfo();
+
+}  // namespace vc::vdj

@@ -1,0 +1,250 @@
+#include "vdj/settings.h"
+
+#include <vector>
+
+#include "core/embedded.h"
+#include "core/hooks.h"
+#include "language/language.h"
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "ui/ui.h"
+#include "vdj/install.h"
+#include "vdj/text.h"
+
+namespace vc::vdj {
+namespace fs = platform::fs;
+
+namespace {
+constexpr std::string_view kNotSet = "Not Set";
+constexpr std::string_view kNotAvailable = "Not Available";
+constexpr int kReadAttempts = 20;
+constexpr int64_t kReadPauseMs = 100;
+
+std::string SettingsPath() { return state().VDJDocsPath + "/settings.xml"; }
+
+// Each line of the file followed by CR LF; a line ends at LF, CR LF or a lone CR.
+std::string WithCrLf(std::string_view data) {
+  std::string out;
+  out.reserve(data.size() + data.size() / 16);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (data[i] != '\n' && data[i] != '\r') continue;
+    out.append(data, start, i - start);
+    out += "\r\n";
+    if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < data.size()) {
+    out.append(data, start);
+    out += "\r\n";
+  }
+  return out;
+}
+
+// VirtualDJ may be half-way through rewriting the file: only a complete one counts.
+bool Complete(std::string_view text) {
+  if (text::CharCount(text) <= 100) return false;
+  std::size_t end = text.find_last_not_of(" \t\r\n");
+  return end != std::string_view::npos && text.substr(0, end + 1).ends_with("</settings>");
+}
+
+std::string WithLineEnd(std::string_view text) {
+  std::string data(text);
+  if (!data.ends_with('\n') && !data.ends_with('\r')) data += '\n';
+  return data;
+}
+
+std::string FailStartUp() {
+  if (core::FatalExitInProgress()) return "";
+  core::SetFatalExitInProgress(true);
+  ui::MessageBox(lang::Text("LangError"), text::LineBreaks(lang::Text("LangErrorNoSettingsXMLFile")));
+  core::DebugLog("Add", "Could Not Find Or Read 'settings.xml' File");
+  core::DebugLog("Finish", "");
+  core::FatalExit(1);
+  return "";
+}
+
+std::string TextOrFile(std::string_view settings_text) {
+  return settings_text.empty() ? ReadVDJSettings() : std::string(settings_text);
+}
+
+std::string ModifiedTag(std::string_view key) { return "<" + std::string(key) + " modified=\"yes\">"; }
+std::string OpenTag(std::string_view key) { return "<" + std::string(key) + ">"; }
+std::string CloseTag(std::string_view key) { return "</" + std::string(key) + ">"; }
+std::string EmptyElement(std::string_view key) { return "<" + std::string(key) + " />"; }
+
+// The raw value of the first element of key, or a marker.
+std::string RawValue(std::string_view text, std::string_view key) {
+  std::string open = OpenTag(key);
+  std::size_t at = text.find(open);
+  if (at == std::string_view::npos) {
+    open = ModifiedTag(key);
+    at = text.find(open);
+  }
+  if (at == std::string_view::npos)
+    return std::string(text.find(EmptyElement(key)) != std::string_view::npos ? kNotSet : kNotAvailable);
+  const std::size_t begin = at + open.size();
+  const std::size_t end = text::FindNoCase(text, CloseTag(key), begin);
+  if (end == std::string_view::npos || end == begin) return std::string(kNotSet);
+  return std::string(text.substr(begin, end - begin));
+}
+
+// One pass of SetValueInTags over the elements opened by tag (found without regard to case).
+void ReplacePass(std::string& text, const std::string& tag, const std::string& close,
+                 const std::string& element) {
+  std::size_t pos = 0;
+  while ((pos = text::FindNoCase(text, tag, pos)) != std::string::npos) {
+    const std::size_t begin = pos + tag.size();
+    const std::size_t end = text::FindNoCase(text, close, begin);
+    if (end == std::string::npos) return;
+    if (end > begin) {
+      const std::string old = tag + text.substr(begin, end - begin) + close;
+      text = text::ReplaceAll(text, old, element);
+    }
+    pos = end;
+  }
+}
+
+std::vector<std::string_view> Entries(std::string_view value) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t comma = value.find(',', start);
+    out.push_back(text::Trim(value.substr(start, comma == std::string_view::npos ? comma : comma - start)));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return out;
+}
+
+// The list value of key, "" for an element without a value; nothing when the element is absent.
+bool ListValue(std::string_view text, std::string_view key, std::string& value) {
+  value = GetValueFromTags(text, key);
+  if (value == kNotAvailable) return false;
+  if (value == kNotSet) value.clear();
+  return true;
+}
+
+bool Holds(std::string_view value, std::string_view item) {
+  for (std::string_view e : Entries(value))
+    if (e == item) return true;
+  return false;
+}
+}  // namespace
+
+std::string_view DefaultVDJSettingsTemplate() {
+  return core::EmbeddedFile("vdj/settings-default.xml").value_or(std::string_view());
+}
+
+void CreateDefaultVDJSettings() {
+  const std::string& docs = state().VDJDocsPath;
+  if (docs.empty() || !fs::IsFolder(docs + "/")) return;
+  const std::string path = SettingsPath();
+  if (fs::Exists(path)) return;
+  fs::WriteFileAtomic(path, DefaultVDJSettingsTemplate());
+}
+
+std::string ReadVDJSettings(ReadMode mode) {
+  namespace clock = platform::clock;
+  const bool startup = mode == ReadMode::StartUp;
+  if (state().VDJDocsPath.empty()) return startup ? FailStartUp() : "";
+  const std::string path = SettingsPath();
+  if (startup) {
+    if (fs::FileSize(path) == -1) CreateDefaultVDJSettings();
+    if (fs::FileSize(path) < 0) return FailStartUp();
+  }
+  std::string settings;
+  bool ok = false;
+  for (int attempt = 0; attempt < kReadAttempts && !ok; ++attempt) {
+    auto data = fs::ReadFile(path);
+    settings = data ? WithCrLf(*data) : std::string();
+    ok = Complete(settings);
+    clock::Pause(kReadPauseMs);
+  }
+  if (!ok) return startup ? FailStartUp() : "";
+  if (startup) {
+    const std::string bak = state().VDJDocsPath + "/settings.bak";
+    if (fs::FileSize(bak) < 1) fs::WriteFileAtomic(bak, WithLineEnd(settings));
+  }
+  return settings;
+}
+
+bool WriteVDJSettings(std::string_view settings_text) {
+  if (text::CharCount(settings_text) < 200 || state().VDJDocsPath.empty()) return false;
+  return fs::WriteFileAtomic(SettingsPath(), WithLineEnd(settings_text));
+}
+
+std::string GetValueFromTags(std::string_view settings_text, std::string_view key) {
+  const std::string text = TextOrFile(settings_text);
+  std::string value = RawValue(text, key);
+  if (value == kNotSet || value == kNotAvailable) return value;
+  return text::DecodeXml(value);
+}
+
+std::string SetValueInTags(std::string_view settings_text, std::string_view key, std::string_view value) {
+  std::string text = TextOrFile(settings_text);
+  if (text.empty() || key.empty()) return text;
+  const std::string k(key);
+  std::string element;
+  if (value.empty())
+    element = EmptyElement(k);
+  else if (k == "broadcastVideoURL" || k == "broadcastVideoKey")
+    element = OpenTag(k) + text::EscapeXml(value) + CloseTag(k);
+  else
+    element = ModifiedTag(k) + text::EscapeXml(value) + CloseTag(k);
+  ReplacePass(text, ModifiedTag(k), CloseTag(k), element);
+  ReplacePass(text, OpenTag(k), CloseTag(k), element);
+  if (!value.empty()) text = text::ReplaceAll(text, EmptyElement(k), element);
+  return text;
+}
+
+std::string AddToVDJSettingList(std::string_view settings_text, std::string_view key, std::string_view item) {
+  const std::string text = TextOrFile(settings_text);
+  std::string value;
+  if (text::Trim(item).empty() || !ListValue(text, key, value) || Holds(value, item)) return text;
+  return SetValueInTags(text, key, value.empty() ? std::string(item) : value + ", " + std::string(item));
+}
+
+bool VDJSettingListHas(std::string_view settings_text, std::string_view key, std::string_view item) {
+  const std::string text = TextOrFile(settings_text);
+  std::string value;
+  return ListValue(text, key, value) && !value.empty() && Holds(value, item);
+}
+
+std::string RemoveItemFromSettingList(std::string_view settings_text, std::string_view key,
+                                      std::string_view item) {
+  const std::string text = TextOrFile(settings_text);
+  std::string value;
+  if (!ListValue(text, key, value) || !Holds(value, item)) return text;
+  std::string kept;
+  for (std::string_view e : Entries(value)) {
+    if (e == item || e.empty()) continue;
+    if (!kept.empty()) kept += ", ";
+    kept += e;
+  }
+  return SetValueInTags(text, key, kept);
+}
+
+std::string GetCustomAccessKeysInfo() {
+  const std::string fallback = "Custom Access Keys";
+  const std::string path = state().VDJDocsPath + "/Mappers/KEYBOARD - CustomAccessKeys.xml";
+  if (state().VDJDocsPath.empty() || fs::FileSize(path) < 1) return fallback;
+  auto data = fs::ReadFile(path);
+  if (!data) return fallback;
+  const std::string joined = text::ReplaceAll(text::ReplaceAll(*data, "\r", ""), "\n", "");
+  const std::size_t open = joined.find("<info>");
+  if (open == std::string::npos) return fallback;
+  const std::size_t begin = open + 6;
+  const std::size_t end = joined.find("</info>", begin);
+  if (end == std::string::npos || end == begin) return fallback;
+  return text::DecodeXml(joined.substr(begin, end - begin));
+}
+
+std::string GetKeyboardMapName() {
+  const std::string text = ReadVDJSettings();
+  if (text.find("KEYBOARD - AccessKeys") != std::string::npos) return "AccessKeys";
+  if (text.find("KEYBOARD - CustomAccessKeys") != std::string::npos) return GetCustomAccessKeysInfo();
+  return std::string(kNotSet);
+}
+
+}  // namespace vc::vdj

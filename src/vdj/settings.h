@@ -1,0 +1,65 @@
+#pragma once
+// VirtualDJ's settings.xml, read and changed as text. Every user reads the file afresh, changes
+// its own copy of the text and writes it back: VirtualDJ may rewrite the file in between.
+#include <string>
+#include <string_view>
+
+namespace vc::vdj {
+
+enum class ReadMode {
+  // Any thread, any time after start-up: a file that cannot be read gives "" after the retries;
+  // no box, no exit, no file written. Callers then write nothing.
+  Quiet,
+  // The main thread during start-up: a missing settings.xml is created from the default text,
+  // the first good read is backed up as settings.bak, and a file that still cannot be read shows
+  // the error box and ends the program.
+  StartUp,
+};
+
+// The whole of settings.xml, each line followed by CR LF, the last one too; "" when it could not
+// be read (a text is accepted only when it is longer than 100 characters and ends with
+// "</settings>"; otherwise it is read again, 20 attempts 100 ms apart).
+std::string ReadVDJSettings(ReadMode mode = ReadMode::Quiet);
+// Writes the text over settings.xml atomically. False when refused (fewer than 200 characters, no
+// VirtualDJ folder) or when the write failed; the old file then stays as it was. A line end is
+// added only when the text does not end with one, so writing and reading give the text back.
+bool WriteVDJSettings(std::string_view settings_text);
+// Writes the default settings text as settings.xml, only when VirtualDJ's folder exists and
+// settings.xml does not.
+void CreateDefaultVDJSettings();
+// VirtualDJ 8's default settings.xml, CR LF line ends.
+std::string_view DefaultVDJSettingsTemplate();
+
+// Element forms: plain "<key>value</key>", modified "<key modified="yes">value</key>", empty
+// "<key />". The value read is decoded from XML; the value written is escaped for it.
+//
+// The value of the first element of key (plain form first, then modified form), "Not Set" for an
+// element without a value, "Not Available" when there is none. An empty settings text reads
+// settings.xml first.
+std::string GetValueFromTags(std::string_view settings_text, std::string_view key);
+// The text with every element of key holding value: the modified form (the plain form for
+// broadcastVideoURL and broadcastVideoKey), the empty form for an empty value. No element is ever
+// added. An empty settings text reads settings.xml first (and returns it changed; the file is not
+// written).
+std::string SetValueInTags(std::string_view settings_text, std::string_view key, std::string_view value);
+
+// Lists: an element whose value is entries separated by ","; entries are compared whole, trimmed
+// of blanks, case-sensitive. Added entries are joined with ", ".
+//
+// The text with item added to the list of key; unchanged when it is already there or the element
+// is absent. An empty settings text reads settings.xml first.
+std::string AddToVDJSettingList(std::string_view settings_text, std::string_view key, std::string_view item);
+// Whether the list of key holds item. An empty settings text reads settings.xml first.
+bool VDJSettingListHas(std::string_view settings_text, std::string_view key, std::string_view item);
+// The text with every entry equal to item taken out of the list of key; unchanged when there is
+// none. An empty settings text reads settings.xml first.
+std::string RemoveItemFromSettingList(std::string_view settings_text, std::string_view key,
+                                      std::string_view item);
+
+// Which of the program's keyboard maps settings.xml names: "AccessKeys", the custom map's title,
+// or "Not Set". Reads quietly; safe on the MIDI thread.
+std::string GetKeyboardMapName();
+// The title of the custom keyboard map (its <info> text), or "Custom Access Keys".
+std::string GetCustomAccessKeysInfo();
+
+}  // namespace vc::vdj

@@ -1,0 +1,24 @@
+#pragma once
+// Text helpers of the settings code.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "language/text.h"
+
+namespace vc::vdj::text {
+
+using lang::CharCount;
+using lang::ReplaceAll;  // from must not be empty
+// First occurrence of needle at or after pos, ASCII letters compared without regard to case.
+std::size_t FindNoCase(std::string_view s, std::string_view needle, std::size_t pos = 0);
+// Text for element content: & < > escaped.
+std::string EscapeXml(std::string_view s);
+// The character references of XML (named and numeric) decoded; unknown ones stay as they are.
+std::string DecodeXml(std::string_view s);
+// A language text made ready to show: each "^" becomes a line break (CR).
+std::string LineBreaks(std::string_view s);
+// Blanks and tabs removed at both ends.
+std::string_view Trim(std::string_view s);
+
+}  // namespace vc::vdj::text

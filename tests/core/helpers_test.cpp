@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "../support/temp_dir.h"
+#include "core/helpers.h"
+#include "platform/fs.h"
+#include "platform/paths.h"
+
+namespace vc::core {
+namespace {
+
+using test::TempDir;
+namespace fs = platform::fs;
+
+TEST(GetTextBetween, Cases) {
+  struct {
+    std::string text, start, end, want;
+  } cases[] = {
+      {"x(ckid)zentq(/ckid)(ckid)", "(ckid)", "(/ckid)", "zentq"},
+      {"(ckid)(/ckid)", "(ckid)", "(/ckid)", ""},
+      {"(/ckid)x(ckid)y", "(ckid)", "(/ckid)", ""},   // an end marker before the start is not seen
+      {"(CKID)a(/ckid)", "(ckid)", "(/ckid)", ""},    // case matters
+      {"=a=b=", "=", "=", "a"},                        // same marker: the next one
+      {"<a>1</a><a>2</a>", "<a>", "</a>", "1"},        // first start marker only
+      {"abab", "aba", "ab", ""},                       // end marker inside the start marker
+      {"key=\"v\xc3\xa9\"", "key=\"", "\"", "v\xc3\xa9"},
+      {"", "a", "b", ""},
+      {"abc", "", "c", ""},
+      {"abc", "a", "", ""},
+      {"abc", "abc", "c", ""},                         // nothing after the start marker
+  };
+  for (const auto& c : cases) EXPECT_EQ(GetTextBetween(c.text, c.start, c.end), c.want) << c.text;
+}
+
+TEST(FileHelpers, ExistsEmptyFolderAndUnixPath) {
+  TempDir dir;
+  ASSERT_TRUE(fs::WriteFileAtomic(dir / "zero", ""));
+  ASSERT_TRUE(fs::CreateFolder(dir / "new"));
+  ASSERT_TRUE(fs::CreateFolders(dir / "withsub/empty"));
+  ASSERT_TRUE(fs::CreateFolder(dir / "hidden"));
+  ASSERT_TRUE(fs::WriteFileAtomic(dir / "hidden/.dot", "x"));
+  ASSERT_EQ(symlink((dir / "gone").c_str(), (dir / "broken").c_str()), 0);
+
+  struct {
+    std::string path;
+    bool exists, empty_folder;
+  } cases[] = {
+      {dir / "zero", true, false},    {dir / "new", true, true},      {dir / "withsub", true, false},
+      {dir / "hidden", true, false},  {dir / "broken", false, false}, {dir / "missing", false, false},
+      {"", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
+    EXPECT_EQ(IsFolderEmpty(c.path), c.empty_folder) << c.path;
+  }
+
+  EXPECT_EQ(ToUnixPath("C:\\Music\\Bank.xml"), "C:/Music/Bank.xml");
+  EXPECT_EQ(ToUnixPath("Bank/kick.wav"), "Bank/kick.wav");
+  EXPECT_EQ(ToUnixPath("\\\\"), "//");
+}
+
+// Records its arguments, one a line, and its standard input into $VC_OUT.
+constexpr const char* kRecorder =
+    "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$VC_OUT.part\"\n"
+    "if [ -p /dev/stdin ]; then printf 'input:' >> \"$VC_OUT.part\"; cat >> \"$VC_OUT.part\"; fi\n"
+    "pwd > \"$VC_OUT.cwd\"\n"
+    "mv \"$VC_OUT.part\" \"$VC_OUT\"\n";
+
+TEST(RunTask, SplitsArgumentsAtBlanksAndFeedsInput) {
+  TempDir dir;
+  ASSERT_TRUE(test::WriteScript(dir / "rec", kRecorder));
+  const std::string out = dir / "out";
+  setenv("VC_OUT", out.c_str(), 1);
+  struct {
+    std::string arguments, input, want;
+  } cases[] = {
+      {"one  two ", "", "[one]\n[two]\n"},
+      {" leading blank", "", ""},
+      {"", "", ""},
+      {"a\tb \"c d\"", "", "[a\tb]\n[\"c]\n[d\"]\n"},  // no quoting, tabs are no blanks
+      {"-x", "hello\nworld", "[-x]\ninput:hello\nworld"},
+  };
+  for (const auto& c : cases) {
+    fs::DeleteFile(out);
+    ASSERT_TRUE(RunTask(dir / "rec", c.arguments, dir.path(), c.input)) << c.arguments;
+    ASSERT_TRUE(test::WaitForFile(out)) << c.arguments;
+    EXPECT_EQ(fs::ReadFile(out).value_or("?"), c.want) << c.arguments;
+    EXPECT_EQ(fs::ReadFile(out + ".cwd").value_or("?"), dir.path() + "\n");
+  }
+  EXPECT_FALSE(RunTask(dir / "missing", "", "", ""));
+  EXPECT_FALSE(RunTask("", "", "", ""));
+}
+
+TEST(RunTask, InputToAProgramThatExitsAtOnce) {
+  TempDir dir;
+  ASSERT_TRUE(test::WriteScript(dir / "quit", "pwd > \"$VC_OUT\"\n"));
+  const std::string out = dir / "out";
+  setenv("VC_OUT", out.c_str(), 1);
+  // Larger than a pipe holds, and nobody reads it: this process must live on.
+  EXPECT_TRUE(RunTask(dir / "quit", "", "", std::string(1 << 20, 'z')));
+  ASSERT_TRUE(test::WaitForFile(out));
+  // Without a working folder the program starts in ours.
+  EXPECT_EQ(fs::ReadFile(out).value_or(""), platform::paths::CurrentFolder() + "\n");
+}
+
+}  // namespace
+}  // namespace vc::core

@@ -1,0 +1,144 @@
+// The MIDI input over the in-process fake transport: source search, the MIDI thread's queue and
+// closing. The test thread plays the transport's thread.
+#include "link/midi_input.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/midi.h"
+
+namespace vc::link {
+namespace {
+
+namespace fake = vc::platform::midi::fake;
+using Bytes = std::vector<unsigned char>;
+
+Bytes Display(const std::string& text, std::size_t size, unsigned char kind = 0x08) {
+  Bytes b = {0xF0, 0x21, 0x3F, 0x11, kind, 0x00};
+  for (std::size_t i = 0; i < size; ++i) b.push_back(i < text.size() ? static_cast<unsigned char>(text[i]) : ' ');
+  b.push_back(0xF7);
+  return b;
+}
+
+class MidiInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::RemoveAllSources();
+    SetMessageHandler([this](const std::string&, const std::string& payload, int) {
+      std::unique_lock lock(mutex);
+      if (block_first && received.empty()) cv.wait(lock, [this] { return !block_first; });
+      received.push_back(payload);
+      cv.notify_all();
+    });
+    SetCueSoundPlayer([this](int sound) {
+      std::lock_guard lock(mutex);
+      cues.push_back(sound);
+      cv.notify_all();
+    });
+  }
+  void TearDown() override {
+    CloseMidi();
+    SetMessageHandler(nullptr);
+    SetCueSoundPlayer(nullptr);
+    fake::RemoveAllSources();
+  }
+  bool WaitFor(std::size_t messages, std::size_t clicks = 0) {
+    std::unique_lock lock(mutex);
+    return cv.wait_for(lock, std::chrono::seconds(10),
+                       [&] { return received.size() >= messages && cues.size() >= clicks; });
+  }
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::vector<std::string> received;
+  std::vector<int> cues;
+  bool block_first = false;
+};
+
+TEST_F(MidiInput, FindsTheBusByItsExactNamesInOrder) {
+  struct Row {
+    std::vector<const char*> sources;
+    int expected;  // index + 1 of the source that is used, 0 for none
+  };
+  const Row rows[] = {
+      {{"Bus 1", "KestroVan"}, 2},
+      {{"KestroVan", "Bus 1"}, 1},
+      {{"Kestrovan", "Other", "Kestrovan"}, 3},
+      {{"kestrovan", "KESTROVAN"}, 2},
+      {{"Bus 1"}, 1},
+      {{"kestrovan ", "Kestrovan Bus", "Bus 2"}, 0},
+      {{}, 0},
+  };
+  for (const auto& r : rows) {
+    fake::RemoveAllSources();
+    for (const char* s : r.sources) fake::AddSource(s);
+    EXPECT_EQ(FindVdjSource(), r.expected) << (r.sources.empty() ? "" : r.sources[0]);
+  }
+  fake::RemoveAllSources();
+  fake::AddSource("Bus 1");
+  EXPECT_EQ(FindMidiSource("Bus 1"), 1);
+  EXPECT_EQ(FindMidiSource("bus 1"), 0);
+}
+
+TEST_F(MidiInput, NoBusMeansNoInput) {
+  fake::AddSource("Something else");
+  EXPECT_FALSE(OpenMidiInput());
+  EXPECT_EQ(ConnectedSourceName(), "");
+}
+
+TEST_F(MidiInput, ReceivesOnTheMidiThreadInOrder) {
+  fake::AddSource("Bus 1");
+  fake::AddSource("Kestrovan");
+  ASSERT_TRUE(OpenMidiInput());
+  EXPECT_EQ(ConnectedSourceName(), "Kestrovan");
+  EXPECT_FALSE(fake::Send("Bus 1", Display("wrong bus", 20)));
+
+  Bytes split = Display("split in two", 200);
+  ASSERT_TRUE(fake::Send("Kestrovan", Bytes(split.begin(), split.begin() + 90)));
+  ASSERT_TRUE(fake::Send("Kestrovan", {0x90, 0x40, 0x7F}));  // a click between the halves is its own message
+  ASSERT_TRUE(fake::Send("Kestrovan", {0xF8}));
+  ASSERT_TRUE(fake::Send("Kestrovan", Bytes(split.begin() + 90, split.end())));
+  ASSERT_TRUE(WaitFor(0, 1));
+  // The click cut the first half off: the MIDI standard ends a message at a new status byte.
+  ASSERT_TRUE(fake::Send("Kestrovan", split));
+  ASSERT_TRUE(WaitFor(1));
+  EXPECT_EQ(received, (std::vector<std::string>{"split in two"}));
+  EXPECT_EQ(cues, (std::vector<int>{0}));
+}
+
+TEST_F(MidiInput, ASlowHandlerNeverBlocksTheTransport) {
+  fake::AddSource("Kestrovan");
+  ASSERT_TRUE(OpenMidiInput());
+  block_first = true;
+  // The handler holds the first message; the transport goes on delivering meanwhile.
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(fake::Send("Kestrovan", Display("m" + std::to_string(i), 20)));
+  {
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(received.empty());
+    block_first = false;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(WaitFor(200));
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(received[i], "m" + std::to_string(i));
+}
+
+TEST_F(MidiInput, NothingArrivesAfterClose) {
+  fake::AddSource("Kestrovan");
+  ASSERT_TRUE(OpenMidiInput());
+  ASSERT_TRUE(fake::Send("Kestrovan", Display("before", 20)));
+  ASSERT_TRUE(WaitFor(1));
+  CloseMidi();
+  EXPECT_FALSE(fake::IsOpen("Kestrovan"));
+  EXPECT_FALSE(fake::Send("Kestrovan", {0x90, 0x40, 0x7F}));
+  EXPECT_EQ(ConnectedSourceName(), "");
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(received, (std::vector<std::string>{"before"}));
+  EXPECT_TRUE(cues.empty());
+}
+
+}  // namespace
+}  // namespace vc::link

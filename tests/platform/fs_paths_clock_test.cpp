@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "../support/temp_dir.h"
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "platform/paths.h"
+
+namespace vc::platform {
+namespace {
+
+using test::TempDir;
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::ListFolder(folder).value_or(std::vector<fs::Entry>{})) out.push_back(e.name);
+  return out;
+}
+
+TEST(Fs, AtomicWriteThatFailsKeepsTheOldFile) {
+  TempDir dir;
+  const std::string path = dir / "settings.xml";
+  ASSERT_TRUE(fs::WriteFileAtomic(path, "old text"));
+  // A file size limit makes the write itself fail half-way.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool written = fs::WriteFileAtomic(path, std::string(100000, 'n'));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(fs::ReadFile(path).value_or(""), "old text");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"settings.xml"});  // no temporary left
+
+  // A folder in the way: nothing changes there either.
+  ASSERT_TRUE(fs::CreateFolder(dir / "sub"));
+  ASSERT_TRUE(fs::WriteFileAtomic(dir / "sub/keep", "k"));
+  EXPECT_FALSE(fs::WriteFileAtomic(dir / "sub", "x"));
+  EXPECT_EQ(Names(dir / "sub"), std::vector<std::string>{"keep"});
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"settings.xml", "sub"}));
+}
+
+TEST(Fs, SizesExistenceAndListing) {
+  TempDir dir;
+  ASSERT_TRUE(fs::WriteFileAtomic(dir / "b.txt", "12345"));
+  ASSERT_TRUE(fs::WriteFileAtomic(dir / ".hidden", ""));
+  ASSERT_TRUE(fs::CreateFolders(dir / "a/deep/er"));
+  ASSERT_EQ(symlink((dir / "b.txt").c_str(), (dir / "link").c_str()), 0);
+  ASSERT_EQ(symlink((dir / "gone").c_str(), (dir / "broken").c_str()), 0);
+
+  struct {
+    std::string path;
+    int64_t size;
+    bool exists;
+  } cases[] = {
+      {dir / "b.txt", 5, true},   {dir / ".hidden", 0, true}, {dir / "a", -2, true},
+      {dir / "link", 5, true},    {dir / "broken", -1, false}, {dir / "missing", -1, false},
+      {"", -1, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fs::FileSize(c.path), c.size) << c.path;
+    EXPECT_EQ(fs::Exists(c.path), c.exists) << c.path;
+  }
+
+  auto entries = fs::ListFolder(dir.path());
+  ASSERT_TRUE(entries);
+  std::vector<std::pair<std::string, bool>> got;
+  for (const auto& e : *entries) got.emplace_back(e.name, e.is_folder);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, bool>>{
+                     {".hidden", false}, {"a", true}, {"b.txt", false}, {"broken", false}, {"link", false}}));
+  EXPECT_FALSE(fs::ListFolder(dir / "missing"));
+
+  EXPECT_TRUE(fs::AppendFile(dir / "b.txt", "67"));
+  EXPECT_FALSE(fs::AppendFile(dir / "new.txt", "x", false));
+  EXPECT_TRUE(fs::CopyFile(dir / "b.txt", dir / "c.txt"));
+  EXPECT_EQ(fs::ReadFile(dir / "c.txt").value_or(""), "1234567");
+  EXPECT_TRUE(fs::Rename(dir / "c.txt", dir / "a/c.txt"));
+  EXPECT_TRUE(fs::DeleteTree(dir / "a"));
+  EXPECT_FALSE(fs::Exists(dir / "a"));
+  EXPECT_TRUE(fs::Exists(dir / "b.txt"));  // the link into it was not followed by DeleteTree
+  EXPECT_TRUE(fs::DeleteFile(dir / "missing"));
+}
+
+TEST(Fs, PathParts) {
+  struct {
+    std::string path, parent, base;
+  } cases[] = {
+      {"/a/b/c.xml", "/a/b", "c.xml"}, {"/a/b/", "/a", "b"}, {"name", "", "name"},
+      {"/top", "/", "top"},            {"rel/x", "rel", "x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fs::Parent(c.path), c.parent) << c.path;
+    EXPECT_EQ(fs::BaseName(c.path), c.base) << c.path;
+  }
+  EXPECT_EQ(fs::Join("/a/", "/b"), "/a/b");
+  EXPECT_EQ(fs::Join("", "b"), "b");
+}
+
+TEST(Paths, DocumentsHonoursTheXdgUserDirs) {
+  TempDir home;
+  std::string saved_home = getenv("HOME") ? getenv("HOME") : "";
+  setenv("HOME", home.path().c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / "cfg").c_str(), 1);
+  ASSERT_TRUE(fs::CreateFolder(home / "cfg"));
+  struct {
+    const char* file;  // user-dirs.dirs, or nullptr for none
+    std::string want;
+  } cases[] = {
+      {nullptr, home / "Documents"},
+      {"XDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", home / "Dokumente"},
+      {"# comment\nXDG_DOCUMENTS_DIR=\"/srv/docs/\"\n", "/srv/docs"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/\"\n", home / "Documents"},  // documents disabled: the fallback
+  };
+  for (const auto& c : cases) {
+    fs::DeleteFile(home / "cfg/user-dirs.dirs");
+    if (c.file) {
+      ASSERT_TRUE(fs::WriteFileAtomic(home / "cfg/user-dirs.dirs", c.file));
+    }
+    EXPECT_EQ(paths::Documents(), c.want) << (c.file ? c.file : "(none)");
+  }
+  EXPECT_EQ(paths::Home(), home.path());
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", saved_home.c_str(), 1);
+}
+
+TEST(Paths, ProgramAndCurrentFolder) {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(paths::ProgramFolder(), fs::Parent(std::string(self, static_cast<size_t>(n))));
+  std::string before = paths::CurrentFolder();
+  TempDir dir;
+  ASSERT_TRUE(paths::SetCurrentFolder(dir.path()));
+  EXPECT_EQ(paths::CurrentFolder(), dir.path());
+  ASSERT_TRUE(paths::SetCurrentFolder(before));
+}
+
+TEST(Clock, FakeClockAdvancesOnlyWhenTold) {
+  clock::UseFakeClock(1000);
+  EXPECT_TRUE(clock::IsFake());
+  EXPECT_EQ(clock::NowMs(), 1000);
+  clock::Pause(3'600'000);  // an hour, at once
+  EXPECT_EQ(clock::NowMs(), 3'601'000);
+  clock::AdvanceFakeClock(5);
+  clock::Pause(-10);
+  EXPECT_EQ(clock::NowMs(), 3'601'005);
+  clock::UseRealClock();
+  EXPECT_FALSE(clock::IsFake());
+  int64_t a = clock::NowMs();
+  clock::Pause(2);
+  EXPECT_GE(clock::NowMs(), a + 2);
+}
+
+}  // namespace
+}  // namespace vc::platform

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <cstring>
+
+#include "../support/temp_dir.h"
+#include "platform/fs.h"
+#include "platform/zip.h"
+
+namespace vc::platform::zip {
+namespace {
+
+using test::TempDir;
+
+std::string Sample(size_t n) {
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s += static_cast<char>((i * 7 + i / 13) & 0xFF);
+  return s;
+}
+
+TEST(Zip, WrittenArchiveReadsBackInOrder) {
+  TempDir dir;
+  const std::string sample = Sample(200000);
+  ASSERT_TRUE(fs::WriteFileAtomic(dir / "kick.wav", sample));
+  Writer w;
+  ASSERT_TRUE(w.Create(dir / "bank.msp"));
+  EXPECT_TRUE(w.AddData("My Bank.xml", "<bank/>\r\n"));
+  EXPECT_TRUE(w.AddFile("My Bank/kick \xc3\xa9.wav", dir / "kick.wav"));
+  EXPECT_TRUE(w.AddData("empty.txt", ""));
+  EXPECT_FALSE(w.AddFile("missing.wav", dir / "missing.wav"));  // the archive stays usable
+  EXPECT_FALSE(fs::Exists(dir / "bank.msp"));                   // only in place once closed
+  ASSERT_TRUE(w.Close());
+
+  // Deflate at level 6 shrinks this repetitive sample; stored entries would not.
+  EXPECT_LT(fs::FileSize(dir / "bank.msp"), static_cast<int64_t>(sample.size() / 2));
+
+  Reader r;
+  ASSERT_TRUE(r.Open(dir / "bank.msp"));
+  ASSERT_TRUE(r.Next());
+  EXPECT_EQ(r.Name(), "My Bank.xml");
+  EXPECT_TRUE(r.IsFile());
+  EXPECT_EQ(r.Read().value_or(""), "<bank/>\r\n");
+  ASSERT_TRUE(r.Next());
+  EXPECT_EQ(r.Name(), "My Bank/kick \xc3\xa9.wav");
+  ASSERT_TRUE(fs::CreateFolder(dir / "out"));
+  EXPECT_EQ(r.ExtractTo(dir / "out/kick.wav"), static_cast<int64_t>(sample.size()));
+  EXPECT_EQ(fs::ReadFile(dir / "out/kick.wav").value_or(""), sample);
+  ASSERT_TRUE(r.Next());
+  EXPECT_EQ(r.Name(), "empty.txt");
+  EXPECT_EQ(r.ExtractTo(dir / "out/empty.txt"), 0);
+  EXPECT_EQ(fs::FileSize(dir / "out/empty.txt"), 0);
+  EXPECT_FALSE(r.Next());
+
+  // Opening again walks from the start.
+  ASSERT_TRUE(r.Open(dir / "bank.msp"));
+  ASSERT_TRUE(r.Next());
+  EXPECT_EQ(r.Name(), "My Bank.xml");
+}
+
+// An archive made elsewhere: a folder entry, a symbolic link and a file, written with libarchive itself.
+void WriteForeignArchive(const std::string& path) {
+  archive* a = archive_write_new();
+  archive_write_set_format_zip(a);
+  ASSERT_EQ(archive_write_open_filename(a, path.c_str()), ARCHIVE_OK);
+  auto add = [&](const char* name, mode_t type, const char* data, const char* link) {
+    archive_entry* e = archive_entry_new();
+    archive_entry_set_pathname(e, name);
+    archive_entry_set_filetype(e, type);
+    archive_entry_set_perm(e, 0755);
+    if (link) archive_entry_set_symlink(e, link);
+    archive_entry_set_size(e, data ? static_cast<la_int64_t>(strlen(data)) : 0);
+    archive_write_header(a, e);
+    if (data) archive_write_data(a, data, strlen(data));
+    archive_entry_free(e);
+  };
+  add("Bank/", AE_IFDIR, nullptr, nullptr);
+  add("Bank/link", AE_IFLNK, nullptr, "/etc/passwd");
+  add("Bank/a.wav", AE_IFREG, "abc", nullptr);
+  archive_write_close(a);
+  archive_write_free(a);
+}
+
+TEST(Zip, FoldersAndLinksAreNotFiles) {
+  TempDir dir;
+  WriteForeignArchive(dir / "other.zip");
+  Reader r;
+  ASSERT_TRUE(r.Open(dir / "other.zip"));
+  std::vector<std::pair<std::string, bool>> seen;
+  while (r.Next()) {
+    seen.emplace_back(r.Name(), r.IsFile());
+    if (r.IsFile()) {
+      EXPECT_EQ(r.Read().value_or(""), "abc");
+    } else {
+      EXPECT_FALSE(r.Read());
+      EXPECT_EQ(r.ExtractTo(dir / "x"), -1);
+      EXPECT_FALSE(fs::Exists(dir / "x"));
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{{"Bank/", false}, {"Bank/link", false}, {"Bank/a.wav", true}}));
+}
+
+TEST(Zip, FailuresLeaveNothingHalfMade) {
+  TempDir dir;
+  ASSERT_TRUE(fs::WriteFileAtomic(dir / "old.msp", "previous archive"));
+  {
+    Writer w;
+    ASSERT_TRUE(w.Create(dir / "old.msp"));
+    EXPECT_TRUE(w.AddData("a.txt", "new"));
+  }  // dropped without Close: the old file stays, no temporary remains
+  EXPECT_EQ(fs::ReadFile(dir / "old.msp").value_or(""), "previous archive");
+  EXPECT_EQ(fs::ListFolder(dir.path())->size(), 1u);
+
+  Writer w;
+  EXPECT_FALSE(w.Create(dir / "no-such-folder/a.msp"));
+  EXPECT_FALSE(w.AddData("a.txt", "x"));
+  EXPECT_FALSE(w.Close());
+
+  Reader r;
+  EXPECT_FALSE(r.Open(dir / "missing.zip"));
+  EXPECT_FALSE(r.Open(dir.path()));
+  EXPECT_FALSE(r.Open(dir / "old.msp") && r.Next());  // not an archive
+
+  // Extracting onto a folder fails and leaves no partial file beside it.
+  {
+    Writer ok;
+    ASSERT_TRUE(ok.Create(dir / "good.zip"));
+    ASSERT_TRUE(ok.AddData("f", "data"));
+    ASSERT_TRUE(ok.Close());
+  }
+  ASSERT_TRUE(fs::CreateFolder(dir / "target"));
+  ASSERT_TRUE(r.Open(dir / "good.zip"));
+  ASSERT_TRUE(r.Next());
+  EXPECT_EQ(r.ExtractTo(dir / "target"), -1);
+  EXPECT_TRUE(fs::IsFolder(dir / "target"));
+  EXPECT_EQ(fs::ListFolder(dir.path())->size(), 3u);  // old.msp, good.zip, target
+}
+
+}  // namespace
+}  // namespace vc::platform::zip
