@@ -1,6 +1,7 @@
 #include "language/language.h"
 
 #include <algorithm>
+#include <functional>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include "language/text.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
+#include "ui/ui.h"
 
 namespace vc::lang {
 
@@ -23,13 +25,7 @@ FrameLinks& Links() {
   return links;
 }
 
-void ShowBox(std::string_view title, std::string_view text) {
-  if (Links().message_box) {
-    Links().message_box(title, text);
-  } else {
-    core::DebugLog("add", std::string(title) + ": " + std::string(text));
-  }
-}
+void ShowBox(std::string_view title, std::string_view text) { ui::MessageBox(title, text); }
 
 std::string CaretsToLineBreaks(std::string_view text) { return ReplaceAll(text, "^", "\r\n"); }
 

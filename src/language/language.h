@@ -4,7 +4,6 @@
 // Two sides: the main thread loads and applies a language (LanguageText, the loaders,
 // GetLanguageValue, ApplyLanguage); any thread reads the language in force through Text() or one
 // Current() snapshot, which ApplyLanguage replaces whole, in one step.
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,11 +72,9 @@ std::string ErrorLogPath();
 // Appends one block of text and a LF to the error log; a failure is ignored.
 void AppendErrorLog(std::string_view block);
 
-// Where the language system shows its boxes and finds its files. Every part left empty has a
-// default: boxes go to the debug log, the Documents folder's error log, the current folder as
-// program folder. The frame installs its boxes at start; tests install their own.
+// Where the language system finds its files; tests point them into a temporary folder. Empty parts
+// mean the Documents folder's error log and the current folder as program folder.
 struct FrameLinks {
-  std::function<void(std::string_view title, std::string_view text)> message_box;
   std::string error_log_path;
   std::string program_folder;  // with its trailing "/"
 };

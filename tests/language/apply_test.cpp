@@ -82,17 +82,17 @@ TEST_F(Apply, IdsThatLeaveTheLanguagesFolderAreRefused) {
 TEST_F(Apply, TestLanguageWarnsOnTheFirstRunOfANewerBuild) {
   WriteLanguage("test", kSmallLanguage);
   EXPECT_TRUE(ApplyLanguage("test"));
-  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(Boxes().empty());
   NewerBuild(true);
   WriteLanguage("xx", kSmallLanguage);
   EXPECT_TRUE(ApplyLanguage("xx"));
-  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(ApplyLanguage("Test"));
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].first, "New Language Versions");
-  EXPECT_TRUE(boxes_[0].second.starts_with("You are currently using a test Language.\r\rPlease be aware"));
-  EXPECT_EQ(boxes_[0].second.find('^'), std::string::npos);
-  EXPECT_EQ(boxes_[0].second.find('\n'), std::string::npos);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].first, "New Language Versions");
+  EXPECT_TRUE(Boxes()[0].second.starts_with("You are currently using a test Language.\r\rPlease be aware"));
+  EXPECT_EQ(Boxes()[0].second.find('^'), std::string::npos);
+  EXPECT_EQ(Boxes()[0].second.find('\n'), std::string::npos);
   EXPECT_EQ(Text("LangOn"), "an");
 }
 

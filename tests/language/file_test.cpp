@@ -89,9 +89,9 @@ TEST_F(LanguageFile, RefusedLinesAreReportedInTheTestMode) {
             "Error in Language File. Line: LangOff = \"aus\" \"bad\"\r\n"
             "Error in Language File. Line: LangTempo = tempo\r\n"
             "\r\n\n");
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].first, "Language File Read Error");
-  EXPECT_EQ(boxes_[0].second, "There were errors importing the Language File \r\nPlease find the log file at " +
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].first, "Language File Read Error");
+  EXPECT_EQ(Boxes()[0].second, "There were errors importing the Language File \r\nPlease find the log file at " +
                                   folder_ + "Vocentra Errors.log");
   EXPECT_EQ(LanguageText.find("LangOff"), std::string::npos);
   EXPECT_EQ(GetLanguageValue("LangKey", "key is"), "Tonart ist");
@@ -100,7 +100,7 @@ TEST_F(LanguageFile, RefusedLinesAreReportedInTheTestMode) {
 TEST_F(LanguageFile, RefusedLinesAreDroppedSilentlyOutsideTheTestMode) {
   ASSERT_TRUE(LoadLanguageFile(WriteFile("bad.lang", kTwoBadLines)));
   EXPECT_EQ(ErrorLog(), "");
-  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(GetLanguageValue("LangOff", "off"), "off");
   EXPECT_EQ(GetLanguageValue("LangOn", "on"), "an");
 }

@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/hooks.h"
 #include "platform/fs.h"
+#include "ui/headless/headless.h"
 
 namespace vc::lang {
 
@@ -17,6 +18,7 @@ void LanguageTest::SetUp() {
   Links();
   core::SetFatalExitHandler([this](int) { ++exits_; });
   core::ResetGlobals();
+  ui::headless::Reset();
   LanguageText.clear();
   ApplyLanguage("en");
 }
@@ -39,9 +41,6 @@ void LanguageTest::TearDown() {
 
 void LanguageTest::Links() {
   FrameLinks links;
-  links.message_box = [this](std::string_view title, std::string_view text) {
-    boxes_.emplace_back(title, text);
-  };
   links.error_log_path = folder_ + "Vocentra Errors.log";
   links.program_folder = folder_;
   SetFrameLinks(std::move(links));
@@ -55,6 +54,12 @@ std::string LanguageTest::WriteFile(const std::string& name, const std::string& 
   std::string path = folder_ + name;
   EXPECT_TRUE(platform::fs::WriteFileAtomic(path, text));
   return path;
+}
+
+std::vector<std::pair<std::string, std::string>> LanguageTest::Boxes() const {
+  std::vector<std::pair<std::string, std::string>> boxes;
+  for (const auto& b : ui::headless::Boxes()) boxes.emplace_back(b.title, b.text);
+  return boxes;
 }
 
 std::string LanguageTest::ErrorLog() const {

@@ -24,7 +24,8 @@ class LanguageTest : public ::testing::Test {
   void NewerBuild(bool on);  // this build is newer than the one that saved the preferences
 
   std::string folder_;  // the program folder, with its trailing "/"
-  std::vector<std::pair<std::string, std::string>> boxes_;
+  // The boxes shown so far: title and text.
+  std::vector<std::pair<std::string, std::string>> Boxes() const;
   int exits_ = 0;
 };
 
