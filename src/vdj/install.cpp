@@ -1,17 +1,20 @@
 #include "vdj/install.h"
 
+#include <unistd.h>
+
 #include <memory>
 
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/hooks.h"
 #include "language/language.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "speech/speech.h"
 #include "ui/ui.h"
 #include "update/machine_id.h"
-#include "vdj/process_scan.h"
 #include "vdj/text.h"
 
 namespace vc::vdj {
@@ -77,8 +80,9 @@ void FindVDJInstallation() {
 
 bool IsProgramRunning(std::string_view name) {
   if (name.empty()) return false;
-  for (const std::string& path : detail::OtherProcessPaths())
-    if (fs::BaseName(path).find(name) != std::string::npos) return true;
+  const int self = ::getpid();
+  for (const auto& p : platform::process::ListRunning())
+    if (p.pid != self && fs::BaseName(p.executable).find(name) != std::string::npos) return true;
   return false;
 }
 
@@ -109,7 +113,7 @@ bool LaunchVirtualDJ(std::string_view width) {
 
   const std::string& exe = start32 ? s.VDJ32ExePath : s.VDJExePath;
   if (!start32) core::G().ConnectTimeMs = clock::NowMs();
-  if (!detail::StartProgram(exe)) core::DebugLog("Add", "Could not start " + exe);
+  if (!core::RunTask(exe, "", "", "")) core::DebugLog("Add", "Could not start " + exe);
   if (!start32) clock::Pause(100);
 
   const int64_t poll_ms = start32 ? 200 : 500;

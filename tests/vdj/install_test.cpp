@@ -17,7 +17,7 @@
 #include "support.h"
 #include "ui/headless/headless.h"
 #include "vdj/install.h"
-#include "vdj/process_scan.h"
+#include "platform/process.h"
 
 extern char** environ;
 
@@ -108,7 +108,7 @@ TEST_F(Installation, ProcessIsFoundByItsExecutableName) {
   const std::string path = root + "/bin/" + name;
   FakeApp(path);
   EXPECT_FALSE(IsProgramRunning(name));
-  ASSERT_TRUE(detail::StartProgram(path));
+  ASSERT_GT(platform::process::Start(path, {}), 0);
   EXPECT_TRUE(IsProgramRunning(name));
   EXPECT_TRUE(IsProgramRunning(name.substr(3, 8))) << "a part of the name is enough";
   EXPECT_FALSE(IsProgramRunning("vdjprobe" + std::to_string(getpid()))) << "case counts";
@@ -127,13 +127,6 @@ TEST_F(Installation, OwnProcessNeverCounts) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the program saw itself";
-}
-
-TEST_F(Installation, StartNeedsAnAbsoluteExecutablePath) {
-  EXPECT_FALSE(detail::StartProgram(""));
-  EXPECT_FALSE(detail::StartProgram("sleep")) << "no search of PATH";
-  Exe(root + "/bin/plain");
-  EXPECT_FALSE(detail::StartProgram(root + "/bin/plain")) << "not executable";
 }
 
 // Launch tests run the stand-in program as VirtualDJ; its name is made unique so that another
