@@ -93,7 +93,7 @@ void ActivateApplication(const std::string& name, bool all_windows) {
 bool LaunchVirtualDJ(std::string_view width) {
   namespace clock = platform::clock;
   State& s = state();
-  if (IsProgramRunning("VirtualDJ")) return true;
+  if (IsProgramRunning(s.process_name)) return true;
   const bool has64 = !s.VDJExePath.empty(), has32 = !s.VDJ32ExePath.empty();
   if (!has64 && !has32) return true;
 
@@ -120,7 +120,7 @@ bool LaunchVirtualDJ(std::string_view width) {
   bool started = false;
   for (int attempt = 0; attempt < 15 && !started; ++attempt) {
     clock::Pause(poll_ms);
-    if (IsProgramRunning("VirtualDJ")) {
+    if (IsProgramRunning(s.process_name)) {
       started = true;
       core::G().ConnectTimeMs = clock::NowMs();
     }

@@ -135,8 +135,9 @@ class Launch : public Installation {
  protected:
   void SetUp() override {
     Installation::SetUp();
-    exe64 = root + "/Apps64/VirtualDJ";
-    exe32 = root + "/Apps32/VirtualDJ";
+    state().process_name = "VirtualDJ" + std::to_string(getpid());
+    exe64 = root + "/Apps64/" + state().process_name;
+    exe32 = root + "/Apps32/" + state().process_name;
     state().write_device_files = [this] { ++device_writes; };
     state().activate_application = [this](const std::string& name, bool all) {
       activations.push_back(name + (all ? " all" : " one") + " @" + std::to_string(platform::clock::NowMs()));
