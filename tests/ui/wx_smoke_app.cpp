@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
   bool reported = false;
   bool ready = false;
   for (;;) {
-    ui::Event ev = ui::WaitEvent(50);
+    // No time-out: posted work and SIGTERM must wake the wait by themselves.
+    ui::Event ev = ui::WaitEvent(ui::kNoTimeout);
     if (!ready) {
       ready = true;
       std::puts("READY");

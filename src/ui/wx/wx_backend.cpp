@@ -172,7 +172,14 @@ class WxBackend final : public Backend {
   // ---- waiting ----
   void Wake() override {
     std::lock_guard lock(alive_mutex_);
-    if (alive_ && wxTheApp) wxTheApp->CallAfter([] { detail::RunPosted(); });
+    // The posted work runs in whatever loop is running (also a native box's); the wait then
+    // returns, so the neutral layer also sees a signal's close request.
+    if (alive_ && wxTheApp) {
+      wxTheApp->CallAfter([this] {
+        detail::RunPosted();
+        if (!waits_.empty()) waits_.back()->loop->ScheduleExit();
+      });
+    }
   }
 
   std::optional<Event> Wait(int64_t timeout_ms, bool* timed_out) override {
