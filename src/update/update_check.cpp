@@ -195,7 +195,9 @@ int CheckForUpdate(const CheckInputs& in, const Runtime& rt) {
         lang::Text(f.test_build_offered ? "LangNewTestVersionDownload" : "LangNewVersionDownload");
     if (ui::MessageBox(title, question, ui::Buttons::YesNo) != ui::Answer::Yes) return 0;
     std::string product = std::string(core::kUpdateProductId) + (f.test_build_offered ? "pr" : "");
-    if (platform::process::Start(updater, {f.dl, rt.executable_name, product, f.fs, "no"},
+    // The size as the number it was read as: the reply's own text goes no further than the check.
+    std::string size = std::to_string(ReadNumber(f.fs));
+    if (platform::process::Start(updater, {f.dl, rt.executable_name, product, size, "no"},
                                  rt.program_folder) <= 0) {
       ReportStartFailure("LangUpdaterStartFailed", "The updater could not be started.");
       return 0;
