@@ -137,6 +137,12 @@ bool IsSpeaking() {
   return s.engine && s.engine->IsSpeaking();
 }
 
+bool IsSynthesizing() {
+  auto& s = S();
+  std::lock_guard lock(s.mutex);
+  return s.engine && s.engine->IsSynthesizing();
+}
+
 void UseRecordingEngine(std::vector<std::string> voices, float own_rate) {
   auto& s = S();
   std::lock_guard lock(s.mutex);

@@ -29,6 +29,9 @@ float Volume();
 // Replaces current speech with text.
 void StartSpeaking(std::string_view text);
 bool IsSpeaking();
+// True while the engine is still producing audio for the current text (tests and benchmarks wait
+// on it; the recording engine never is).
+bool IsSynthesizing();
 
 // The recording engine for tests: a fresh synthesizer that exists, lists voices, starts at
 // own_rate words per minute and volume 1.0, and records every call. It "speaks" from a

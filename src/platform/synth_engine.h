@@ -18,6 +18,7 @@ class Engine {
   virtual float Volume() = 0;
   virtual void StartSpeaking(std::string_view text) = 0;
   virtual bool IsSpeaking() = 0;
+  virtual bool IsSynthesizing() { return false; }
 };
 
 // The platform's synthesizer, or nullptr when it cannot be created.

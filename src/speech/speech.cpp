@@ -314,7 +314,9 @@ bool GetLessVerbosity() {
   return s.LessVerbosity;
 }
 
-std::string GetSpeechHandlerName() { return "internal"; }
+std::string GetSpeechHandlerName() {
+  return "internal";
+}
 
 void SetSpeechHandler(std::string_view name) {
   auto& s = Init();
@@ -330,7 +332,9 @@ std::string GetSpeechHandler() {
   return s.SpeechHandler;
 }
 
-bool GetBraille() { return false; }
+bool GetBraille() {
+  return false;
+}
 
 void SetBraille(bool flag) {
   auto& s = Init();
@@ -344,7 +348,9 @@ bool GetBrailleFlag() {
   return s.BrailleFlag;
 }
 
-bool ListSpeechAudioDevices() { return false; }
+bool ListSpeechAudioDevices() {
+  return false;
+}
 
 std::string GetPendingSpeech() {
   auto& s = Init();

@@ -51,12 +51,12 @@ void SetLessVerbosity(bool flag);
 bool GetLessVerbosity();
 
 // Other kinds of speech output: fixed answers and plain stores.
-std::string GetSpeechHandlerName();  // always "internal"
+std::string GetSpeechHandlerName();            // always "internal"
 void SetSpeechHandler(std::string_view name);  // stored in upper case
-std::string GetSpeechHandler();  // the stored preference ("Internal" at start)
-bool GetBraille();  // always false
+std::string GetSpeechHandler();                // the stored preference ("Internal" at start)
+bool GetBraille();                             // always false
 void SetBraille(bool flag);
-bool GetBrailleFlag();  // the stored preference
+bool GetBrailleFlag();          // the stored preference
 bool ListSpeechAudioDevices();  // lists nothing, false
 
 // The texts collected by "waitfornext" and not yet spoken.

@@ -1,4 +1,5 @@
 // The look-up of one key in the language text being applied.
+#include "core/embedded.h"
 #include "fixture.h"
 
 namespace vc::lang {
@@ -99,6 +100,16 @@ TEST_F(Lookup, BuiltInLanguagesNeedTheirExactId) {
   for (const char* id : {"ES", "en", "xx", "", "es "}) {
     EXPECT_FALSE(LoadBuiltInLanguage(id)) << id;
     EXPECT_EQ(LanguageText, "kept");
+  }
+}
+
+TEST_F(Lookup, BuiltInLanguageLoadsOnlyWhenItHoldsEntries) {
+  for (const char* id : {"bz", "es", "fr", "de"}) {
+    auto data = core::EmbeddedFile(std::string("language/") + id + ".lang");
+    bool has_entries = data && data->find(" = \"") != std::string_view::npos;
+    LanguageText = "kept";
+    EXPECT_EQ(LoadBuiltInLanguage(id), has_entries) << id;
+    EXPECT_EQ(LanguageText, has_entries ? std::string(*data) : "kept") << id;
   }
 }
 

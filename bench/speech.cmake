@@ -1,0 +1,2 @@
+# Speak to the first audio sample handed to the sound output, through the real synthesizer.
+vc_bench(speech_bench ${CMAKE_CURRENT_LIST_DIR}/speech_bench.cpp DEPS vc_speech)

@@ -1,0 +1,151 @@
+// The real espeak-ng engine, heard through the capture backend.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "platform/sound.h"
+#include "platform/synth.h"
+#include "speech/speech.h"
+
+namespace vc {
+namespace {
+
+namespace sound = platform::sound;
+namespace synth = platform::synth;
+using Samples = std::vector<int16_t>;
+
+constexpr const char* kSentence =
+    "Deck one loaded, the track plays at one hundred and twenty beats per minute.";
+constexpr size_t kMs = sound::kOutputRate / 1000;
+
+void WaitForSynthesis() {
+  while (synth::IsSynthesizing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Renders everything the synthesizer produces. It synthesizes far faster than real time, so waiting
+// for it first gives the output a device would play, without gaps from rendering ahead of it.
+Samples RenderUntilQuiet() {
+  WaitForSynthesis();
+  Samples out;
+  while (synth::IsSpeaking()) {
+    Samples piece = sound::Render(441);
+    out.insert(out.end(), piece.begin(), piece.end());
+  }
+  return out;
+}
+
+struct Span {
+  size_t first = 0, last = 0;
+  size_t Frames() const { return last > first ? last - first : 0; }
+};
+Span Voiced(const Samples& s, size_t from = 0) {
+  Span span;
+  bool any = false;
+  for (size_t i = from; i < s.size(); ++i) {
+    if (std::abs(int{s[i]}) < 300) continue;
+    if (!any) span.first = i;
+    any = true;
+    span.last = i;
+  }
+  return span;
+}
+double Rms(const Samples& s, Span span) {
+  double sum = 0;
+  for (size_t i = span.first; i < span.last; ++i) sum += double(s[i]) * s[i];
+  return span.Frames() ? std::sqrt(sum / span.Frames()) : 0;
+}
+
+class EspeakTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sound::UseCaptureBackend();
+    synth::UseSystemEngine();
+    speech::SetSpeechDefaults();
+    ASSERT_TRUE(speech::InitSpeech());
+  }
+  Samples Say(const char* text) {
+    speech::Speak(text);
+    return RenderUntilQuiet();
+  }
+};
+
+TEST_F(EspeakTest, SentenceComesOutAsPlausibleAudioAndRateChangesItsLength) {
+  ASSERT_TRUE(speech::SetSpeechRate(5));  // 190 words per minute
+  Samples normal = Say(kSentence);
+  Span span = Voiced(normal);
+  // 14 words at 190 words per minute: about 4.4 s.
+  EXPECT_GT(span.Frames(), 2500 * kMs);
+  EXPECT_LT(span.Frames(), 8000 * kMs);
+  EXPECT_GT(Rms(normal, span), 1000);
+  EXPECT_FALSE(speech::IsSpeaking());
+
+  speech::SetSpeechRate(0);
+  size_t slow = Voiced(Say(kSentence)).Frames();
+  speech::SetSpeechRate(20);
+  size_t fast = Voiced(Say(kSentence)).Frames();
+  EXPECT_EQ(speech::GetSpeechRate(), 20);  // the rate reads back exactly
+  EXPECT_LT(fast * 2, span.Frames());
+  EXPECT_GT(slow, span.Frames() * 3 / 2);
+}
+
+TEST_F(EspeakTest, VolumeScalesTheSpeechAudio) {
+  Samples full = Say("Volume check.");
+  speech::SetSpeechVolume(50);
+  Samples half = Say("Volume check.");
+  EXPECT_EQ(speech::GetSpeechVolume(), 50);
+  EXPECT_NEAR(Rms(half, Voiced(half)) / Rms(full, Voiced(full)), 0.5, 0.1);
+}
+
+TEST_F(EspeakTest, NewTextCutsTheCurrentOneAtOnce) {
+  const char* kShort = "Stop.";
+  size_t alone = Voiced(Say(kShort)).Frames();
+  ASSERT_GT(alone, 100 * kMs);
+
+  // Cut while the first text sounds, and while it is still being synthesized.
+  for (bool sounding : {true, false}) {
+    SCOPED_TRACE(sounding);
+    speech::Speak(kSentence);
+    if (sounding) {
+      WaitForSynthesis();
+      ASSERT_GT(Voiced(sound::Render(500 * kMs)).Frames(), 300 * kMs);
+    }
+    speech::Speak(kShort);
+    // Only the short text sounds after the cut: at most 50 ms more than it takes alone.
+    size_t after = Voiced(RenderUntilQuiet()).Frames();
+    EXPECT_LE(after, alone + 50 * kMs);
+    EXPECT_GE(after + 50 * kMs, alone);
+  }
+}
+
+TEST_F(EspeakTest, BlankCutSilencesSpeech) {
+  speech::Speak(kSentence);
+  WaitForSynthesis();
+  ASSERT_GT(Voiced(sound::Render(300 * kMs)).Frames(), 200 * kMs);
+  speech::StopSpeech(true, 0);
+  EXPECT_EQ(Voiced(RenderUntilQuiet()).Frames(), 0u);
+  EXPECT_FALSE(speech::IsSpeaking());
+}
+
+TEST_F(EspeakTest, VoicesListTheUsersLanguageFirst) {
+  std::vector<std::string> voices = speech::GetVoiceNames();
+  ASSERT_GT(voices.size(), 10u);
+  EXPECT_EQ(voices[0], "English (Great Britain)");  // LC_ALL=C in this test's environment
+  EXPECT_EQ(speech::GetVoiceName(), "");
+
+  setenv("LC_ALL", "de_DE.UTF-8", 1);
+  synth::UseSystemEngine();
+  ASSERT_TRUE(synth::Create());
+  std::vector<std::string> german = synth::AvailableVoices();
+  setenv("LC_ALL", "C", 1);
+  ASSERT_EQ(german.size(), voices.size());
+  EXPECT_EQ(german[0], "German");
+
+  EXPECT_TRUE(synth::SetVoice("German"));
+  EXPECT_FALSE(synth::SetVoice("german"));
+  EXPECT_FALSE(Voiced(Say("Guten Tag.")).Frames() == 0);
+}
+
+}  // namespace
+}  // namespace vc
