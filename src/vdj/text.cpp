@@ -24,12 +24,21 @@ std::size_t FindNoCase(std::string_view s, std::string_view needle, std::size_t 
 std::string EscapeXml(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (char c : s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
-      default: out += c;
+      default:
+        // XML cannot hold these even as references; one pasted into a value would leave a
+        // settings.xml that no XML reader takes.
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') break;
+        if (s.substr(i, 3) == "\xEF\xBF\xBE" || s.substr(i, 3) == "\xEF\xBF\xBF") {
+          i += 2;
+          break;
+        }
+        out += c;
     }
   }
   return out;

@@ -12,7 +12,8 @@ using lang::CharCount;
 using lang::ReplaceAll;  // from must not be empty
 // First occurrence of needle at or after pos, ASCII letters compared without regard to case.
 std::size_t FindNoCase(std::string_view s, std::string_view needle, std::size_t pos = 0);
-// Text for element content: & < > escaped.
+// Text for element content: & < > escaped; the characters XML cannot hold (control characters
+// other than tab, LF and CR; U+FFFE, U+FFFF) left out.
 std::string EscapeXml(std::string_view s);
 // The character references of XML (named and numeric) decoded; unknown ones stay as they are.
 std::string DecodeXml(std::string_view s);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "core/scrambler.h"
 
@@ -72,6 +73,10 @@ TEST(CryptString, Properties) {
   std::u16string all;
   for (uint32_t u = 0; u < 0xFEF9; ++u) all += static_cast<char16_t>(u);
   EXPECT_EQ(CryptString(CryptString(all, 0, kKey, 4, 200), 1, kKey, 4, 200), all);
+
+  // Shifts are taken modulo 2^16, so even the largest offset is no overflow.
+  const int big = std::numeric_limits<int>::max();
+  EXPECT_EQ(CryptString(CryptString(u"abc", 0, kKey, 4, big), 1, kKey, 4, big), u"abc");
 }
 
 TEST(CryptString, SaltIsABuildSetting) {

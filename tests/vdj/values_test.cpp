@@ -77,6 +77,12 @@ TEST(SettingValues, Set) {
   }
 }
 
+// A value pasted with characters XML cannot hold must not leave a file no XML reader takes.
+TEST(SettingValues, SetLeavesOutWhatXmlCannotHold) {
+  EXPECT_EQ(SetValueInTags(Doc("<name>old</name>"), "name", "a\x01" "b\x1F\xEF\xBF\xBE" "c\td\xEF\xBF\xBD"),
+            Doc("<name modified=\"yes\">abc\td\xEF\xBF\xBD</name>"));
+}
+
 TEST(SettingLists, Add) {
   struct Case {
     const char* body;

@@ -1,0 +1,134 @@
+#include "writers.h"
+
+#include "core/prefs_file.h"
+#include "platform/fs.h"
+#include "vdj/install.h"
+#include "vdj/settings.h"
+
+namespace vc::safety {
+namespace fs = platform::fs;
+
+namespace {
+
+std::string SettingsText(int64_t n, int lines) {
+  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<settings>\r\n\t<generation>" +
+                  std::to_string(n) + "</generation>\r\n";
+  for (int i = 0; i < lines; ++i)
+    s += "\t<setting" + std::to_string(i) + ">value " + std::to_string(n) + "</setting" + std::to_string(i) +
+         ">\r\n";
+  return s + "</settings>\r\n";
+}
+
+std::string KeyMapText(int64_t n, int lines) {
+  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mapper device=\"KEYBOARD\" version=\"" +
+                  std::to_string(n) + "\">\n<info>Custom Access Keys</info>\n";
+  for (int i = 0; i < lines; ++i)
+    s += "<map value=\"CTRL+" + std::to_string(i) + "\" action=\"deck " + std::to_string(n % 4 + 1) +
+         " play\" />\n";
+  return s + "</mapper>\n";
+}
+
+core::PrefsDocument PrefsOf(int64_t n, int lines) {
+  core::PrefsDocument doc;
+  doc.SelectGroup("Speech");
+  doc.WriteNumber("Generation", n);
+  for (int i = 0; i < lines; ++i) doc.WriteText("Key" + std::to_string(i), "value " + std::to_string(n));
+  return doc;
+}
+
+// The number after marker, or -1.
+int64_t NumberAfter(const std::string& text, const std::string& marker) {
+  size_t at = text.find(marker);
+  if (at == std::string::npos) return -1;
+  int64_t n = 0;
+  bool digits = false;
+  for (at += marker.size(); at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, digits = true)
+    n = n * 10 + (text[at] - '0');
+  return digits ? n : -1;
+}
+
+}  // namespace
+
+const char* Name(File file) {
+  switch (file) {
+    case File::kSettings:
+      return "settings.xml";
+    case File::kPrefs:
+      return "preferences";
+    case File::kKeyMap:
+      return "keyboard map";
+  }
+  return "";
+}
+
+std::string PathOf(const std::string& vdj, File file) {
+  switch (file) {
+    case File::kSettings:
+      return vdj + "/settings.xml";
+    case File::kPrefs:
+      return vdj + "/Vocentra.prefs";
+    case File::kKeyMap:
+      return vdj + "/Mappers/KEYBOARD - CustomAccessKeys.xml";
+  }
+  return "";
+}
+
+std::string TextOf(File file, int64_t n, int lines) {
+  switch (file) {
+    case File::kSettings:
+      return SettingsText(n, lines);
+    case File::kPrefs:
+      return PrefsOf(n, lines).Serialize({});
+    case File::kKeyMap:
+      return KeyMapText(n, lines);
+  }
+  return "";
+}
+
+bool Write(const std::string& vdj, File file, int64_t n, int lines) {
+  switch (file) {
+    case File::kSettings:
+      vdj::state().VDJDocsPath = vdj;
+      return vdj::WriteVDJSettings(SettingsText(n, lines));
+    case File::kPrefs: {
+      if (!core::CreatePrefsFile(PathOf(vdj, file))) return false;
+      core::SelectPrefsGroup("Speech");
+      core::WritePrefsNumber("Generation", n);
+      for (int i = 0; i < lines; ++i)
+        core::WritePrefsText("Key" + std::to_string(i), "value " + std::to_string(n));
+      return core::ClosePrefsFile();
+    }
+    case File::kKeyMap:
+      return fs::CreateFolders(vdj + "/Mappers") &&
+             fs::WriteFileAtomic(PathOf(vdj, file), KeyMapText(n, lines));
+  }
+  return false;
+}
+
+std::vector<std::string> TemporaryFiles(const std::string& vdj) {
+  std::vector<std::string> out;
+  for (const std::string& folder : {vdj, vdj + "/Mappers"})
+    for (const auto& e : fs::ListFolder(folder).value_or(std::vector<fs::Entry>{}))
+      if (e.name.find(".tmp") != std::string::npos) out.push_back(e.name);
+  return out;
+}
+
+int64_t GenerationOf(File file, const std::string& text, int lines) {
+  int64_t n = -1;
+  switch (file) {
+    case File::kSettings:
+      n = NumberAfter(text, "<generation>");
+      break;
+    case File::kPrefs: {
+      core::PrefsDocument doc = core::PrefsDocument::Parse(text);
+      if (doc.SelectGroup("Speech")) n = doc.ReadNumber("Generation", -1);
+      break;
+    }
+    case File::kKeyMap:
+      n = NumberAfter(text, "device=\"KEYBOARD\" version=\"");
+      break;
+  }
+  return n >= 0 && text == TextOf(file, n, lines) ? n : -1;
+}
+
+}  // namespace vc::safety
