@@ -1,5 +1,9 @@
 #include "update/update_check.h"
 
+#include <limits.h>
+#include <unistd.h>
+
+#include <ctime>
 #include <vector>
 
 #include "core/build_settings.h"
@@ -8,9 +12,9 @@
 #include "language/language.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "speech/speech.h"
 #include "ui/ui.h"
-#include "update/launch.h"
 #include "update/machine_id.h"
 #include "update/reply.h"
 
@@ -84,9 +88,24 @@ void ShowWebMessage(const ReplyFacts& f) {
 
 // Said and shown: the user may be listening only.
 void ReportStartFailure(std::string_view key, std::string_view english) {
-  std::string text = lang::GetLanguageValue(key, english);
+  std::string text = lang::Text(key);
+  if (text.empty()) text = english;
   speech::Speak(text);
   ui::MessageBox(lang::Text("LangError"), text, ui::Buttons::Ok);
+}
+
+std::string ExecutablePath() {
+  char buf[PATH_MAX + 1];
+  ssize_t n = ::readlink("/proc/self/exe", buf, PATH_MAX);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
+}
+
+// The application's current date: seconds since 1970 counted in local time.
+int64_t LocalNow() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&t, &local);
+  return static_cast<int64_t>(t) + local.tm_gmtoff;
 }
 
 void EndAfter(const char* log_line) {
@@ -139,7 +158,6 @@ Runtime DefaultRuntime() {
   rt.documents_folder = platform::paths::Documents();
   rt.home_folder = platform::paths::Home();
   rt.executable_name = platform::fs::BaseName(ExecutablePath());
-  rt.desktop_opener = DesktopOpener();
   rt.now = LocalNow();
   return rt;
 }
@@ -174,7 +192,7 @@ int CheckForUpdate(const CheckInputs& in, const Runtime& rt) {
     std::string question = lang::Text(f.test_build_offered ? "LangNewTestVersionDownload" : "LangNewVersionDownload");
     if (ui::MessageBox(title, question, ui::Buttons::YesNo) != ui::Answer::Yes) return 0;
     std::string product = std::string(core::kUpdateProductId) + (f.test_build_offered ? "pr" : "");
-    if (!StartProgram(updater, {f.dl, rt.executable_name, product, f.fs, "no"}, rt.program_folder)) {
+    if (platform::process::Start(updater, {f.dl, rt.executable_name, product, f.fs, "no"}, rt.program_folder) <= 0) {
       ReportStartFailure("LangUpdaterStartFailed", "The updater could not be started.");
       return 0;
     }
@@ -182,7 +200,7 @@ int CheckForUpdate(const CheckInputs& in, const Runtime& rt) {
     return 0;
   }
   if (ui::MessageBox(title, lang::Text("LangNewVersion"), ui::Buttons::YesNo) != ui::Answer::Yes) return 0;
-  if (!StartProgram(rt.desktop_opener, {Joined(rt.service_url, "downloads/")}, rt.program_folder)) {
+  if (!platform::process::OpenWithDesktop(Joined(rt.service_url, "downloads/"))) {
     ReportStartFailure("LangDownloadPageOpenFailed", "The download page could not be opened.");
     return 0;
   }
