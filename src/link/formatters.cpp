@@ -56,7 +56,9 @@ std::string Position(std::string_view value, const std::string& lowest, const st
 
 }  // namespace
 
-std::string ReformatNumeric(std::string_view value) { return std::to_string(Percent(value)); }
+std::string ReformatNumeric(std::string_view value) {
+  return std::to_string(Percent(value));
+}
 
 std::string ReformatMinusPlusCenter(std::string_view value, const FormatWords& w) {
   return Position(value, w.lowestSetting, w.highestSetting, w.center, w.percentHigher, w.percentLower);

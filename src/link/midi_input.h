@@ -17,8 +17,9 @@ namespace vc::link {
 using MessageHandler = std::function<void(const std::string& header, const std::string& payload, int length)>;
 void SetMessageHandler(MessageHandler handler);
 
-// Plays cue sound 0 or 1 as a new instance at volume 100 (the speech layer's sound player plugs
-// in here). Called on the MIDI thread.
+// The beat-light clicks play cue sound 0 or 1 through platform::sound::PlayCueSound, as a new
+// instance at full volume, on the MIDI thread. A player set here takes its place (nullptr goes
+// back to the sound output).
 using CueSoundPlayer = std::function<void(int sound)>;
 void SetCueSoundPlayer(CueSoundPlayer player);
 

@@ -16,6 +16,33 @@
 // a parent stays enabled while its child's loop runs, as the editors expect.
 //
 // Main thread only. From another thread, use ui::post().
+//
+// An editor, in outline:
+//
+//   ui::WindowSpec w;  w.id = 560;  w.title = "Virtual DJ Settings.";  w.width = 800;  w.height = 400;
+//   w.parent = 100;
+//   if (!ui::OpenWindow(w)) return 0;
+//   ui::GadgetSpec list;  list.id = 564;  list.window = 560;  list.kind = ui::GadgetKind::ListIcon;
+//   list.x = 10;  list.y = 70;  list.width = 780;  list.height = 280;
+//   list.columns = {{"Setting Name", 400}, {"Current Value", 380}};
+//   ui::CreateGadget(list);
+//   ui::SetGadgetFont(564, 1);
+//   ui::AddShortcut(560, ui::key::Return, ui::kNone, 13);
+//   ui::AddShortcut(560, ui::key::Escape, ui::kNone, 27);
+//   ui::AddGadgetItem(564, -1, "autoBPMMatch\nsmart");
+//   ui::SetActiveGadget(564);
+//   for (bool done = false; !done;) {
+//     ui::Event ev = ui::WaitEvent(ui::kNoTimeout);
+//     if (ev.type == ui::EventType::Close) done = true;             // any window's close request
+//     else if (ev.type == ui::EventType::Menu && ev.id == 27) done = true;
+//     else if (ev.type == ui::EventType::Menu && ev.id == 13 && ui::GetActiveGadget() == 564) ...
+//   }
+//   ui::CloseWindow(560);
+//   ui::ActivateWindow(100);
+//
+// In tests the same code runs on the headless backend (ui/headless/headless.h): queue the steps
+// (hl::QueueKey(13), hl::QueueSet(564, "autoBPMMatch"), hl::QueueClose(560)) and the answers of
+// the boxes the editor will show, call the editor, then assert on files, speech and hl::Boxes().
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -20,7 +20,8 @@ using Bytes = std::vector<unsigned char>;
 
 Bytes Display(const std::string& text, std::size_t size, unsigned char kind = 0x08) {
   Bytes b = {0xF0, 0x21, 0x3F, 0x11, kind, 0x00};
-  for (std::size_t i = 0; i < size; ++i) b.push_back(i < text.size() ? static_cast<unsigned char>(text[i]) : ' ');
+  for (std::size_t i = 0; i < size; ++i)
+    b.push_back(i < text.size() ? static_cast<unsigned char>(text[i]) : ' ');
   b.push_back(0xF7);
   return b;
 }

@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
   ui::SetMenuItemText(124, "Import And use Custom Controller Map");
   expect(ui::GetGadgetText(999) == "" && !ui::IsMenuItemDisabled(999), "numbers not built");
   if (mismatches == 0) std::puts("STATE OK");
+  ui::SetActiveGadget(562);  // the checker types into it
 
   std::vector<int> seen;
   std::thread producer([&seen] {
@@ -141,6 +142,10 @@ int main(int argc, char** argv) {
       std::printf("POSTED %s\n", in_order ? "in order" : "OUT OF ORDER");
       std::fflush(stdout);
       reported = true;
+    }
+    if (ev.type == ui::EventType::Menu) {
+      std::printf("MENU %d\n", ev.id);
+      std::fflush(stdout);
     }
     if (ev.type == ui::EventType::Menu && ev.id == 132) {
       std::puts("TEXT WINDOW OPEN");

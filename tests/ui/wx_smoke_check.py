@@ -107,6 +107,44 @@ def press(role, name):
         return True  # still blocked inside the action: what it opened is running
 
 
+# Hardware key codes of Xvfb's default keymap.
+CONTROL, ALT, SHIFT = 37, 64, 50
+KEY_S, KEY_L, KEY_X, ESCAPE, KP_ENTER = 39, 46, 53, 9, 104
+
+
+def key(code, mods=()):
+    reg = pyatspi.Registry
+    for m in mods:
+        reg.generateKeyboardEvent(m, None, pyatspi.KEY_PRESS)
+    reg.generateKeyboardEvent(code, None, pyatspi.KEY_PRESSRELEASE)
+    for m in reversed(mods):
+        reg.generateKeyboardEvent(m, None, pyatspi.KEY_RELEASE)
+    time.sleep(0.3)
+
+
+def menus_logged(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return [int(l.split()[1]) for l in f if l.startswith("MENU ")]
+    except OSError:
+        return []
+
+
+def field_text(app, name):
+    for role, n, node, _ in nodes(app):
+        if role == "text" and n == name:
+            return node.queryText().getText(0, -1)
+    return None
+
+
+def log_count(path, line):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return sum(1 for l in f if l.rstrip("\n") == line)
+    except OSError:
+        return 0
+
+
 def log_has(path, line):
     try:
         with open(path, encoding="utf-8", errors="replace") as f:
@@ -148,6 +186,27 @@ def main():
     if sliders and sliders[0].queryValue().currentValue != 7:
         failures.append("the slider shows %r, not 7" % sliders[0].queryValue().currentValue)
 
+    # Shortcuts: exact modifiers, and the key does not reach the focused field; other keys do.
+    key(KEY_S)
+    key(KEY_L, (CONTROL, ALT, SHIFT))
+    key(KEY_L, (CONTROL, ALT))
+    key(KP_ENTER)
+    key(KEY_X)
+    if not wait_for(lambda: len(menus_logged(args.log)) >= 3, 5) or menus_logged(args.log) != [115, 108, 13]:
+        failures.append("shortcuts raised %r, not [115, 108, 13]" % menus_logged(args.log))
+    # (GTK selects a field's text when it takes the focus, so the x replaces it; an s that got
+    # through would have left "sx".)
+    if field_text(app, "Search for setting") != "x":
+        failures.append("the focused field holds %r, not 'x'" % field_text(app, "Search for setting"))
+
+    # ShowTextWindow: Escape closes it.
+    if not press("menu item", "View change log history") or not wait_for(lambda: frame(app, "Change Log")):
+        failures.append("the text window did not open")
+    else:
+        key(ESCAPE)
+        if not wait_for(lambda: frame(app, "Change Log") is None, 5):
+            failures.append("Escape did not close the text window")
+
     # ShowTextWindow: opened from the menu, named, closed by its OK button.
     if not press("menu item", "View change log history"):
         failures.append("cannot choose the menu item")
@@ -167,7 +226,7 @@ def main():
             failures.append("the text window has no OK button")
         elif not press("push button", "OK"):
             failures.append("cannot press OK")
-        elif not wait_for(lambda: log_has(args.log, "TEXT WINDOW CLOSED")):
+        elif not wait_for(lambda: log_count(args.log, "TEXT WINDOW CLOSED") == 2):
             failures.append("OK did not close the text window")
 
     for f in failures:
