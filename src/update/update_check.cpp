@@ -31,10 +31,12 @@ std::string Joined(const std::string& base, const std::string& path) {
   return base + "/" + path;
 }
 
-std::string CheckAddress(const std::string& service_url, bool test_channel, const std::string& machine_id, const std::string& user_name) {
+std::string CheckAddress(const std::string& service_url, bool test_channel, const std::string& machine_id,
+                         const std::string& user_name) {
   const core::Globals& g = core::G();
   using detail::PercentEncode;
-  std::string url = Joined(service_url, test_channel ? "download/testcheckupdate.php" : "download/checkupdate.php");
+  std::string url =
+      Joined(service_url, test_channel ? "download/testcheckupdate.php" : "download/checkupdate.php");
   url += "?n=" + PercentEncode(core::kUpdateProductId);
   url += "&mid=" + PercentEncode(machine_id);
   url += "&l=" + PercentEncode(g.LanguageID.Get());
@@ -173,8 +175,8 @@ int CheckForUpdate(const CheckInputs& in, const Runtime& rt) {
   }
   std::string mid = detail::GetMachineId(in.VDJDocsPath, rt.program_folder);
   if (mid.empty()) return 0;
-  std::string url = CheckAddress(rt.service_url, test_channel, mid,
-                                 test_channel ? "" : UserNameFromHome(rt.home_folder));
+  std::string url =
+      CheckAddress(rt.service_url, test_channel, mid, test_channel ? "" : UserNameFromHome(rt.home_folder));
   std::string reply = FetchReply(url, rt.http);
 
   ReplyFacts f = ReadReply(reply, core::kVersionNumber, test_mode_until > rt.now);
@@ -189,10 +191,14 @@ int CheckForUpdate(const CheckInputs& in, const Runtime& rt) {
   const std::string updater = platform::fs::Join(rt.program_folder, kUpdaterName);
   if (platform::fs::FileSize(updater) > 0 && f.dl.size() > kMinAddressLength &&
       ReadNumber(f.fs) > kMinUpdateSize) {
-    std::string question = lang::Text(f.test_build_offered ? "LangNewTestVersionDownload" : "LangNewVersionDownload");
+    std::string question =
+        lang::Text(f.test_build_offered ? "LangNewTestVersionDownload" : "LangNewVersionDownload");
     if (ui::MessageBox(title, question, ui::Buttons::YesNo) != ui::Answer::Yes) return 0;
     std::string product = std::string(core::kUpdateProductId) + (f.test_build_offered ? "pr" : "");
-    if (platform::process::Start(updater, {f.dl, rt.executable_name, product, f.fs, "no"}, rt.program_folder) <= 0) {
+    // The size as the number it was read as: the reply's own text goes no further than the check.
+    std::string size = std::to_string(ReadNumber(f.fs));
+    if (platform::process::Start(updater, {f.dl, rt.executable_name, product, size, "no"},
+                                 rt.program_folder) <= 0) {
       ReportStartFailure("LangUpdaterStartFailed", "The updater could not be started.");
       return 0;
     }
@@ -210,8 +216,12 @@ int CheckForUpdate(const CheckInputs& in, const Runtime& rt) {
 
 }  // namespace detail
 
-int CheckForUpdate(const CheckInputs& inputs) { return detail::CheckForUpdate(inputs, detail::DefaultRuntime()); }
+int CheckForUpdate(const CheckInputs& inputs) {
+  return detail::CheckForUpdate(inputs, detail::DefaultRuntime());
+}
 
-std::string GetUserName() { return detail::UserNameFromHome(platform::paths::Home()); }
+std::string GetUserName() {
+  return detail::UserNameFromHome(platform::paths::Home());
+}
 
 }  // namespace vc::update

@@ -23,9 +23,10 @@ void Gadget(int id, ui::GadgetKind kind, int y, const char* text, const char* na
   g.x = 20;
   g.y = y;
   g.width = 590;
-  g.height = kind == ui::GadgetKind::ListIcon || kind == ui::GadgetKind::ListView || kind == ui::GadgetKind::Editor
-                 ? 75
-                 : 30;
+  g.height =
+      kind == ui::GadgetKind::ListIcon || kind == ui::GadgetKind::ListView || kind == ui::GadgetKind::Editor
+          ? 75
+          : 30;
   g.text = text;
   g.name = name;
   g.flags = flags;
@@ -63,8 +64,8 @@ int main(int argc, char** argv) {
   Gadget(551, ui::GadgetKind::ListIcon, 300, "", "", 0, {{"Setting Name", 300}, {"Current Value", 280}});
   Gadget(877, ui::GadgetKind::Editor, 380, "Line one\r\nLine two", "Help text", ui::kReadOnly);
   Gadget(107, ui::GadgetKind::Button, 460, "Start VDJ");
-  Gadget(114, ui::GadgetKind::Text, 500, "Speech Settings are currently being set from your Screen Reader.", "",
-         ui::kCentre);
+  Gadget(114, ui::GadgetKind::Text, 500, "Speech Settings are currently being set from your Screen Reader.",
+         "", ui::kCentre);
   ui::CreateStatusBar(115, 100, {300});
   for (const char* v : {"alice", "bob"}) ui::AddGadgetItem(111, -1, v);
   ui::SetGadgetState(111, 1);
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
   bool reported = false;
   bool ready = false;
   for (;;) {
-    ui::Event ev = ui::WaitEvent(50);
+    // No time-out: posted work and SIGTERM must wake the wait by themselves.
+    ui::Event ev = ui::WaitEvent(ui::kNoTimeout);
     if (!ready) {
       ready = true;
       std::puts("READY");

@@ -50,9 +50,10 @@ class Tls {
  private:
   Tls() {
     dir_ = test::MakeTempFolder("tls");
-    std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                      " -addext subjectAltName=IP:127.0.0.1 -keyout " +
-                      dir_ + "/key.pem -out " + dir_ + "/cert.pem >/dev/null 2>&1";
+    std::string cmd =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+        " -addext subjectAltName=IP:127.0.0.1 -keyout " +
+        dir_ + "/key.pem -out " + dir_ + "/cert.pem >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return;
     ctx_ = SSL_CTX_new(TLS_server_method());
     SSL_CTX_use_certificate_file(ctx_, (dir_ + "/cert.pem").c_str(), SSL_FILETYPE_PEM);
@@ -67,7 +68,8 @@ class CheckTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Tls::Get().ctx());
     root_ = test::MakeTempFolder("check");
-    for (const char* sub : {"VirtualDJ", "program", "Documents"}) ASSERT_TRUE(fs::CreateFolder(root_ + "/" + sub));
+    for (const char* sub : {"VirtualDJ", "program", "Documents"})
+      ASSERT_TRUE(fs::CreateFolder(root_ + "/" + sub));
     server_ = std::make_unique<LocalServer>(
         [this](const std::string&) {
           std::lock_guard<std::mutex> lock(mutex_);
@@ -171,21 +173,40 @@ struct OfferCase {
 };
 
 TEST_F(CheckTest, OffersOfUpdaterAndDownloadPage) {
-  const std::string updater_args = "cwd=" + Program() + "\n" + kDL + "\nvocentra\nqantormacos64\n5000000\nno\n";
-  const std::string page = "cwd=" + platform::paths::CurrentFolder() + "\n" + rt_.service_url + "/downloads/\n";
+  const std::string updater_args =
+      "cwd=" + Program() + "\n" + kDL + "\nvocentra\nqantormacos64\n5000000\nno\n";
+  const std::string page =
+      "cwd=" + platform::paths::CurrentFolder() + "\n" + rt_.service_url + "/downloads/\n";
   const std::vector<std::string> run_log = {"Add:User has selected To run updater.", "Finish:"};
-  const std::vector<std::string> page_log = {"Add:User has selected To Goto download update webpage.", "Finish:"};
+  const std::vector<std::string> page_log = {"Add:User has selected To Goto download update webpage.",
+                                             "Finish:"};
   const std::string updater_reply = "<CV:2206213:><FS:5000000:><DL:" + kDL + ":>";
   const OfferCase cases[] = {
       {"updater accepted", updater_reply, true, Answer::Yes, {kNewVersionDownload}, updater_args, run_log},
       {"updater declined", updater_reply, true, Answer::No, {kNewVersionDownload}, "", {}},
       {"no updater: download page", updater_reply, false, Answer::Yes, {kNewVersion}, page, page_log},
       {"download page declined", updater_reply, false, Answer::No, {kNewVersion}, "", {}},
-      {"FS of exactly 10000", "<CV:2206213:><FS:10000:><DL:" + kDL + ":>", true, Answer::No, {kNewVersion}, "", {}},
-      {"DL of exactly 10 characters", "<CV:2206213:><FS:5000000:><DL:https://ab:>", true, Answer::No,
-       {kNewVersion}, "", {}},
-      {"plain-HTTP DL", "<CV:2206213:><FS:5000000:><DL:http://downloads.example.org/x.zip:>", true, Answer::No,
-       {kNewVersion}, "", {}},
+      {"FS of exactly 10000",
+       "<CV:2206213:><FS:10000:><DL:" + kDL + ":>",
+       true,
+       Answer::No,
+       {kNewVersion},
+       "",
+       {}},
+      {"DL of exactly 10 characters",
+       "<CV:2206213:><FS:5000000:><DL:https://ab:>",
+       true,
+       Answer::No,
+       {kNewVersion},
+       "",
+       {}},
+      {"plain-HTTP DL",
+       "<CV:2206213:><FS:5000000:><DL:http://downloads.example.org/x.zip:>",
+       true,
+       Answer::No,
+       {kNewVersion},
+       "",
+       {}},
       {"CV equal", "<CV:2206212:><FS:5000000:><DL:" + kDL + ":>", true, Answer::Yes, {}, "", {}},
       {"CV below", "<CV:2206211:><FS:5000000:><DL:" + kDL + ":>", true, Answer::Yes, {}, "", {}},
       {"CV empty", "<CV::><FS:5000000:><DL:" + kDL + ":>", true, Answer::Yes, {}, "", {}},
@@ -193,11 +214,26 @@ TEST_F(CheckTest, OffersOfUpdaterAndDownloadPage) {
       {"short form same", "2206212", true, Answer::Yes, {}, "", {}},
       {"error page", "<html><body>Internal error</body></html>", true, Answer::Yes, {}, "", {}},
       {"pre-release for everyone",
-       "<CV:2206212:><FS:5000000:><DL:" + kDL + ":><PRD:ON:><TV:2206300:><TFS:20000:>", true, Answer::Yes,
-       {kNewTestVersion}, "cwd=" + Program() + "\n" + kDL + "\nvocentra\nqantormacos64pr\n20000\nno\n", run_log},
+       "<CV:2206212:><FS:5000000:><DL:" + kDL + ":><PRD:ON:><TV:2206300:><TFS:20000:>",
+       true,
+       Answer::Yes,
+       {kNewTestVersion},
+       "cwd=" + Program() + "\n" + kDL + "\nvocentra\nqantormacos64pr\n20000\nno\n",
+       run_log},
+      {"size passed as the number read",
+       "<CV:2206213:><FS: +5000000 --force:><DL:" + kDL + ":>",
+       true,
+       Answer::Yes,
+       {kNewVersionDownload},
+       updater_args,
+       run_log},
       {"pre-release not newer: normal build, normal name",
-       "<CV:2206213:><FS:5000000:><DL:" + kDL + ":><PRD:ON:><TV:2206212:><TFS:20000:>", true, Answer::Yes,
-       {kNewVersionDownload}, updater_args, run_log},
+       "<CV:2206213:><FS:5000000:><DL:" + kDL + ":><PRD:ON:><TV:2206212:><TFS:20000:>",
+       true,
+       Answer::Yes,
+       {kNewVersionDownload},
+       updater_args,
+       run_log},
   };
   for (const OfferCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -343,7 +379,7 @@ TEST_F(CheckTest, DebugLogSwitch) {
   Run();
   EXPECT_TRUE(debug_enabled_);
   EXPECT_EQ(log_, (V{"enabled", "Start:"}));  // switched on before the start line is written
-  EXPECT_EQ(fs::ReadFile(docs_log), "");     // an existing log is emptied
+  EXPECT_EQ(fs::ReadFile(docs_log), "");      // an existing log is emptied
 
   log_.clear();
   Run();  // already on: nothing
@@ -440,8 +476,8 @@ TEST_F(CheckTest, UnwritableVirtualDJFolderEndsBeforeTheRequest) {
   inputs_.VDJDocsPath = root_ + "/missing";
   Serve("2206213");
   Run();
-  EXPECT_EQ(BoxTexts(),
-            std::vector<std::string>{"Unable to access Virtual DJ data folder. Please contact support group."});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                            "Unable to access Virtual DJ data folder. Please contact support group."});
   EXPECT_EQ(exits_.size(), 1u);
   EXPECT_EQ(server_->Requests().size(), 0u);
 }
@@ -451,8 +487,8 @@ TEST(UserName, LastFieldOfTheHomeFolder) {
     const char* home;
     const char* name;
   } cases[] = {
-      {"/Users/dj", "dj"}, {"/Users/dj/", "dj"}, {"/home/dj smith", "dj smith"}, {"/", "Unknown"},
-      {"", "Unknown"},     {"dj", "dj"},
+      {"/Users/dj", "dj"}, {"/Users/dj/", "dj"}, {"/home/dj smith", "dj smith"},
+      {"/", "Unknown"},    {"", "Unknown"},      {"dj", "dj"},
   };
   for (const auto& c : cases) EXPECT_EQ(detail::UserNameFromHome(c.home), c.name) << c.home;
 }
