@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -91,7 +92,13 @@ class MidiOverJack : public ::testing::Test {
     ASSERT_GT(wait, 0);
     int status = 0;
     waitpid(wait, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "jackd did not start";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::ifstream log(dir / "jackd.log");
+      std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+      // "Too many servers already active": JACK's registry keeps an entry for every server that
+      // was killed rather than stopped.
+      FAIL() << "jackd did not start:\n" << text;
+    }
 
     SetMessageHandler([this](const std::string& header, const std::string& payload, int length) {
       std::lock_guard lock(mutex);
