@@ -31,7 +31,8 @@ std::vector<std::string> SplitTabs(std::string_view line) {
   std::size_t start = 0;
   for (;;) {
     std::size_t tab = line.find('\t', start);
-    fields.emplace_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    fields.emplace_back(
+        line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
     if (tab == std::string_view::npos) break;
     start = tab + 1;
   }
@@ -44,7 +45,8 @@ std::vector<CommandRecord> ReadTable(std::string_view table) {
   std::size_t pos = 0;
   while (pos < table.size()) {
     std::size_t eol = table.find('\n', pos);
-    std::string_view line = table.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+    std::string_view line =
+        table.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
     pos = eol == std::string_view::npos ? table.size() : eol + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
@@ -131,8 +133,8 @@ bool SetupCommandDataFrom(std::string_view table) {
     std::string sysex = r.sysexId;
     for (std::size_t n = SizeCount(r.size); n > 0; --n) sysex += "20";
     sysex += "F7";
-    device += "\t<text sysex=\"" + sysex + "\" offset=\"" + std::to_string(r.sysexId.size() / 2) + "\" size=\"" +
-              r.size + "\" encoding=\"ascii\" name=\"" + display + "\" scroll=\"no\"/>";
+    device += "\t<text sysex=\"" + sysex + "\" offset=\"" + std::to_string(r.sysexId.size() / 2) +
+              "\" size=\"" + r.size + "\" encoding=\"ascii\" name=\"" + display + "\" scroll=\"no\"/>";
     device += kCrLf;
     mapper += "\t<map value=\"" + display + "\" action=\"" + r.script + "\" />";
     mapper += kCrLf;
@@ -231,6 +233,13 @@ std::string CommandTemplate(std::size_t index) {
 void SetCommandTemplate(std::size_t index, std::string text) {
   std::lock_guard lock(State().mutex);
   if (index < State().records.size()) State().records[index].template_ = std::move(text);
+}
+
+void SetCommandTemplates(std::vector<std::string> texts) {
+  std::lock_guard lock(State().mutex);
+  std::vector<CommandRecord>& records = State().records;
+  if (texts.size() != records.size()) return;
+  for (std::size_t i = 0; i < records.size(); ++i) records[i].template_ = std::move(texts[i]);
 }
 
 std::string EnglishCommandTemplate(std::size_t index) {

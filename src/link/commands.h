@@ -54,7 +54,15 @@ std::string CommandValue(std::size_t index);
 void SetCommandValue(std::size_t index, std::string value);
 std::string CommandTemplate(std::size_t index);
 void SetCommandTemplate(std::size_t index, std::string text);
+// Replaces every template at once (one per command, in table order), so a reader never sees two
+// languages mixed; a list of another length changes nothing.
+void SetCommandTemplates(std::vector<std::string> texts);
 // The English template of the command, as the built-in table has it.
 std::string EnglishCommandTemplate(std::size_t index);
+
+// Puts the command sentences of a language into force: "en" (exactly), a built-in translation, or
+// Languages/<id>.lang. True when that language is in force as asked; otherwise false, and every
+// command speaks its English sentence. Main thread; leaves lang::LanguageText empty.
+bool ApplyCommandLanguage(std::string_view language_id);
 
 }  // namespace vc::link

@@ -33,8 +33,14 @@ FormatWords CurrentFormatWords() {
 std::string ReformatMinusPlusCenter(std::string_view value) {
   return ReformatMinusPlusCenter(value, CurrentFormatWords());
 }
-std::string ReformatLeftRight(std::string_view value) { return ReformatLeftRight(value, CurrentFormatWords()); }
-std::string ReformatSwitch(std::string_view value) { return ReformatSwitch(value, CurrentFormatWords()); }
-std::string ReformatTime(std::string_view time) { return ReformatTime(time, CurrentFormatWords()); }
+std::string ReformatLeftRight(std::string_view value) {
+  return ReformatLeftRight(value, CurrentFormatWords());
+}
+std::string ReformatSwitch(std::string_view value) {
+  return ReformatSwitch(value, CurrentFormatWords());
+}
+std::string ReformatTime(std::string_view time) {
+  return ReformatTime(time, CurrentFormatWords());
+}
 
 }  // namespace vc::link

@@ -10,6 +10,7 @@
 #include "core/hooks.h"
 #include "link/midi_decode.h"
 #include "platform/midi.h"
+#include "platform/sound.h"
 
 namespace vc::link {
 namespace {
@@ -77,7 +78,8 @@ void MidiThread() {
     }
     std::size_t dropped = assembler.Dropped();
     assembler.Feed(delivery.data(), delivery.size(), HandlePacket);
-    if (assembler.Dropped() != dropped) core::DebugLog("add", "MIDI: an incomplete or oversized message was dropped");
+    if (assembler.Dropped() != dropped)
+      core::DebugLog("add", "MIDI: an incomplete or oversized message was dropped");
   }
 }
 
@@ -107,7 +109,11 @@ void HandlePacket(const unsigned char* data, std::size_t size) {
   }
   if (p.kind == Packet::kNote) {
     int sound = CueSoundForNote(p.note);
-    if (sound >= 0 && cue) (*cue)(sound);
+    if (sound < 0) return;
+    if (cue)
+      (*cue)(sound);
+    else
+      platform::sound::PlayCueSound(sound);
     return;
   }
   if (!PassesDropRule(p.message)) return;
@@ -178,6 +184,8 @@ int CloseMidi() {
   return 0;
 }
 
-std::string ConnectedSourceName() { return State().source_name; }
+std::string ConnectedSourceName() {
+  return State().source_name;
+}
 
 }  // namespace vc::link

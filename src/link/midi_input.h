@@ -17,8 +17,9 @@ namespace vc::link {
 using MessageHandler = std::function<void(const std::string& header, const std::string& payload, int length)>;
 void SetMessageHandler(MessageHandler handler);
 
-// Plays cue sound 0 or 1 as a new instance at volume 100 (the speech layer's sound player plugs
-// in here). Called on the MIDI thread.
+// The beat-light clicks play cue sound 0 or 1 through platform::sound::PlayCueSound, as a new
+// instance at full volume, on the MIDI thread. A player set here takes its place (nullptr goes
+// back to the sound output).
 using CueSoundPlayer = std::function<void(int sound)>;
 void SetCueSoundPlayer(CueSoundPlayer player);
 
@@ -38,8 +39,8 @@ int FindVdjSource();
 bool OpenMidiInput();
 // Start-up's call: OpenMidiInput, and without a bus the error box and the common exit. Always 0.
 int InitMidiPorts();
-// Disconnects and stops the MIDI thread; messages not yet handled are discarded. When it returns,
-// nothing more is clicked or handed on. Always 0.
+// Disconnects, lets the message being handled finish, discards those still queued and stops the
+// MIDI thread. When it returns, nothing more is clicked or handed on. Always 0.
 int CloseMidi();
 
 // The name of the connected source, "" when none (for the debug log and tests).

@@ -1,12 +1,15 @@
 // The real transports through RtMidi. RtMidi is asked for the API explicitly, never left to guess.
+#include "platform/midi.h"
+
 #include <rtmidi/RtMidi.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 
 #include "core/hooks.h"
-#include "platform/midi.h"
 
 namespace vc::platform::midi {
 namespace detail {
@@ -27,6 +30,11 @@ RtMidi::Api ToRtMidi(Api api) {
   }
   return RtMidi::RTMIDI_DUMMY;
 }
+
+// RtMidi hands our object to the transport's thread through libraries the thread sanitizer
+// cannot see into. Each Open publishes with a release here, and each delivery begins with the
+// matching acquire, so everything set up before Open is visibly ordered before any delivery.
+std::atomic<std::uint64_t> g_publications{0};
 
 void LogError(RtMidiError::Type, const std::string& text, void*) {
   core::DebugLog("add", "MIDI: " + text);
@@ -53,7 +61,11 @@ class RtMidiInput final : public Input {
 
   bool Open(std::size_t index, std::string_view port_name, ReceiveFn receive) override {
     Close();
-    receive_ = std::move(receive);
+    {
+      std::lock_guard lock(receive_mutex_);
+      receive_ = std::move(receive);
+    }
+    g_publications.fetch_add(1, std::memory_order_release);
     try {
       in_->setCallback(&RtMidiInput::OnMessage, this);
       // Sysex must not be filtered; timing and active sensing are of no use to us.
@@ -67,22 +79,31 @@ class RtMidiInput final : public Input {
   }
 
   void Close() override {
+    // Not under the lock: closing may wait for the transport's thread, which may be waiting for it.
     try {
       if (in_->isPortOpen()) in_->closePort();
       in_->cancelCallback();
     } catch (const RtMidiError& e) {
       core::DebugLog("add", "MIDI: " + e.getMessage());
     }
+    std::lock_guard lock(receive_mutex_);
+    receive_ = nullptr;
   }
 
  private:
   static void OnMessage(double, std::vector<unsigned char>* message, void* self) {
+    g_publications.load(std::memory_order_acquire);
     auto* input = static_cast<RtMidiInput*>(self);
-    if (message && !message->empty() && input->receive_) input->receive_(message->data(), message->size());
+    if (!message || message->empty()) return;
+    // The transport's own hand-over to its thread is invisible to the thread sanitizer; the lock
+    // makes the order explicit and is only ever held for a copy into the queue.
+    std::lock_guard lock(input->receive_mutex_);
+    if (input->receive_) input->receive_(message->data(), message->size());
   }
 
   Api api_;
   std::unique_ptr<RtMidiIn> in_;
+  std::mutex receive_mutex_;
   ReceiveFn receive_;
 };
 

@@ -8,7 +8,7 @@
 //   arrive as an Event of type Menu carrying the id;
 // - an operation on a number that was not built (or was freed) does nothing and a query on it
 //   returns the empty value ("", -1, 0, false).
-// Keep numbers below 4999 or above 5999 (the toolkit keeps that range for itself).
+// Any positive number serves: the backends never hand our numbers to the toolkit as its ids.
 //
 // Each dialog runs its own loop over WaitEvent(): the wait takes the events of all the program's
 // windows, so the innermost loop sees (and drops what it does not handle) the events of its parent
@@ -16,6 +16,33 @@
 // a parent stays enabled while its child's loop runs, as the editors expect.
 //
 // Main thread only. From another thread, use ui::post().
+//
+// An editor, in outline:
+//
+//   ui::WindowSpec w;  w.id = 560;  w.title = "Virtual DJ Settings.";  w.width = 800;  w.height = 400;
+//   w.parent = 100;
+//   if (!ui::OpenWindow(w)) return 0;
+//   ui::GadgetSpec list;  list.id = 564;  list.window = 560;  list.kind = ui::GadgetKind::ListIcon;
+//   list.x = 10;  list.y = 70;  list.width = 780;  list.height = 280;
+//   list.columns = {{"Setting Name", 400}, {"Current Value", 380}};
+//   ui::CreateGadget(list);
+//   ui::SetGadgetFont(564, 1);
+//   ui::AddShortcut(560, ui::key::Return, ui::kNone, 13);
+//   ui::AddShortcut(560, ui::key::Escape, ui::kNone, 27);
+//   ui::AddGadgetItem(564, -1, "autoBPMMatch\nsmart");
+//   ui::SetActiveGadget(564);
+//   for (bool done = false; !done;) {
+//     ui::Event ev = ui::WaitEvent(ui::kNoTimeout);
+//     if (ev.type == ui::EventType::Close) done = true;             // any window's close request
+//     else if (ev.type == ui::EventType::Menu && ev.id == 27) done = true;
+//     else if (ev.type == ui::EventType::Menu && ev.id == 13 && ui::GetActiveGadget() == 564) ...
+//   }
+//   ui::CloseWindow(560);
+//   ui::ActivateWindow(100);
+//
+// In tests the same code runs on the headless backend (ui/headless/headless.h): queue the steps
+// (hl::QueueKey(13), hl::QueueSet(564, "autoBPMMatch"), hl::QueueClose(560)) and the answers of
+// the boxes the editor will show, call the editor, then assert on files, speech and hl::Boxes().
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,12 +54,12 @@ namespace vc::ui {
 struct WindowSpec {
   int id = 0;
   std::string title;
-  int width = 400;   // content area, points
+  int width = 400;  // content area, points
   int height = 300;
-  int parent = 0;    // window number of the parent (attached above it), 0 for none
+  int parent = 0;         // window number of the parent (attached above it), 0 for none
   bool close_box = true;  // a close button in the title bar (a close request is its only effect)
   bool resizable = false;
-  bool centred = true;    // centred on the screen; otherwise at x, y
+  bool centred = true;  // centred on the screen; otherwise at x, y
   int x = 0;
   int y = 0;
 };
@@ -57,21 +84,21 @@ void SetGadgetFont(int gadget, int font);
 // ---- gadgets ----
 enum class GadgetKind {
   Button,
-  Text,       // static text (label)
-  String,     // one-line text field
-  Editor,     // multi-line text view; wraps lines, scroll bars as needed
-  Choice,     // pop-up list: a choice among its items, no typing
-  ComboBox,   // a text field with a drop-down list of items
-  ListView,   // single-column list, no header, one row selectable
-  ListIcon,   // list with headed columns (a table), one row selectable
-  TrackBar,   // slider from min to max, no tick marks
+  Text,      // static text (label)
+  String,    // one-line text field
+  Editor,    // multi-line text view; wraps lines, scroll bars as needed
+  Choice,    // pop-up list: a choice among its items, no typing
+  ComboBox,  // a text field with a drop-down list of items
+  ListView,  // single-column list, no header, one row selectable
+  ListIcon,  // list with headed columns (a table), one row selectable
+  TrackBar,  // slider from min to max, no tick marks
 };
 enum GadgetFlags : unsigned {
-  kCentre = 1,     // Text: centred
-  kPassword = 2,   // String: hidden characters
-  kReadOnly = 4,   // String, Editor: selectable but not editable
-  kBorderless = 8, // String: no border
-  kDefault = 16,   // Button: the window's default button
+  kCentre = 1,      // Text: centred
+  kPassword = 2,    // String: hidden characters
+  kReadOnly = 4,    // String, Editor: selectable but not editable
+  kBorderless = 8,  // String: no border
+  kDefault = 16,    // Button: the window's default button
 };
 struct Column {
   std::string title;

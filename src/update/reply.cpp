@@ -8,9 +8,13 @@ namespace {
 
 constexpr int64_t kMinUpdaterTestSize = 1000;  // TFS must read above this
 
-bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+bool Contains(std::string_view s, std::string_view part) {
+  return s.find(part) != std::string_view::npos;
+}
 
-std::string Opening(std::string_view name) { return "<" + std::string(name) + ":"; }
+std::string Opening(std::string_view name) {
+  return "<" + std::string(name) + ":";
+}
 
 }  // namespace
 
@@ -70,8 +74,8 @@ ReplyFacts ReadReply(std::string_view reply, int32_t version_number, bool test_m
     if (!tm.empty()) {
       f.has_test_mode_until = true;
       int64_t v = ReadNumber(tm);
-      f.test_mode_until = static_cast<int32_t>(std::clamp<int64_t>(
-          v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+      f.test_mode_until = static_cast<int32_t>(
+          std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     }
     std::string db = TagValue(reply, "DB");
     if (db == "on") f.debug = DebugSwitch::On;

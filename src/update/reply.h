@@ -19,10 +19,10 @@ enum class DebugSwitch { Keep, On, Off };
 
 // What one reply asks for, given the running build and whether the translators' test mode lasts.
 struct ReplyFacts {
-  bool long_form = false;  // holds "<CV:"
-  std::string cv;          // the version on offer (TV when the test build replaced it)
-  std::string fs;          // the size of the file on offer
-  std::string dl;          // the download address, "" unless it is https://
+  bool long_form = false;           // holds "<CV:"
+  std::string cv;                   // the version on offer (TV when the test build replaced it)
+  std::string fs;                   // the size of the file on offer
+  std::string dl;                   // the download address, "" unless it is https://
   bool test_build_offered = false;  // the pre-release build is the one on offer
   bool newer = false;               // cv reads above the running build
   // Long form only:

@@ -1,5 +1,9 @@
 #include "update/update_check.h"
 
+#include <limits.h>
+#include <unistd.h>
+
+#include <ctime>
 #include <vector>
 
 #include "core/build_settings.h"
@@ -8,9 +12,9 @@
 #include "language/language.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "speech/speech.h"
 #include "ui/ui.h"
-#include "update/launch.h"
 #include "update/machine_id.h"
 #include "update/reply.h"
 
@@ -27,10 +31,12 @@ std::string Joined(const std::string& base, const std::string& path) {
   return base + "/" + path;
 }
 
-std::string CheckAddress(const std::string& service_url, bool test_channel, const std::string& machine_id, const std::string& user_name) {
+std::string CheckAddress(const std::string& service_url, bool test_channel, const std::string& machine_id,
+                         const std::string& user_name) {
   const core::Globals& g = core::G();
   using detail::PercentEncode;
-  std::string url = Joined(service_url, test_channel ? "download/testcheckupdate.php" : "download/checkupdate.php");
+  std::string url =
+      Joined(service_url, test_channel ? "download/testcheckupdate.php" : "download/checkupdate.php");
   url += "?n=" + PercentEncode(core::kUpdateProductId);
   url += "&mid=" + PercentEncode(machine_id);
   url += "&l=" + PercentEncode(g.LanguageID.Get());
@@ -84,9 +90,24 @@ void ShowWebMessage(const ReplyFacts& f) {
 
 // Said and shown: the user may be listening only.
 void ReportStartFailure(std::string_view key, std::string_view english) {
-  std::string text = lang::GetLanguageValue(key, english);
+  std::string text = lang::Text(key);
+  if (text.empty()) text = english;
   speech::Speak(text);
   ui::MessageBox(lang::Text("LangError"), text, ui::Buttons::Ok);
+}
+
+std::string ExecutablePath() {
+  char buf[PATH_MAX + 1];
+  ssize_t n = ::readlink("/proc/self/exe", buf, PATH_MAX);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
+}
+
+// The application's current date: seconds since 1970 counted in local time.
+int64_t LocalNow() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&t, &local);
+  return static_cast<int64_t>(t) + local.tm_gmtoff;
 }
 
 void EndAfter(const char* log_line) {
@@ -139,7 +160,6 @@ Runtime DefaultRuntime() {
   rt.documents_folder = platform::paths::Documents();
   rt.home_folder = platform::paths::Home();
   rt.executable_name = platform::fs::BaseName(ExecutablePath());
-  rt.desktop_opener = DesktopOpener();
   rt.now = LocalNow();
   return rt;
 }
@@ -155,8 +175,8 @@ int CheckForUpdate(const CheckInputs& in, const Runtime& rt) {
   }
   std::string mid = detail::GetMachineId(in.VDJDocsPath, rt.program_folder);
   if (mid.empty()) return 0;
-  std::string url = CheckAddress(rt.service_url, test_channel, mid,
-                                 test_channel ? "" : UserNameFromHome(rt.home_folder));
+  std::string url =
+      CheckAddress(rt.service_url, test_channel, mid, test_channel ? "" : UserNameFromHome(rt.home_folder));
   std::string reply = FetchReply(url, rt.http);
 
   ReplyFacts f = ReadReply(reply, core::kVersionNumber, test_mode_until > rt.now);
@@ -171,10 +191,14 @@ int CheckForUpdate(const CheckInputs& in, const Runtime& rt) {
   const std::string updater = platform::fs::Join(rt.program_folder, kUpdaterName);
   if (platform::fs::FileSize(updater) > 0 && f.dl.size() > kMinAddressLength &&
       ReadNumber(f.fs) > kMinUpdateSize) {
-    std::string question = lang::Text(f.test_build_offered ? "LangNewTestVersionDownload" : "LangNewVersionDownload");
+    std::string question =
+        lang::Text(f.test_build_offered ? "LangNewTestVersionDownload" : "LangNewVersionDownload");
     if (ui::MessageBox(title, question, ui::Buttons::YesNo) != ui::Answer::Yes) return 0;
     std::string product = std::string(core::kUpdateProductId) + (f.test_build_offered ? "pr" : "");
-    if (!StartProgram(updater, {f.dl, rt.executable_name, product, f.fs, "no"}, rt.program_folder)) {
+    // The size as the number it was read as: the reply's own text goes no further than the check.
+    std::string size = std::to_string(ReadNumber(f.fs));
+    if (platform::process::Start(updater, {f.dl, rt.executable_name, product, size, "no"},
+                                 rt.program_folder) <= 0) {
       ReportStartFailure("LangUpdaterStartFailed", "The updater could not be started.");
       return 0;
     }
@@ -182,7 +206,7 @@ int CheckForUpdate(const CheckInputs& in, const Runtime& rt) {
     return 0;
   }
   if (ui::MessageBox(title, lang::Text("LangNewVersion"), ui::Buttons::YesNo) != ui::Answer::Yes) return 0;
-  if (!StartProgram(rt.desktop_opener, {Joined(rt.service_url, "downloads/")}, rt.program_folder)) {
+  if (!platform::process::OpenWithDesktop(Joined(rt.service_url, "downloads/"))) {
     ReportStartFailure("LangDownloadPageOpenFailed", "The download page could not be opened.");
     return 0;
   }
@@ -192,8 +216,12 @@ int CheckForUpdate(const CheckInputs& in, const Runtime& rt) {
 
 }  // namespace detail
 
-int CheckForUpdate(const CheckInputs& inputs) { return detail::CheckForUpdate(inputs, detail::DefaultRuntime()); }
+int CheckForUpdate(const CheckInputs& inputs) {
+  return detail::CheckForUpdate(inputs, detail::DefaultRuntime());
+}
 
-std::string GetUserName() { return detail::UserNameFromHome(platform::paths::Home()); }
+std::string GetUserName() {
+  return detail::UserNameFromHome(platform::paths::Home());
+}
 
 }  // namespace vc::update

@@ -37,10 +37,9 @@ struct Runtime {
   std::string program_folder;     // holds "rezarazoz", the spare mid.dat and a debug log
   std::string documents_folder;   // holds the user's debug log
   std::string home_folder;
-  std::string executable_name;    // the program's own file name, for the updater
-  std::string desktop_opener;     // the program that hands an address to the user's browser
-  int64_t now = 0;                // current date: seconds since 1970 in local time
-  platform::http::Options http;   // tests add their own certificate authority here
+  std::string executable_name;   // the program's own file name, for the updater
+  int64_t now = 0;               // current date: seconds since 1970 in local time
+  platform::http::Options http;  // tests add their own certificate authority here
 };
 Runtime DefaultRuntime();
 int CheckForUpdate(const CheckInputs& inputs, const Runtime& runtime);

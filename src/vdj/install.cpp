@@ -1,17 +1,20 @@
 #include "vdj/install.h"
 
+#include <unistd.h>
+
 #include <memory>
 
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/hooks.h"
 #include "language/language.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "speech/speech.h"
 #include "ui/ui.h"
 #include "update/machine_id.h"
-#include "vdj/process_scan.h"
 #include "vdj/text.h"
 
 namespace vc::vdj {
@@ -77,8 +80,9 @@ void FindVDJInstallation() {
 
 bool IsProgramRunning(std::string_view name) {
   if (name.empty()) return false;
-  for (const std::string& path : detail::OtherProcessPaths())
-    if (fs::BaseName(path).find(name) != std::string::npos) return true;
+  const int self = ::getpid();
+  for (const auto& p : platform::process::ListRunning())
+    if (p.pid != self && fs::BaseName(p.executable).find(name) != std::string::npos) return true;
   return false;
 }
 
@@ -89,7 +93,7 @@ void ActivateApplication(const std::string& name, bool all_windows) {
 bool LaunchVirtualDJ(std::string_view width) {
   namespace clock = platform::clock;
   State& s = state();
-  if (IsProgramRunning("VirtualDJ")) return true;
+  if (IsProgramRunning(s.process_name)) return true;
   const bool has64 = !s.VDJExePath.empty(), has32 = !s.VDJ32ExePath.empty();
   if (!has64 && !has32) return true;
 
@@ -109,14 +113,14 @@ bool LaunchVirtualDJ(std::string_view width) {
 
   const std::string& exe = start32 ? s.VDJ32ExePath : s.VDJExePath;
   if (!start32) core::G().ConnectTimeMs = clock::NowMs();
-  if (!detail::StartProgram(exe)) core::DebugLog("Add", "Could not start " + exe);
+  if (!core::RunTask(exe, "", "", "")) core::DebugLog("Add", "Could not start " + exe);
   if (!start32) clock::Pause(100);
 
   const int64_t poll_ms = start32 ? 200 : 500;
   bool started = false;
   for (int attempt = 0; attempt < 15 && !started; ++attempt) {
     clock::Pause(poll_ms);
-    if (IsProgramRunning("VirtualDJ")) {
+    if (IsProgramRunning(s.process_name)) {
       started = true;
       core::G().ConnectTimeMs = clock::NowMs();
     }

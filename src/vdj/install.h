@@ -14,6 +14,9 @@ struct State {
   std::string VDJExePath;    // executable for the 64-bit (or only) start; "" when none
   std::string VDJ32ExePath;  // executable for the 32-bit start; "" when none or equal to VDJExePath
 
+  // The executable name LaunchVirtualDJ waits for.
+  std::string process_name = "VirtualDJ";
+
   // Where the executable candidates are looked for. Empty: the real places ("" before the
   // system folders, the user's home + "/Applications/" for the user's own).
   std::string system_root;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/embedded.h"
+#include "core/helpers.h"
 #include "core/hooks.h"
 #include "language/language.h"
 #include "platform/clock.h"
@@ -232,12 +233,8 @@ std::string GetCustomAccessKeysInfo() {
   auto data = fs::ReadFile(path);
   if (!data) return fallback;
   const std::string joined = text::ReplaceAll(text::ReplaceAll(*data, "\r", ""), "\n", "");
-  const std::size_t open = joined.find("<info>");
-  if (open == std::string::npos) return fallback;
-  const std::size_t begin = open + 6;
-  const std::size_t end = joined.find("</info>", begin);
-  if (end == std::string::npos || end == begin) return fallback;
-  return text::DecodeXml(joined.substr(begin, end - begin));
+  const std::string title = core::GetTextBetween(joined, "<info>", "</info>");
+  return title.empty() ? fallback : text::DecodeXml(title);
 }
 
 std::string GetKeyboardMapName() {

@@ -28,7 +28,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 std::size_t Count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
-  for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + what.size())) ++n;
+  for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + what.size()))
+    ++n;
   return n;
 }
 
@@ -46,7 +47,7 @@ TEST_F(BuiltInTable, NumbersEveryCommandInOrder) {
     const char* sysex;
   };
   const Row rows[] = {
-      {1, "@SelectedDeck@", "F0213F001101"},     {127, "@fx224SliderName@", "F0213F00117F"},
+      {1, "@SelectedDeck@", "F0213F001101"},      {127, "@fx224SliderName@", "F0213F00117F"},
       {128, "@fx225SliderName@", "F0213F001200"}, {255, "@RightKeylock@", "F0213F00127F"},
       {256, "@SamplerVolume@", "F0213F001300"},   {295, "harmonickeymode", "F0213F001327"},
   };
@@ -202,52 +203,58 @@ TEST_F(BuiltInTable, ColumnValuesOccurAsOftenAsTheTableSays) {
 TEST_F(BuiltInTable, TellingCommandsAreStoredAsGiven) {
   const std::vector<std::vector<std::string>> rows = {
       {"@SelectedDeck@", "", "", "Selected Deck @@", "", "5", "get_text &quot;`get_deck`&quot;", "", ""},
-      {"@TotalDecks@", "", "AutoChange", "@@ deck Mode selected.", "", "5", "get_text &quot;`get_decks`&quot;", "", ""},
+      {"@TotalDecks@", "", "AutoChange", "@@ deck Mode selected.", "", "5",
+       "get_text &quot;`get_decks`&quot;", "", ""},
       {"@ConnectedControllers@", "", "", "@@ Controller Cennected.", "", "200",
        "var $swdeckselect 0 ? get_text &quot;`get_controller_name`&quot; : get_text &quot;&quot;", "", ""},
       {"@DeckOneKey@", "DataType_Key", "AutoBPM", "Key is @@", "", "5",
-       "Deck 1 Loaded ? var $harmonickeymode 0 ? get_text &quot;`deck 1 get_key`&quot; : get_text &quot;`deck 1 "
+       "Deck 1 Loaded ? var $harmonickeymode 0 ? get_text &quot;`deck 1 get_key`&quot; : get_text "
+       "&quot;`deck 1 "
        "get_harmonic`&quot; : get_text &quot;&quot;",
        "", ""},
-      {"@DeckOneBpm@", "", "AutoBPM", "Deck 1 BPM @@, ", "@DeckOneKey@", "10", "get_text &quot;`deck 1 get_bpm`&quot;",
-       "", ""},
+      {"@DeckOneBpm@", "", "AutoBPM", "Deck 1 BPM @@, ", "@DeckOneKey@", "10",
+       "get_text &quot;`deck 1 get_bpm`&quot;", "", ""},
       {"@DeckThreeGain@", "DataType_Level", "AutoVolume", "Deck 3 Gain @@", "", "5",
        "get_decks 4 ? get_text &quot;`deck 3 gain`&quot; : Nothing", "", ""},
       {"@AudioCrossfade@", "DataType_LeftRight", "AutoCrossfade", "Audio Crossfade @@", "", "5",
        "get_text &quot;`crossfader`&quot;", "", ""},
-      {"@PFL1@", "DataType_Switch", "AutoChange", "Deck 1 Headphone PFL @@", "", "5", "get_text &quot;`deck 1 pfl`&quot;",
-       "", "X500"},
+      {"@PFL1@", "DataType_Switch", "AutoChange", "Deck 1 Headphone PFL @@", "", "5",
+       "get_text &quot;`deck 1 pfl`&quot;", "", "X500"},
       {"@fx11sliders@", "", "", "Has @@ parameter sliders", "", "5",
        "get_text &quot;`deck 1 get_effect_slider_count 1`&quot;", "", ""},
       {"@fx11@", "", "AutoChange", "Deck 1 Slot 1 @@", "@fx11sliders@", "20",
        "get_text &quot;`deck 1 get_effect_name 1`&quot;", "", "P500"},
-      {"@fx213SliderName@", "", "", "@@", "", "20", "get_text &quot;`deck 2 get_effect_slider_name 1 3`&quot;", "", ""},
+      {"@fx213SliderName@", "", "", "@@", "", "20",
+       "get_text &quot;`deck 2 get_effect_slider_name 1 3`&quot;", "", ""},
       {"@fx213SliderValue@", "DataType_Level", "AutoParam", "@@", "@fx213SliderName@", "5",
        "get_text &quot;`deck 2 effect_slider 1 3`&quot;", "", "50"},
       {"@LeftEQHigh@", "DataType_MinusPlusCenter", "AutoEq", "Left High EQ @@", "", "5",
        "get_text &quot;`deck 1 eq_high`&quot;", "", ""},
-      {"@FilterLevelOne@", "DataType_MinusPlusCenter", "AutoEQ", "@@", "", "5", "get_text &quot;`deck 1 filter`&quot;",
-       "", ""},
+      {"@FilterLevelOne@", "DataType_MinusPlusCenter", "AutoEQ", "@@", "", "5",
+       "get_text &quot;`deck 1 filter`&quot;", "", ""},
       {"@FilterThree@", "DataType_Switch", "AutoChange", "Deck 3 Filter @@", "", "5",
        "get_decks 4 ? get_deck 3 ? get_text &quot;`deck 3 filter_activate`&quot; : Nothing", "", ""},
       {"@DeckOneRemaingWarning@", "", "WarningNotifications", "Deck 1 Has Less Than @@ Remaining", "", "14",
-       "deck 1 play ? deck 1 songpos_remain 30000ms ? get_text &quot;30 Seconds&quot; : deck 1 songpos_remain 60000ms "
+       "deck 1 play ? deck 1 songpos_remain 30000ms ? get_text &quot;30 Seconds&quot; : deck 1 "
+       "songpos_remain 60000ms "
        "? get_text &quot;1 Minute&quot; : get_text &quot; &quot; : get_text &quot; &quot;",
        "", ""},
       {"@DeckOneLoop@", "", "AutoLoops", "@@", "", "30",
-       "Deck 1 Loaded ? Deck 1 loop ? get_text &quot; %%LoopingDeckOne%%, `deck 1 get_loop` %%LoopBeats%%.&quot; : "
+       "Deck 1 Loaded ? Deck 1 loop ? get_text &quot; %%LoopingDeckOne%%, `deck 1 get_loop` "
+       "%%LoopBeats%%.&quot; : "
        "get_text &quot;%%DeckOneLoopOff%%&quot;",
        "", ""},
-      {"@DeckOnePadPageName@", "", "AutoChange", "Deck 1 @@.", "", "30", "get_text &quot;`deck 1 pad_page`&quot;",
-       "DONTSPEAK", ""},
+      {"@DeckOnePadPageName@", "", "AutoChange", "Deck 1 @@.", "", "30",
+       "get_text &quot;`deck 1 pad_page`&quot;", "DONTSPEAK", ""},
       {"@SamplerBank@", "", "AutoChange", "Sampler Bank @@", "@SampleCount@", "30",
        "get_text &quot;`get_sampler_bank`&quot;", "", ""},
-      {"@PitchRange@", "DataType_Level", "AutoChange", "Pitch Range @@", "", "10", "get_text &quot;`pitch_range`&quot;",
-       "", ""},
+      {"@PitchRange@", "DataType_Level", "AutoChange", "Pitch Range @@", "", "10",
+       "get_text &quot;`pitch_range`&quot;", "", ""},
       {"swdeckselect", "DataType_VDJScriptVarible", "", "@@", "", "5",
        "var $swdeckselect 0 ? get_text &quot;0&quot; : get_text &quot;1&quot;", "", ""},
       {"numrowmode", "DataType_VDJScriptVarible", "", "@@", "", "5",
-       "var $numrowmode 1 ? get_text &quot;1&quot; : var $numrowmode 2 ? get_text &quot;2&quot; : var $numrowmode 3 ? "
+       "var $numrowmode 1 ? get_text &quot;1&quot; : var $numrowmode 2 ? get_text &quot;2&quot; : var "
+       "$numrowmode 3 ? "
        "get_text &quot;3&quot; : var $numrowmode 4 ? get_text &quot;4&quot; : var $numrowmode 5 ? get_text "
        "&quot;5&quot; : get_text &quot;0&quot;",
        "", ""},
@@ -256,19 +263,25 @@ TEST_F(BuiltInTable, TellingCommandsAreStoredAsGiven) {
     int i = FindCommandByName(r[0]);
     ASSERT_GE(i, 0) << r[0];
     CommandRecord c = *CommandAt(i);
-    std::vector<std::string> got = {c.name,   c.dataType, c.group,        c.template_, c.linkedName,
+    std::vector<std::string> got = {c.name, c.dataType, c.group,        c.template_, c.linkedName,
                                     c.size, c.script,   c.initialValue, c.timing};
     EXPECT_EQ(got, r);
   }
   // The pad and sample name chains end as the keyboard map expects.
   std::string ppn3 = CommandAt(FindCommandByName("@PPN3@"))->script;
-  EXPECT_EQ(ppn3.rfind("get_decks 4 ? var $KestrovanPadPageName 31 ? get_text &quot;`deck 3 pad 1`&quot; : ", 0), 0u);
-  EXPECT_NE(ppn3.find("var $KestrovanPadPageName 316 ? get_text &quot;`deck 3 pad 16`&quot; : "), std::string::npos);
-  std::string ns1 = CommandAt(FindCommandByName("@PPNns1@"))->script;
-  EXPECT_EQ(ns1.rfind("var $KestrovanPadPageNamens 511 ? get_text &quot;`deck 1 padshift 1`&quot; : ", 0), 0u);
-  std::string spn = CommandAt(FindCommandByName("@SPN@"))->script;
-  EXPECT_NE(spn.find("var $KestrovanSamplePadName 32 ? get_text &quot;Sample Slot 32: `get_sample_name 32`&quot; : "),
+  EXPECT_EQ(
+      ppn3.rfind("get_decks 4 ? var $KestrovanPadPageName 31 ? get_text &quot;`deck 3 pad 1`&quot; : ", 0),
+      0u);
+  EXPECT_NE(ppn3.find("var $KestrovanPadPageName 316 ? get_text &quot;`deck 3 pad 16`&quot; : "),
             std::string::npos);
+  std::string ns1 = CommandAt(FindCommandByName("@PPNns1@"))->script;
+  EXPECT_EQ(ns1.rfind("var $KestrovanPadPageNamens 511 ? get_text &quot;`deck 1 padshift 1`&quot; : ", 0),
+            0u);
+  std::string spn = CommandAt(FindCommandByName("@SPN@"))->script;
+  EXPECT_NE(
+      spn.find(
+          "var $KestrovanSamplePadName 32 ? get_text &quot;Sample Slot 32: `get_sample_name 32`&quot; : "),
+      std::string::npos);
   for (const std::string& s : {ppn3, ns1, spn}) {
     const std::string end = "get_text &quot;DONTSPEAK&quot; 40ms : get_text &quot;DONTSPEAK&quot; 40ms";
     EXPECT_NE(s.find(end), std::string::npos);
@@ -281,7 +294,8 @@ TEST_F(BuiltInTable, FirstAndLastLinesMatchTheGoldenFile) {
   std::stringstream golden;
   golden << in.rdbuf();
   std::vector<std::string> device = Lines(DeviceCommandText()), mapper = Lines(MapperCommandText());
-  std::string got = device.front() + "\r\n" + device.back() + "\r\n" + mapper.front() + "\r\n" + mapper.back() + "\r\n";
+  std::string got =
+      device.front() + "\r\n" + device.back() + "\r\n" + mapper.front() + "\r\n" + mapper.back() + "\r\n";
   EXPECT_EQ(got, golden.str());
 }
 
@@ -295,9 +309,9 @@ TEST(CommandTable, InitialValuesAndMirrors) {
     const char* name;
     const char* value;
   };
-  for (const Row& r : {Row{"@DeckOnePadPageName@", "DONTSPEAK"}, Row{"@SPN@", "DONTSPEAK"}, Row{"@SelectedDeck@", ""},
-                       Row{"swdeckselect", "1"}, Row{"micmode", "2"}, Row{"numrowmode", "0"},
-                       Row{"harmonickeymode", ""}, Row{"altnavmode", ""}})
+  for (const Row& r : {Row{"@DeckOnePadPageName@", "DONTSPEAK"}, Row{"@SPN@", "DONTSPEAK"},
+                       Row{"@SelectedDeck@", ""}, Row{"swdeckselect", "1"}, Row{"micmode", "2"},
+                       Row{"numrowmode", "0"}, Row{"harmonickeymode", ""}, Row{"altnavmode", ""}})
     EXPECT_EQ(CommandValue(FindCommandByName(r.name)), r.value) << r.name;
   core::ResetGlobals();
 }
@@ -305,7 +319,8 @@ TEST(CommandTable, InitialValuesAndMirrors) {
 std::string Table(int commands, const std::string& tenth = "") {
   std::string t = "# note line\n";
   for (int i = 0; i < commands; ++i)
-    t += "@C" + std::to_string(i) + "@\t\t\tC @@\t\t5\tget_text &quot;`get_deck`&quot;\t\t\t" + tenth + "\r\n";
+    t +=
+        "@C" + std::to_string(i) + "@\t\t\tC @@\t\t5\tget_text &quot;`get_deck`&quot;\t\t\t" + tenth + "\r\n";
   return t + "***end***\n@After@\t\t\t@@\t\t5\tx\t\t\n";
 }
 

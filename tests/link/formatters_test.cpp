@@ -12,19 +12,18 @@ struct Case {
 
 TEST(ReformatNumeric, RoundsToWholePercentTiesToEven) {
   const Case cases[] = {
-      {"0.5", "50"},    {"0.29", "29"},  {"1", "100"},    {"0", "0"},       {"1.0", "100"},
-      {"0.125", "12"},  {"0.375", "38"}, {"0.005", "0"},  {"0.345", "34"},  {"0.555", "56"},
-      {"0.995", "100"}, {"  0.5", "50"}, {"\t0.25", "25"}, {"5e-1", "50"},  {"0.5abc", "50"},
-      {"-0", "0"},      {"+0.5", "50"},  {".5", "50"},
+      {"0.5", "50"},    {"0.29", "29"}, {"1", "100"},     {"0", "0"},      {"1.0", "100"},   {"0.125", "12"},
+      {"0.375", "38"},  {"0.005", "0"}, {"0.345", "34"},  {"0.555", "56"}, {"0.995", "100"}, {"  0.5", "50"},
+      {"\t0.25", "25"}, {"5e-1", "50"}, {"0.5abc", "50"}, {"-0", "0"},     {"+0.5", "50"},   {".5", "50"},
   };
   for (const auto& c : cases) EXPECT_EQ(ReformatNumeric(c.in), c.out) << c.in;
 }
 
 TEST(ReformatNumeric, OutsideRangeOrNotANumber) {
   const Case cases[] = {
-      {"1.0001", "-1"},   {"-0.01", "-1"}, {"2", "-1"},        {"NaN", "-1"},    {"nan", "-1"},
-      {"+Infinity", "-1"}, {"-Infinity", "-1"}, {"inf", "-1"}, {"1e40", "-1"},   {"1e-50", "0"},
-      {"", "0"},          {"P500", "0"},   {"abc", "0"},       {"+-1", "0"},     {" ", "0"},
+      {"1.0001", "-1"},    {"-0.01", "-1"},     {"2", "-1"},   {"NaN", "-1"},  {"nan", "-1"},
+      {"+Infinity", "-1"}, {"-Infinity", "-1"}, {"inf", "-1"}, {"1e40", "-1"}, {"1e-50", "0"},
+      {"", "0"},           {"P500", "0"},       {"abc", "0"},  {"+-1", "0"},   {" ", "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(ReformatNumeric(c.in), c.out) << c.in;
 }
@@ -71,7 +70,7 @@ TEST(ReformatPositions, UseTheGivenWords) {
 TEST(ReformatSwitch, OnlyExactLowerCaseOnIsOn) {
   const FormatWords w;
   const Case cases[] = {
-      {"on", "on"}, {"  on  ", "on"}, {"On", "off"}, {"ON", "off"},   {"off", "off"},
+      {"on", "on"}, {"  on  ", "on"}, {"On", "off"}, {"ON", "off"},  {"off", "off"},
       {"", "off"},  {"\ton", "off"},  {"1", "off"},  {"o n", "off"}, {"onx", "off"},
   };
   for (const auto& c : cases) EXPECT_EQ(ReformatSwitch(c.in, w), c.out) << c.in;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "link/midi_input.h"
+#include "platform/sound.h"
 
 namespace vc::link {
 namespace {
@@ -16,7 +19,8 @@ using Bytes = std::vector<unsigned char>;
 // size bytes, F7.
 Bytes Display(Bytes header, const std::string& text, std::size_t size) {
   Bytes b = header;
-  for (std::size_t i = 0; i < size; ++i) b.push_back(i < text.size() ? static_cast<unsigned char>(text[i]) : ' ');
+  for (std::size_t i = 0; i < size; ++i)
+    b.push_back(i < text.size() ? static_cast<unsigned char>(text[i]) : ' ');
   b.push_back(0xF7);
   return b;
 }
@@ -85,7 +89,8 @@ TEST(DropRule, ShortSpeechOutAndShortStatusOnly) {
       {"F0213F110400", 1, false}, {"F0213F110400", 2, true},  {"F0213F110800", 1, true},
       {"F0213F110800", 0, true},  {"F0213F1101F7", 0, true},  {"F0213F001101", 0, true},
   };
-  for (const auto& r : rows) EXPECT_EQ(PassesDropRule({r.header, std::string(r.length, 'x'), r.length}), r.passes);
+  for (const auto& r : rows)
+    EXPECT_EQ(PassesDropRule({r.header, std::string(r.length, 'x'), r.length}), r.passes);
 }
 
 // What the assembler hands on, as packets.
@@ -211,6 +216,32 @@ TEST_F(PacketWalk, ClicksAndHandOnsFollowTheTables) {
   EXPECT_EQ(cues, (std::vector<int>{0, 1}));
   EXPECT_EQ(messages, (std::vector<std::string>{"90407F90417F||0", "F0213F110800|a|1", "F0213F110300|ok|2",
                                                 "F0213F1101F7||0"}));
+}
+
+}  // namespace
+}  // namespace vc::link
+
+namespace vc::link {
+namespace {
+
+// The clicks through the real sound output, captured instead of played.
+TEST(BeatLightClicks, PlayTheCueSoundsThroughTheSoundOutput) {
+  namespace sound = vc::platform::sound;
+  sound::UseCaptureBackend();
+  ASSERT_TRUE(sound::Start());
+  ASSERT_TRUE(sound::LoadCueSounds());
+  auto loudness = [](const std::vector<int16_t>& samples) {
+    long peak = 0;
+    for (int16_t s : samples) peak = std::max(peak, std::labs(s));
+    return peak;
+  };
+  const std::vector<unsigned char> off = {0x90, 0x40, 0x00}, on = {0x90, 0x40, 0x7F};
+  HandlePacket(off.data(), off.size());
+  EXPECT_EQ(loudness(sound::Render(4410)), 0);
+  HandlePacket(on.data(), on.size());
+  EXPECT_GT(loudness(sound::Render(4410)), 0);
+  sound::Stop();
+  sound::UseCaptureBackend(false);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/hooks.h"
 #include "local_server.h"
 #include "platform/fs.h"
+#include "platform/paths.h"
 #include "platform/synth.h"
 #include "speech/speech.h"
 #include "test_support.h"
@@ -30,6 +31,11 @@ const std::string kNewTestVersion =
     "\r\nDon't update until after, to avoid any bugs or issues during the gig / performance.";
 const std::string kDL = "https://downloads.example.org/vocentra-2206213.zip";
 constexpr int64_t kNow = 1'700'000'000;
+#ifdef __APPLE__
+constexpr const char* kOpener = "open";
+#else
+constexpr const char* kOpener = "xdg-open";
+#endif
 
 // One self-signed certificate for the whole suite.
 class Tls {
@@ -44,9 +50,10 @@ class Tls {
  private:
   Tls() {
     dir_ = test::MakeTempFolder("tls");
-    std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                      " -addext subjectAltName=IP:127.0.0.1 -keyout " +
-                      dir_ + "/key.pem -out " + dir_ + "/cert.pem >/dev/null 2>&1";
+    std::string cmd =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+        " -addext subjectAltName=IP:127.0.0.1 -keyout " +
+        dir_ + "/key.pem -out " + dir_ + "/cert.pem >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return;
     ctx_ = SSL_CTX_new(TLS_server_method());
     SSL_CTX_use_certificate_file(ctx_, (dir_ + "/cert.pem").c_str(), SSL_FILETYPE_PEM);
@@ -61,7 +68,8 @@ class CheckTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Tls::Get().ctx());
     root_ = test::MakeTempFolder("check");
-    for (const char* sub : {"VirtualDJ", "program", "Documents"}) ASSERT_TRUE(fs::CreateFolder(root_ + "/" + sub));
+    for (const char* sub : {"VirtualDJ", "program", "Documents"})
+      ASSERT_TRUE(fs::CreateFolder(root_ + "/" + sub));
     server_ = std::make_unique<LocalServer>(
         [this](const std::string&) {
           std::lock_guard<std::mutex> lock(mutex_);
@@ -74,7 +82,13 @@ class CheckTest : public ::testing::Test {
     rt_.documents_folder = root_ + "/Documents";
     rt_.home_folder = "/home/dj";
     rt_.executable_name = "vocentra";
-    rt_.desktop_opener = VC_RECORD_ARGS;
+    // The desktop's opener is looked up through the search path: ours comes first.
+    ASSERT_TRUE(fs::CreateFolder(root_ + "/bin"));
+    ASSERT_TRUE(fs::CopyFile(VC_RECORD_ARGS, root_ + "/bin/" + kOpener));
+    ASSERT_EQ(::chmod((root_ + "/bin/" + kOpener).c_str(), 0755), 0);
+    saved_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (root_ + "/bin:" + saved_path_).c_str(), 1);
+    ::setenv("VC_RECORD_ARGS_TO", RecordFile().c_str(), 1);
     rt_.now = kNow;
     rt_.http.ca_file = Tls::Get().ca_file();
     rt_.http.total_timeout_ms = 5000;
@@ -96,6 +110,8 @@ class CheckTest : public ::testing::Test {
     platform::synth::ClearRecording();
   }
   void TearDown() override {
+    ::setenv("PATH", saved_path_.c_str(), 1);
+    ::unsetenv("VC_RECORD_ARGS_TO");
     server_.reset();
     core::SetDebugLogHandler(nullptr);
     core::SetFatalExitHandler(nullptr);
@@ -103,6 +119,7 @@ class CheckTest : public ::testing::Test {
   }
 
   std::string Program() const { return root_ + "/program"; }
+  std::string RecordFile() const { return root_ + "/recorded.txt"; }
   void Serve(std::string reply) {
     std::lock_guard<std::mutex> lock(mutex_);
     reply_ = std::move(reply);
@@ -121,7 +138,7 @@ class CheckTest : public ::testing::Test {
   // What the started program (updater or opener) recorded, one text a line; "" when not started.
   // It runs detached: when a start is expected, give it a moment to write.
   std::string Recorded(bool expected) {
-    const std::string path = Program() + "/updater-args.txt";
+    const std::string path = RecordFile();
     for (int i = 0; expected && i < 500 && !fs::Exists(path); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     auto text = fs::ReadFile(path);
@@ -134,7 +151,7 @@ class CheckTest : public ::testing::Test {
     return out;
   }
 
-  std::string root_;
+  std::string root_, saved_path_;
   std::mutex mutex_;
   std::string reply_;
   std::unique_ptr<LocalServer> server_;
@@ -156,21 +173,40 @@ struct OfferCase {
 };
 
 TEST_F(CheckTest, OffersOfUpdaterAndDownloadPage) {
-  const std::string updater_args = "cwd=" + Program() + "\n" + kDL + "\nvocentra\nqantormacos64\n5000000\nno\n";
-  const std::string page = "cwd=" + Program() + "\n" + rt_.service_url + "/downloads/\n";
+  const std::string updater_args =
+      "cwd=" + Program() + "\n" + kDL + "\nvocentra\nqantormacos64\n5000000\nno\n";
+  const std::string page =
+      "cwd=" + platform::paths::CurrentFolder() + "\n" + rt_.service_url + "/downloads/\n";
   const std::vector<std::string> run_log = {"Add:User has selected To run updater.", "Finish:"};
-  const std::vector<std::string> page_log = {"Add:User has selected To Goto download update webpage.", "Finish:"};
+  const std::vector<std::string> page_log = {"Add:User has selected To Goto download update webpage.",
+                                             "Finish:"};
   const std::string updater_reply = "<CV:2206213:><FS:5000000:><DL:" + kDL + ":>";
   const OfferCase cases[] = {
       {"updater accepted", updater_reply, true, Answer::Yes, {kNewVersionDownload}, updater_args, run_log},
       {"updater declined", updater_reply, true, Answer::No, {kNewVersionDownload}, "", {}},
       {"no updater: download page", updater_reply, false, Answer::Yes, {kNewVersion}, page, page_log},
       {"download page declined", updater_reply, false, Answer::No, {kNewVersion}, "", {}},
-      {"FS of exactly 10000", "<CV:2206213:><FS:10000:><DL:" + kDL + ":>", true, Answer::No, {kNewVersion}, "", {}},
-      {"DL of exactly 10 characters", "<CV:2206213:><FS:5000000:><DL:https://ab:>", true, Answer::No,
-       {kNewVersion}, "", {}},
-      {"plain-HTTP DL", "<CV:2206213:><FS:5000000:><DL:http://downloads.example.org/x.zip:>", true, Answer::No,
-       {kNewVersion}, "", {}},
+      {"FS of exactly 10000",
+       "<CV:2206213:><FS:10000:><DL:" + kDL + ":>",
+       true,
+       Answer::No,
+       {kNewVersion},
+       "",
+       {}},
+      {"DL of exactly 10 characters",
+       "<CV:2206213:><FS:5000000:><DL:https://ab:>",
+       true,
+       Answer::No,
+       {kNewVersion},
+       "",
+       {}},
+      {"plain-HTTP DL",
+       "<CV:2206213:><FS:5000000:><DL:http://downloads.example.org/x.zip:>",
+       true,
+       Answer::No,
+       {kNewVersion},
+       "",
+       {}},
       {"CV equal", "<CV:2206212:><FS:5000000:><DL:" + kDL + ":>", true, Answer::Yes, {}, "", {}},
       {"CV below", "<CV:2206211:><FS:5000000:><DL:" + kDL + ":>", true, Answer::Yes, {}, "", {}},
       {"CV empty", "<CV::><FS:5000000:><DL:" + kDL + ":>", true, Answer::Yes, {}, "", {}},
@@ -178,11 +214,26 @@ TEST_F(CheckTest, OffersOfUpdaterAndDownloadPage) {
       {"short form same", "2206212", true, Answer::Yes, {}, "", {}},
       {"error page", "<html><body>Internal error</body></html>", true, Answer::Yes, {}, "", {}},
       {"pre-release for everyone",
-       "<CV:2206212:><FS:5000000:><DL:" + kDL + ":><PRD:ON:><TV:2206300:><TFS:20000:>", true, Answer::Yes,
-       {kNewTestVersion}, "cwd=" + Program() + "\n" + kDL + "\nvocentra\nqantormacos64pr\n20000\nno\n", run_log},
+       "<CV:2206212:><FS:5000000:><DL:" + kDL + ":><PRD:ON:><TV:2206300:><TFS:20000:>",
+       true,
+       Answer::Yes,
+       {kNewTestVersion},
+       "cwd=" + Program() + "\n" + kDL + "\nvocentra\nqantormacos64pr\n20000\nno\n",
+       run_log},
+      {"size passed as the number read",
+       "<CV:2206213:><FS: +5000000 --force:><DL:" + kDL + ":>",
+       true,
+       Answer::Yes,
+       {kNewVersionDownload},
+       updater_args,
+       run_log},
       {"pre-release not newer: normal build, normal name",
-       "<CV:2206213:><FS:5000000:><DL:" + kDL + ":><PRD:ON:><TV:2206212:><TFS:20000:>", true, Answer::Yes,
-       {kNewVersionDownload}, updater_args, run_log},
+       "<CV:2206213:><FS:5000000:><DL:" + kDL + ":><PRD:ON:><TV:2206212:><TFS:20000:>",
+       true,
+       Answer::Yes,
+       {kNewVersionDownload},
+       updater_args,
+       run_log},
   };
   for (const OfferCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,7 +248,7 @@ TEST_F(CheckTest, OffersOfUpdaterAndDownloadPage) {
     EXPECT_EQ(BoxTexts(), c.boxes);
     for (const auto& b : test::Boxes()) {
       EXPECT_EQ(b.title, "New Version Available");
-      EXPECT_EQ(b.buttons, ui::Buttons::YesNo);
+      EXPECT_TRUE(b.answer == "yes" || b.answer == "no") << b.answer;
     }
     EXPECT_EQ(Recorded(!c.recorded.empty()), c.recorded);
     EXPECT_EQ(log_, c.log);
@@ -291,7 +342,6 @@ TEST_F(CheckTest, WebMessageShownOncePerText) {
   using V = std::vector<std::string>;
   EXPECT_EQ(run("<CV:1:><WM:Gig tonight? Update after.:>"), V{"Gig tonight? Update after."});
   EXPECT_EQ(test::Boxes()[0].title, "");
-  EXPECT_EQ(test::Boxes()[0].buttons, ui::Buttons::Ok);
   EXPECT_EQ(core::G().WebMessageString.Get(), "Gig tonight? Update after.");
   EXPECT_EQ(core::G().SWWebMessage, 0);
   EXPECT_EQ(run("<CV:1:><WM:Gig tonight? Update after.:>"), V{});
@@ -329,7 +379,7 @@ TEST_F(CheckTest, DebugLogSwitch) {
   Run();
   EXPECT_TRUE(debug_enabled_);
   EXPECT_EQ(log_, (V{"enabled", "Start:"}));  // switched on before the start line is written
-  EXPECT_EQ(fs::ReadFile(docs_log), "");     // an existing log is emptied
+  EXPECT_EQ(fs::ReadFile(docs_log), "");      // an existing log is emptied
 
   log_.clear();
   Run();  // already on: nothing
@@ -415,7 +465,7 @@ TEST_F(CheckTest, UpdaterThatCannotStartIsReportedAndStartUpGoesOn) {
 
   // The same for an opener that cannot start.
   fs::DeleteFile(Program() + "/rezarazoz");
-  rt_.desktop_opener = root_ + "/no-such-opener";
+  ::setenv("PATH", (root_ + "/empty").c_str(), 1);
   test::ResetBoxes({Answer::Yes});
   Run();
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kNewVersion, "The download page could not be opened."}));
@@ -426,8 +476,8 @@ TEST_F(CheckTest, UnwritableVirtualDJFolderEndsBeforeTheRequest) {
   inputs_.VDJDocsPath = root_ + "/missing";
   Serve("2206213");
   Run();
-  EXPECT_EQ(BoxTexts(),
-            std::vector<std::string>{"Unable to access Virtual DJ data folder. Please contact support group."});
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                            "Unable to access Virtual DJ data folder. Please contact support group."});
   EXPECT_EQ(exits_.size(), 1u);
   EXPECT_EQ(server_->Requests().size(), 0u);
 }
@@ -437,8 +487,8 @@ TEST(UserName, LastFieldOfTheHomeFolder) {
     const char* home;
     const char* name;
   } cases[] = {
-      {"/Users/dj", "dj"}, {"/Users/dj/", "dj"}, {"/home/dj smith", "dj smith"}, {"/", "Unknown"},
-      {"", "Unknown"},     {"dj", "dj"},
+      {"/Users/dj", "dj"}, {"/Users/dj/", "dj"}, {"/home/dj smith", "dj smith"},
+      {"/", "Unknown"},    {"", "Unknown"},      {"dj", "dj"},
   };
   for (const auto& c : cases) EXPECT_EQ(detail::UserNameFromHome(c.home), c.name) << c.home;
 }

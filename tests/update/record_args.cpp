@@ -1,8 +1,9 @@
-// Stands in for the updater: writes its working folder and its arguments, one a line, to
-// "updater-args.txt" in its working folder (whole, through a rename).
+// Stands in for the updater and the desktop's opener: writes its working folder and its
+// arguments, one a line, to the file named by VC_RECORD_ARGS_TO (whole, through a rename).
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -10,9 +11,12 @@ int main(int argc, char** argv) {
   if (!::getcwd(cwd, sizeof cwd)) return 1;
   std::string text = std::string("cwd=") + cwd + "\n";
   for (int i = 1; i < argc; ++i) text += std::string(argv[i]) + "\n";
-  FILE* f = std::fopen("updater-args.tmp", "wb");
+  const char* to = std::getenv("VC_RECORD_ARGS_TO");
+  if (!to) return 1;
+  std::string tmp = std::string(to) + ".tmp";
+  FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return 1;
   std::fwrite(text.data(), 1, text.size(), f);
   std::fclose(f);
-  return std::rename("updater-args.tmp", "updater-args.txt") == 0 ? 0 : 1;
+  return std::rename(tmp.c_str(), to) == 0 ? 0 : 1;
 }

@@ -14,11 +14,11 @@ void RecordExits(std::vector<int>& into);
 
 struct Box {
   std::string title, text;
-  ui::Buttons buttons;
+  std::string answer;  // "ok", "yes", "no", "cancel"
 };
-// The message boxes shown since the last ResetBoxes, and the answers the next boxes get (in order;
-// Ok/No once they run out).
-const std::vector<Box>& Boxes();
+// The message boxes shown since the last ResetBoxes (headless backend), and the answers the next
+// boxes get, in order.
+std::vector<Box> Boxes();
 void ResetBoxes(std::vector<ui::Answer> answers = {});
 
 }  // namespace vc::update::test

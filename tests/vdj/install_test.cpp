@@ -17,7 +17,7 @@
 #include "support.h"
 #include "ui/headless/headless.h"
 #include "vdj/install.h"
-#include "vdj/process_scan.h"
+#include "platform/process.h"
 
 extern char** environ;
 
@@ -108,7 +108,7 @@ TEST_F(Installation, ProcessIsFoundByItsExecutableName) {
   const std::string path = root + "/bin/" + name;
   FakeApp(path);
   EXPECT_FALSE(IsProgramRunning(name));
-  ASSERT_TRUE(detail::StartProgram(path));
+  ASSERT_GT(platform::process::Start(path, {}), 0);
   EXPECT_TRUE(IsProgramRunning(name));
   EXPECT_TRUE(IsProgramRunning(name.substr(3, 8))) << "a part of the name is enough";
   EXPECT_FALSE(IsProgramRunning("vdjprobe" + std::to_string(getpid()))) << "case counts";
@@ -129,21 +129,15 @@ TEST_F(Installation, OwnProcessNeverCounts) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the program saw itself";
 }
 
-TEST_F(Installation, StartNeedsAnAbsoluteExecutablePath) {
-  EXPECT_FALSE(detail::StartProgram(""));
-  EXPECT_FALSE(detail::StartProgram("sleep")) << "no search of PATH";
-  Exe(root + "/bin/plain");
-  EXPECT_FALSE(detail::StartProgram(root + "/bin/plain")) << "not executable";
-}
-
 // Launch tests run the stand-in program as VirtualDJ; its name is made unique so that another
 // VirtualDJ stand-in on the machine does not count.
 class Launch : public Installation {
  protected:
   void SetUp() override {
     Installation::SetUp();
-    exe64 = root + "/Apps64/VirtualDJ";
-    exe32 = root + "/Apps32/VirtualDJ";
+    state().process_name = "VirtualDJ" + std::to_string(getpid());
+    exe64 = root + "/Apps64/" + state().process_name;
+    exe32 = root + "/Apps32/" + state().process_name;
     state().write_device_files = [this] { ++device_writes; };
     state().activate_application = [this](const std::string& name, bool all) {
       activations.push_back(name + (all ? " all" : " one") + " @" + std::to_string(platform::clock::NowMs()));

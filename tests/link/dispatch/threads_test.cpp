@@ -31,7 +31,8 @@ TEST_F(DispatchThreads, TenThousandMessagesWhileTheMainThreadChangesLanguage) {
   ASSERT_TRUE(platform::fs::WriteFileAtomic(dir / "Languages/xx.lang",
                                             "; Language File Version 1\r\n[Texts]\r\n"
                                             "LangConnectedToVirtualDJ = \"Verbunden mit Virtual DJ\"\r\n"
-                                            "LangRate = \"Tempo\"\r\nKBHSv_2 = \"Seitentasten: Lautstaerke.\"\r\n"));
+                                            "LangRate = \"Tempo\"\r\nKBHSv_2 = \"Seitentasten: Lautstaerke.\"\r\n"
+                                            "@fx11@ = \"Deck 1 Platz 1 @@\"\r\n"));
   lang::SetFrameLinks({dir / "errors.log", dir.path() + "/"});
 
   fake::RemoveAllSources();
@@ -70,12 +71,11 @@ TEST_F(DispatchThreads, TenThousandMessagesWhileTheMainThreadChangesLanguage) {
     }
   });
 
-  const int fx_index = FindCommandByName("@fx11@");
   std::size_t rounds = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (GetDispatchState().LastMessageText != "#end of run" && std::chrono::steady_clock::now() < deadline) {
     EXPECT_TRUE(lang::ApplyLanguage(rounds % 2 ? "en" : "xx"));
-    SetCommandTemplate(static_cast<std::size_t>(fx_index), rounds % 2 ? "Deck 1 Slot 1 @@" : "Deck 1 Platz 1 @@");
+    EXPECT_TRUE(ApplyCommandLanguage(rounds % 2 ? "en" : "xx"));
     SetCachedKeyboardMapName(rounds % 2 ? "AccessKeys" : "Not Set");
     DispatchState st = GetDispatchState();
     EXPECT_LE(st.SpeechMuted, 1);

@@ -1,0 +1,871 @@
+// The wxWidgets backend: native controls, each named for screen readers.
+//
+// Every window is a wxFrame with a wxPanel (the panel gives Tab navigation); a window with a parent
+// floats on it. Controls, menus and windows keep the program's numbers in maps here; wx ids are
+// generated, so no number of ours meets wx's stock ids. User actions become Events in one queue;
+// WaitEvent runs a nested wx event loop until the queue has an event or the time-out passes, so
+// editors nest their loops the way dialogs nest in wx itself.
+#include "ui/wx/wx_backend.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/combobox.h>
+#include <wx/dataview.h>
+#include <wx/dirdlg.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/textdlg.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "ui/backend.h"
+#include "ui/wx/accessible.h"
+
+namespace vc::ui::wx {
+namespace {
+
+wxString W(std::string_view s) {
+  return wxString::FromUTF8(s.data(), s.size());
+}
+std::string U(const wxString& s) {
+  return s.utf8_string();
+}
+
+// CR LF (the language texts' line break) shows as a stray character in GTK's views.
+wxString Lines(std::string_view s) {
+  wxString out = W(s);
+  out.Replace("\r\n", "\n");
+  return out;
+}
+
+class App : public wxApp {
+ public:
+  bool OnInit() override {
+    SetExitOnFrameDelete(false);
+    return true;
+  }
+};
+
+struct Win {
+  wxFrame* frame = nullptr;
+  wxPanel* panel = nullptr;
+  int parent = 0;
+  std::vector<std::tuple<int, unsigned, int>> shortcuts;  // key, modifiers, id
+};
+
+struct Gad {
+  wxWindow* control = nullptr;
+  GadgetKind kind = GadgetKind::Button;
+  int window = 0;
+  GadgetSpec spec;
+};
+
+struct MenuRef {
+  int window = 0;
+  wxMenuItem* item = nullptr;
+};
+
+class WxBackend;
+
+class WaitTimer : public wxTimer {
+ public:
+  explicit WaitTimer(WxBackend* b) : backend_(b) {}
+  void Notify() override;
+
+ private:
+  WxBackend* backend_;
+};
+
+class WxBackend final : public Backend {
+ public:
+  WxBackend() : timer_(this) {}
+
+  std::string_view Name() const override { return "wx"; }
+
+  void Shutdown() override {
+    {
+      std::lock_guard lock(alive_mutex_);
+      alive_ = false;
+    }
+    while (!order_.empty()) CloseWindow(order_.front());
+    if (wxTheApp) {
+      wxTheApp->ProcessPendingEvents();
+      wxTheApp->OnExit();
+    }
+    wxEntryCleanup();
+  }
+
+  // ---- boxes ----
+  wxWindow* BoxParent() {
+    Win* w = FindWin(ActiveWindow());
+    return w ? w->frame : nullptr;
+  }
+
+  Answer MessageBox(std::string_view title, std::string_view text, Buttons buttons) override {
+    long style = wxCENTRE;
+    switch (buttons) {
+      case Buttons::Ok:
+        style |= wxOK;
+        break;
+      case Buttons::OkCancel:
+        style |= wxOK | wxCANCEL;
+        break;
+      case Buttons::YesNo:
+        style |= wxYES_NO;
+        break;
+      case Buttons::YesNoCancel:
+        style |= wxYES_NO | wxCANCEL;
+        break;
+    }
+    wxMessageDialog box(BoxParent(), Lines(text), W(title), style);
+    const int rc = box.ShowModal();
+    switch (rc) {
+      case wxID_OK:
+        return Answer::Ok;
+      case wxID_YES:
+        return Answer::Yes;
+      case wxID_NO:
+        return Answer::No;
+      default:
+        return buttons == Buttons::YesNo ? Answer::No : buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+    }
+  }
+
+  std::optional<std::string> InputBox(std::string_view title, std::string_view prompt,
+                                      std::string_view preset) override {
+    wxTextEntryDialog box(BoxParent(), Lines(prompt), W(title), W(preset));
+    if (box.ShowModal() != wxID_OK) return std::nullopt;
+    return U(box.GetValue());
+  }
+
+  std::string Choose(std::string_view kind, std::string_view title, std::string_view start_folder,
+                     std::string_view default_name, std::string_view filter) override {
+    if (kind == "folder") {
+      wxDirDialog box(BoxParent(), W(title), W(start_folder), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+      return box.ShowModal() == wxID_OK ? U(box.GetPath()) : "";
+    }
+    const long style = kind == "save" ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    wxFileDialog box(BoxParent(), W(title), W(start_folder), W(default_name),
+                     filter.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : W(filter), style);
+    return box.ShowModal() == wxID_OK ? U(box.GetPath()) : "";
+  }
+
+  void SetClipboardText(std::string_view text) override {
+    if (wxTheClipboard->Open()) {
+      wxTheClipboard->SetData(new wxTextDataObject(W(text)));
+      wxTheClipboard->Flush();  // the text stays after the program ends
+      wxTheClipboard->Close();
+    }
+  }
+  std::string GetClipboardText() override {
+    std::string out;
+    if (wxTheClipboard->Open()) {
+      if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) {
+        wxTextDataObject data;
+        wxTheClipboard->GetData(data);
+        out = U(data.GetText());
+      }
+      wxTheClipboard->Close();
+    }
+    return out;
+  }
+
+  // ---- waiting ----
+  void Wake() override {
+    std::lock_guard lock(alive_mutex_);
+    // The posted work runs in whatever loop is running (also a native box's); the wait then
+    // returns, so the neutral layer also sees a signal's close request.
+    if (alive_ && wxTheApp) {
+      wxTheApp->CallAfter([this] {
+        detail::RunPosted();
+        if (!waits_.empty()) waits_.back()->loop->ScheduleExit();
+      });
+    }
+  }
+
+  std::optional<Event> Wait(int64_t timeout_ms, bool* timed_out) override {
+    if (auto ev = Pop()) return ev;
+    if (timeout_ms == 0) {
+      wxTheApp->ProcessPendingEvents();
+      if (auto ev = Pop()) return ev;
+      *timed_out = true;
+      return std::nullopt;
+    }
+    wxGUIEventLoop loop;
+    Waiting w{&loop, false};
+    waits_.push_back(&w);
+    if (timeout_ms > 0) timer_.StartOnce(static_cast<int>(std::min<int64_t>(timeout_ms, INT32_MAX)));
+    loop.Run();
+    waits_.pop_back();
+    if (timeout_ms > 0) timer_.Stop();
+    if (auto ev = Pop()) return ev;
+    if (w.timed_out) *timed_out = true;
+    return std::nullopt;
+  }
+
+  void TimerFired() {
+    if (waits_.empty()) return;
+    waits_.back()->timed_out = true;
+    waits_.back()->loop->ScheduleExit();
+  }
+
+  // ---- windows ----
+  bool OpenWindow(const WindowSpec& spec) override {
+    if (FindWin(spec.id)) CloseWindow(spec.id);
+    Win* parent = spec.parent ? FindWin(spec.parent) : nullptr;
+    long style = wxCAPTION | wxCLIP_CHILDREN;
+    if (spec.close_box) style |= wxCLOSE_BOX | wxSYSTEM_MENU;
+    if (spec.resizable) style |= wxRESIZE_BORDER | wxMAXIMIZE_BOX;
+    if (parent) style |= wxFRAME_FLOAT_ON_PARENT | wxFRAME_NO_TASKBAR;
+    auto* frame = new wxFrame(parent ? parent->frame : nullptr, wxID_ANY, W(spec.title),
+                              wxPoint(spec.x, spec.y), wxDefaultSize, style);
+    frame->SetClientSize(spec.width, spec.height);
+    auto* panel = new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(spec.width, spec.height));
+    Win& w = windows_[spec.id];
+    w = Win{frame, panel, spec.parent, {}};
+    const int id = spec.id;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [this, id](wxCloseEvent& e) {
+      if (e.CanVeto()) e.Veto();
+      Push(Event{EventType::Close, id, -1, GadgetEvent::Click});
+    });
+    frame->Bind(wxEVT_CHAR_HOOK, [this, id](wxKeyEvent& e) { OnKey(id, e); });
+    frame->Bind(wxEVT_MENU, [this, id](wxCommandEvent& e) {
+      auto it = menu_ids_.find(e.GetId());
+      if (it != menu_ids_.end()) Push(Event{EventType::Menu, id, it->second, GadgetEvent::Click});
+    });
+    frame->Bind(wxEVT_ACTIVATE, [this, id](wxActivateEvent& e) {
+      if (e.GetActive()) Raise(id);
+      e.Skip();
+    });
+    if (spec.centred) frame->Centre(wxBOTH);
+    order_.push_back(spec.id);
+    frame->Show();
+    frame->Raise();
+    return true;
+  }
+
+  void CloseWindow(int window) override {
+    Win* w = FindWin(window);
+    if (!w) return;
+    std::vector<int> children;
+    for (auto& [id, c] : windows_)
+      if (c.parent == window && id != window) children.push_back(id);
+    for (int c : children) CloseWindow(c);
+    for (auto it = gadgets_.begin(); it != gadgets_.end();)
+      it = it->second.window == window ? gadgets_.erase(it) : std::next(it);
+    for (auto it = status_bars_.begin(); it != status_bars_.end();)
+      it = it->second == window ? status_bars_.erase(it) : std::next(it);
+    for (auto it = menu_items_.begin(); it != menu_items_.end();) {
+      auto& refs = it->second;
+      std::erase_if(refs, [&](const MenuRef& r) { return r.window == window; });
+      it = refs.empty() ? menu_items_.erase(it) : std::next(it);
+    }
+    if (build_window_ == window) build_window_ = -1;
+    wxFrame* frame = w->frame;
+    const int parent = w->parent;
+    windows_.erase(window);
+    order_.erase(std::remove(order_.begin(), order_.end(), window), order_.end());
+    frame->Hide();
+    frame->Destroy();
+    if (Win* p = FindWin(parent)) p->frame->Raise();
+  }
+
+  bool IsWindow(int window) override { return FindWin(window) != nullptr; }
+  void SetWindowTitle(int window, std::string_view title) override {
+    if (Win* w = FindWin(window)) w->frame->SetTitle(W(title));
+  }
+  std::string GetWindowTitle(int window) override {
+    Win* w = FindWin(window);
+    return w ? U(w->frame->GetTitle()) : "";
+  }
+  void ActivateWindow(int window) override {
+    Win* w = FindWin(window);
+    if (!w) return;
+    Raise(window);
+    w->frame->Raise();
+    w->frame->SetFocus();
+  }
+  int ActiveWindow() override { return order_.empty() ? -1 : order_.back(); }
+
+  // ---- fonts ----
+  void LoadFont(int id, std::string_view family, int points, bool bold) override {
+    wxFontInfo info(points);
+    info.FaceName(W(family));
+    if (bold) info.Bold();
+    wxFont font(info);
+    if (!font.IsOk()) font = wxFont(wxFontInfo(points).Bold(bold));
+    fonts_[id] = font;
+  }
+  void SetGadgetFont(int gadget, int font) override {
+    Gad* g = FindGad(gadget);
+    auto it = fonts_.find(font);
+    if (g && it != fonts_.end()) g->control->SetFont(it->second);
+  }
+
+  // ---- gadgets ----
+  bool CreateGadget(const GadgetSpec& spec) override {
+    Win* w = FindWin(spec.window);
+    if (!w) return false;
+    if (FindGad(spec.id)) FreeGadget(spec.id);
+    wxPanel* p = w->panel;
+    const wxPoint pos(spec.x, spec.y);
+    const wxSize size(spec.width, spec.height);
+    const int id = spec.id;
+    const int window = spec.window;
+    auto push = [this, id, window](GadgetEvent type) {
+      if (!quiet_) Push(Event{EventType::Gadget, window, id, type});
+    };
+    wxWindow* c = nullptr;
+    switch (spec.kind) {
+      case GadgetKind::Button: {
+        auto* b = new wxButton(p, wxID_ANY, wxControl::EscapeMnemonics(W(spec.text)), pos, size);
+        b->Bind(wxEVT_BUTTON, [push](wxCommandEvent&) { push(GadgetEvent::Click); });
+        if (spec.flags & kDefault) b->SetDefault();
+        c = b;
+        break;
+      }
+      case GadgetKind::Text: {
+        long style = wxST_NO_AUTORESIZE;
+        if (spec.flags & kCentre) style |= wxALIGN_CENTRE_HORIZONTAL;
+        c = new wxStaticText(p, wxID_ANY, wxControl::EscapeMnemonics(Lines(spec.text)), pos, size, style);
+        break;
+      }
+      case GadgetKind::String:
+      case GadgetKind::Editor: {
+        long style = 0;
+        if (spec.kind == GadgetKind::Editor) style |= wxTE_MULTILINE | wxTE_WORDWRAP;
+        if (spec.flags & kPassword) style |= wxTE_PASSWORD;
+        if (spec.flags & kReadOnly) style |= wxTE_READONLY;
+        if (spec.flags & kBorderless) style |= wxBORDER_NONE;
+        auto* t = new wxTextCtrl(p, wxID_ANY, Lines(spec.text), pos, size, style);
+        t->Bind(wxEVT_TEXT, [push](wxCommandEvent&) { push(GadgetEvent::Change); });
+        c = t;
+        break;
+      }
+      case GadgetKind::Choice: {
+        auto* ch = new wxChoice(p, wxID_ANY, pos, size);
+        ch->Bind(wxEVT_CHOICE, [push](wxCommandEvent&) { push(GadgetEvent::Change); });
+        c = ch;
+        break;
+      }
+      case GadgetKind::ComboBox: {
+        auto* cb = new wxComboBox(p, wxID_ANY, W(spec.text), pos, size);
+        cb->Bind(wxEVT_COMBOBOX, [push](wxCommandEvent&) { push(GadgetEvent::Change); });
+        cb->Bind(wxEVT_TEXT, [push](wxCommandEvent&) { push(GadgetEvent::Change); });
+        c = cb;
+        break;
+      }
+      case GadgetKind::ListView: {
+        auto* lb = new wxListBox(p, wxID_ANY, pos, size, 0, nullptr, wxLB_SINGLE | wxLB_NEEDED_SB);
+        lb->Bind(wxEVT_LISTBOX, [push](wxCommandEvent&) { push(GadgetEvent::Change); });
+        lb->Bind(wxEVT_LISTBOX_DCLICK, [push](wxCommandEvent&) { push(GadgetEvent::DoubleClick); });
+        c = lb;
+        break;
+      }
+      case GadgetKind::ListIcon: {
+        auto* dv = new wxDataViewListCtrl(p, wxID_ANY, pos, size, wxDV_SINGLE | wxDV_ROW_LINES);
+        for (const Column& col : spec.columns)
+          dv->AppendTextColumn(W(col.title), wxDATAVIEW_CELL_INERT, col.width);
+        if (spec.columns.empty()) dv->AppendTextColumn("", wxDATAVIEW_CELL_INERT, spec.width);
+        dv->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [push](wxDataViewEvent&) { push(GadgetEvent::Change); });
+        dv->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [push](wxDataViewEvent&) { push(GadgetEvent::DoubleClick); });
+        c = dv;
+        break;
+      }
+      case GadgetKind::TrackBar: {
+        auto* s = new wxSlider(p, wxID_ANY, spec.min, spec.min, std::max(spec.min, spec.max), pos, size,
+                               wxSL_HORIZONTAL);
+        s->Bind(wxEVT_SLIDER, [push](wxCommandEvent&) { push(GadgetEvent::Change); });
+        c = s;
+        break;
+      }
+    }
+    c->Bind(wxEVT_SET_FOCUS, [push](wxFocusEvent& e) {
+      push(GadgetEvent::Focus);
+      e.Skip();
+    });
+    c->Bind(wxEVT_KILL_FOCUS, [push](wxFocusEvent& e) {
+      push(GadgetEvent::LostFocus);
+      e.Skip();
+    });
+    gadgets_[id] = Gad{c, spec.kind, spec.window, spec};
+    SetAccessibleName(c, AccessibleName(spec));
+    return true;
+  }
+
+  static std::string AccessibleName(const GadgetSpec& spec) {
+    if (!spec.name.empty()) return spec.name;
+    if (spec.kind == GadgetKind::ListIcon && spec.text.empty() && !spec.columns.empty())
+      return spec.columns.front().title;
+    return spec.text;
+  }
+
+  void FreeGadget(int gadget) override {
+    Gad* g = FindGad(gadget);
+    if (!g) return;
+    wxWindow* c = g->control;
+    gadgets_.erase(gadget);
+    c->Destroy();
+  }
+  bool IsGadget(int gadget) override { return FindGad(gadget) != nullptr; }
+  GadgetKind GetGadgetKind(int gadget) override {
+    Gad* g = FindGad(gadget);
+    return g ? g->kind : GadgetKind::Button;
+  }
+
+  void SetGadgetText(int gadget, std::string_view text) override {
+    Gad* g = FindGad(gadget);
+    if (!g) return;
+    Quiet q(this);
+    switch (g->kind) {
+      case GadgetKind::Button:
+        g->control->SetLabel(wxControl::EscapeMnemonics(W(text)));
+        break;
+      case GadgetKind::Text:
+        static_cast<wxStaticText*>(g->control)->SetLabel(wxControl::EscapeMnemonics(Lines(text)));
+        break;
+      case GadgetKind::String:
+      case GadgetKind::Editor:
+        static_cast<wxTextCtrl*>(g->control)->ChangeValue(Lines(text));
+        break;
+      case GadgetKind::ComboBox:
+        static_cast<wxComboBox*>(g->control)->ChangeValue(W(text));
+        break;
+      case GadgetKind::Choice:
+      case GadgetKind::ListView:
+      case GadgetKind::ListIcon: {
+        for (int i = 0, n = CountGadgetItems(gadget); i < n; ++i) {
+          if (GetGadgetItemText(gadget, i, -1) == text || GetGadgetItemText(gadget, i, 0) == text) {
+            SetGadgetState(gadget, i);
+            break;
+          }
+        }
+        break;
+      }
+      case GadgetKind::TrackBar:
+        break;
+    }
+  }
+
+  std::string GetGadgetText(int gadget) override {
+    Gad* g = FindGad(gadget);
+    if (!g) return "";
+    switch (g->kind) {
+      case GadgetKind::Button:
+      case GadgetKind::Text:
+        return U(wxControl::RemoveMnemonics(g->control->GetLabel()));
+      case GadgetKind::String:
+      case GadgetKind::Editor:
+        return U(static_cast<wxTextCtrl*>(g->control)->GetValue());
+      case GadgetKind::ComboBox:
+        return U(static_cast<wxComboBox*>(g->control)->GetValue());
+      case GadgetKind::Choice:
+      case GadgetKind::ListView:
+      case GadgetKind::ListIcon: {
+        const int row = GetGadgetState(gadget);
+        return row >= 0 ? GetGadgetItemText(gadget, row, -1) : "";
+      }
+      case GadgetKind::TrackBar:
+        return "";
+    }
+    return "";
+  }
+
+  void SetGadgetState(int gadget, int state) override {
+    Gad* g = FindGad(gadget);
+    if (!g) return;
+    Quiet q(this);
+    if (g->kind == GadgetKind::TrackBar) {
+      static_cast<wxSlider*>(g->control)
+          ->SetValue(std::clamp(state, g->spec.min, std::max(g->spec.min, g->spec.max)));
+      return;
+    }
+    if (state >= CountGadgetItems(gadget)) state = -1;
+    if (g->kind == GadgetKind::ListIcon) {
+      auto* dv = static_cast<wxDataViewListCtrl*>(g->control);
+      if (state < 0)
+        dv->UnselectAll();
+      else
+        dv->SelectRow(state);
+    } else if (auto* ic = Items(*g)) {
+      ic->SetSelection(state < 0 ? wxNOT_FOUND : state);
+    }
+  }
+  int GetGadgetState(int gadget) override {
+    Gad* g = FindGad(gadget);
+    if (!g) return -1;
+    if (g->kind == GadgetKind::TrackBar) return static_cast<wxSlider*>(g->control)->GetValue();
+    if (g->kind == GadgetKind::ListIcon)
+      return static_cast<wxDataViewListCtrl*>(g->control)->GetSelectedRow();
+    if (auto* ic = Items(*g)) {
+      const int sel = ic->GetSelection();
+      return sel == wxNOT_FOUND ? -1 : sel;
+    }
+    return -1;
+  }
+
+  void AddGadgetItem(int gadget, int position, std::string_view text) override {
+    Gad* g = FindGad(gadget);
+    if (!g) return;
+    Quiet q(this);
+    const int n = CountGadgetItems(gadget);
+    if (position < 0 || position > n) position = n;
+    if (g->kind == GadgetKind::ListIcon) {
+      auto* dv = static_cast<wxDataViewListCtrl*>(g->control);
+      wxVector<wxVariant> row;
+      for (const std::string& cell : SplitColumns(text, dv->GetColumnCount())) row.push_back(W(cell));
+      if (position == n)
+        dv->AppendItem(row);
+      else
+        dv->InsertItem(position, row);
+    } else if (auto* ic = Items(*g)) {
+      ic->Insert(W(text), position);
+    }
+  }
+  void RemoveGadgetItem(int gadget, int position) override {
+    Gad* g = FindGad(gadget);
+    if (!g || position < 0 || position >= CountGadgetItems(gadget)) return;
+    Quiet q(this);
+    if (g->kind == GadgetKind::ListIcon)
+      static_cast<wxDataViewListCtrl*>(g->control)->DeleteItem(position);
+    else if (auto* ic = Items(*g))
+      ic->Delete(position);
+  }
+  void ClearGadgetItems(int gadget) override {
+    Gad* g = FindGad(gadget);
+    if (!g) return;
+    Quiet q(this);
+    if (g->kind == GadgetKind::ListIcon)
+      static_cast<wxDataViewListCtrl*>(g->control)->DeleteAllItems();
+    else if (auto* ic = Items(*g))
+      ic->Clear();
+  }
+  int CountGadgetItems(int gadget) override {
+    Gad* g = FindGad(gadget);
+    if (!g) return 0;
+    if (g->kind == GadgetKind::ListIcon) return static_cast<wxDataViewListCtrl*>(g->control)->GetItemCount();
+    if (auto* ic = Items(*g)) return static_cast<int>(ic->GetCount());
+    return 0;
+  }
+  std::string GetGadgetItemText(int gadget, int position, int column) override {
+    Gad* g = FindGad(gadget);
+    if (!g || position < 0 || position >= CountGadgetItems(gadget)) return "";
+    if (g->kind == GadgetKind::ListIcon) {
+      auto* dv = static_cast<wxDataViewListCtrl*>(g->control);
+      const int cols = static_cast<int>(dv->GetColumnCount());
+      if (column >= cols) return "";
+      if (column >= 0) return U(dv->GetTextValue(position, column));
+      std::vector<std::string> cells;
+      for (int c = 0; c < cols; ++c) cells.push_back(U(dv->GetTextValue(position, c)));
+      return JoinColumns(cells);
+    }
+    auto* ic = Items(*g);
+    return ic && column <= 0 ? U(ic->GetString(position)) : "";
+  }
+  void SetGadgetItemText(int gadget, int position, std::string_view text, int column) override {
+    Gad* g = FindGad(gadget);
+    if (!g || position < 0 || position >= CountGadgetItems(gadget)) return;
+    Quiet q(this);
+    if (g->kind == GadgetKind::ListIcon) {
+      auto* dv = static_cast<wxDataViewListCtrl*>(g->control);
+      const int cols = static_cast<int>(dv->GetColumnCount());
+      if (column >= cols) return;
+      if (column >= 0) {
+        dv->SetTextValue(W(text), position, column);
+        return;
+      }
+      auto cells = SplitColumns(text, cols);
+      for (int c = 0; c < cols; ++c) dv->SetTextValue(W(cells[c]), position, c);
+    } else if (auto* ic = Items(*g); ic && column <= 0) {
+      ic->SetString(position, W(text));
+    }
+  }
+  void HideGadget(int gadget, bool hide) override {
+    if (Gad* g = FindGad(gadget)) g->control->Show(!hide);
+  }
+  bool IsGadgetHidden(int gadget) override {
+    Gad* g = FindGad(gadget);
+    return g && !g->control->IsShown();
+  }
+  void DisableGadget(int gadget, bool disable) override {
+    if (Gad* g = FindGad(gadget)) g->control->Enable(!disable);
+  }
+  void SetActiveGadget(int gadget) override {
+    Gad* g = FindGad(gadget);
+    if (!g) return;
+    Quiet q(this);
+    g->control->SetFocus();
+    focus_[g->window] = gadget;
+  }
+  int GetActiveGadget() override {
+    for (wxWindow* f = wxWindow::FindFocus(); f; f = f->GetParent()) {
+      for (auto& [id, g] : gadgets_)
+        if (g.control == f) return id;
+      if (f->IsTopLevel()) break;
+    }
+    // Without a window manager (tests) GTK may report no focus: the last one set stands in.
+    auto it = focus_.find(ActiveWindow());
+    return it != focus_.end() && FindGad(it->second) && !wxWindow::FindFocus() ? it->second : -1;
+  }
+
+  // ---- status bar ----
+  bool CreateStatusBar(int id, int window, const std::vector<int>& field_widths) override {
+    Win* w = FindWin(window);
+    if (!w) return false;
+    const int n = std::max<int>(1, static_cast<int>(field_widths.size()));
+    wxStatusBar* bar = w->frame->CreateStatusBar(n);
+    if (!field_widths.empty()) bar->SetStatusWidths(n, field_widths.data());
+    status_bars_[id] = window;
+    return true;
+  }
+  void SetStatusBarText(int id, int field, std::string_view text) override {
+    auto it = status_bars_.find(id);
+    if (it == status_bars_.end()) return;
+    wxStatusBar* bar = FindWin(it->second)->frame->GetStatusBar();
+    if (bar && field >= 0 && field < bar->GetFieldsCount()) bar->SetStatusText(W(text), field);
+  }
+  std::string GetStatusBarText(int id, int field) override {
+    auto it = status_bars_.find(id);
+    if (it == status_bars_.end()) return "";
+    wxStatusBar* bar = FindWin(it->second)->frame->GetStatusBar();
+    return bar && field >= 0 && field < bar->GetFieldsCount() ? U(bar->GetStatusText(field)) : "";
+  }
+
+  // ---- menus ----
+  bool CreateMenuBar(int, int window) override {
+    Win* w = FindWin(window);
+    if (!w) return false;
+    w->frame->SetMenuBar(new wxMenuBar);
+    build_window_ = window;
+    menu_stack_.clear();
+    return true;
+  }
+  void MenuTitle(std::string_view text) override {
+    Win* w = FindWin(build_window_);
+    if (!w || !w->frame->GetMenuBar()) return;
+    auto* menu = new wxMenu;
+    w->frame->GetMenuBar()->Append(menu, wxControl::EscapeMnemonics(W(text)));
+    menu_stack_.assign(1, menu);
+  }
+  void OpenSubMenu(std::string_view text) override {
+    if (menu_stack_.empty() || !FindWin(build_window_)) return;
+    auto* sub = new wxMenu;
+    menu_stack_.back()->AppendSubMenu(sub, wxControl::EscapeMnemonics(W(text)));
+    menu_stack_.push_back(sub);
+  }
+  void CloseSubMenu() override {
+    if (menu_stack_.size() > 1) menu_stack_.pop_back();
+  }
+  void MenuItem(int id, std::string_view text) override {
+    if (menu_stack_.empty() || !FindWin(build_window_)) return;
+    const int wid = wxWindow::NewControlId();
+    wxMenuItem* item = menu_stack_.back()->Append(wid, wxControl::EscapeMnemonics(W(text)));
+    menu_ids_[wid] = id;
+    auto& refs = menu_items_[id];
+    refs.push_back(MenuRef{build_window_, item});
+    if (refs.size() > 1) item->Enable(refs.front().item->IsEnabled());
+  }
+  void MenuSeparator() override {
+    if (!menu_stack_.empty() && FindWin(build_window_)) menu_stack_.back()->AppendSeparator();
+  }
+  void DisableMenuItem(int id, bool disable) override {
+    auto it = menu_items_.find(id);
+    if (it == menu_items_.end()) return;
+    for (MenuRef& r : it->second) r.item->Enable(!disable);
+  }
+  bool IsMenuItemDisabled(int id) override {
+    auto it = menu_items_.find(id);
+    return it != menu_items_.end() && !it->second.front().item->IsEnabled();
+  }
+  void SetMenuItemText(int id, std::string_view text) override {
+    auto it = menu_items_.find(id);
+    if (it == menu_items_.end()) return;
+    for (MenuRef& r : it->second) r.item->SetItemLabel(wxControl::EscapeMnemonics(W(text)));
+  }
+  std::string GetMenuItemText(int id) override {
+    auto it = menu_items_.find(id);
+    return it == menu_items_.end() ? "" : U(it->second.front().item->GetItemLabelText());
+  }
+
+  // ---- shortcuts ----
+  void AddShortcut(int window, int key_code, unsigned modifiers, int id) override {
+    Win* w = FindWin(window);
+    if (!w) return;
+    RemoveShortcut(window, key_code, modifiers);
+    w->shortcuts.emplace_back(key_code, modifiers, id);
+  }
+  void RemoveShortcut(int window, int key_code, unsigned modifiers) override {
+    Win* w = FindWin(window);
+    if (!w) return;
+    std::erase_if(w->shortcuts,
+                  [&](const auto& s) { return std::get<0>(s) == key_code && std::get<1>(s) == modifiers; });
+  }
+
+ private:
+  friend class WaitTimer;
+  struct Waiting {
+    wxGUIEventLoop* loop;
+    bool timed_out;
+  };
+  // Programmatic changes raise no events (wx emits some on GTK, such as a list's selection).
+  struct Quiet {
+    explicit Quiet(WxBackend* b) : b_(b), old_(b->quiet_) { b->quiet_ = true; }
+    ~Quiet() { b_->quiet_ = old_; }
+    WxBackend* b_;
+    bool old_;
+  };
+
+  static int KeyCode(const wxKeyEvent& e) {
+    const int k = e.GetKeyCode();
+    switch (k) {
+      case WXK_RETURN:
+      case WXK_NUMPAD_ENTER:
+        return key::Return;
+      case WXK_ESCAPE:
+        return key::Escape;
+      case WXK_UP:
+      case WXK_NUMPAD_UP:
+        return key::Up;
+      case WXK_DOWN:
+      case WXK_NUMPAD_DOWN:
+        return key::Down;
+      case WXK_SPACE:
+      case WXK_NUMPAD_SPACE:
+        return key::Space;
+      case WXK_DELETE:
+      case WXK_NUMPAD_DELETE:
+        return key::Delete;
+      case WXK_F1:
+        return key::F1;
+      case WXK_NUMPAD_ADD:
+        return '+';
+      case WXK_NUMPAD_SUBTRACT:
+        return '-';
+      default:
+        break;
+    }
+    if (k >= WXK_NUMPAD0 && k <= WXK_NUMPAD9) return '0' + (k - WXK_NUMPAD0);
+    if (k >= 'A' && k <= 'Z') return k - 'A' + 'a';
+    if (k > 32 && k < 127) return k;
+    return -1;
+  }
+
+  static unsigned Mods(const wxKeyEvent& e) {
+    const int m = e.GetModifiers();
+    unsigned out = 0;
+    if (m & wxMOD_SHIFT) out |= kShift;
+    if (m & wxMOD_ALT) out |= kOption;
+    if (m & wxMOD_CMD) out |= kCommand;
+#ifdef __WXOSX__
+    if (m & wxMOD_RAW_CONTROL) out |= kControl;
+#else
+    if (m & wxMOD_META) out |= kControl;
+#endif
+    return out;
+  }
+
+  void OnKey(int window, wxKeyEvent& e) {
+    Win* w = FindWin(window);
+    const int k = KeyCode(e);
+    if (w && k >= 0) {
+      const unsigned mods = Mods(e);
+      for (const auto& [key_code, modifiers, id] : w->shortcuts) {
+        if (key_code == k && modifiers == mods) {
+          Push(Event{EventType::Menu, window, id, GadgetEvent::Click});
+          return;  // the key does not reach the focused control
+        }
+      }
+    }
+    e.Skip();
+  }
+
+  void Push(const Event& ev) {
+    events_.push_back(ev);
+    if (!waits_.empty()) waits_.back()->loop->ScheduleExit();
+  }
+  std::optional<Event> Pop() {
+    if (events_.empty()) return std::nullopt;
+    Event ev = events_.front();
+    events_.pop_front();
+    return ev;
+  }
+  void Raise(int window) {
+    if (!FindWin(window)) return;
+    order_.erase(std::remove(order_.begin(), order_.end(), window), order_.end());
+    order_.push_back(window);
+  }
+
+  Win* FindWin(int id) {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : &it->second;
+  }
+  Gad* FindGad(int id) {
+    auto it = gadgets_.find(id);
+    return it == gadgets_.end() ? nullptr : &it->second;
+  }
+  static wxItemContainer* Items(Gad& g) {
+    switch (g.kind) {
+      case GadgetKind::Choice:
+        return static_cast<wxChoice*>(g.control);
+      case GadgetKind::ComboBox:
+        return static_cast<wxComboBox*>(g.control);
+      case GadgetKind::ListView:
+        return static_cast<wxListBox*>(g.control);
+      default:
+        return nullptr;
+    }
+  }
+
+  std::map<int, Win> windows_;
+  std::vector<int> order_;
+  std::map<int, Gad> gadgets_;
+  std::map<int, int> focus_;        // window -> gadget last focused by the program
+  std::map<int, int> status_bars_;  // id -> window
+  std::map<int, wxFont> fonts_;
+  std::map<int, std::vector<MenuRef>> menu_items_;
+  std::map<int, int> menu_ids_;  // wx id -> command id
+  int build_window_ = -1;
+  std::vector<wxMenu*> menu_stack_;
+  std::deque<Event> events_;
+  std::vector<Waiting*> waits_;
+  WaitTimer timer_;
+  bool quiet_ = false;
+  std::mutex alive_mutex_;
+  bool alive_ = true;
+};
+
+void WaitTimer::Notify() {
+  backend_->TimerFired();
+}
+
+}  // namespace
+
+Backend* StartBackend(int argc, char** argv) {
+  static int s_argc;
+  s_argc = argc;
+  wxApp::SetInstance(new App);
+  if (!wxEntryStart(s_argc, argv)) return nullptr;
+  if (!wxTheApp || !wxTheApp->CallOnInit()) {
+    wxEntryCleanup();
+    return nullptr;
+  }
+  static WxBackend* backend = new WxBackend;
+  return backend;
+}
+
+}  // namespace vc::ui::wx

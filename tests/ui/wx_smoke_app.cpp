@@ -1,0 +1,186 @@
+// A sample window with every control kind, a menu bar and shortcuts, run through the wx backend for
+// the accessibility check (wx_smoke_check.py). It also posts 1000 steps from a second thread and
+// reports whether they arrived in order; menu item 132 opens ShowTextWindow. A close request (the
+// window's close box, or SIGTERM) ends it.
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "ui/text_window.h"
+#include "ui/ui.h"
+#include "ui/window.h"
+
+namespace ui = vc::ui;
+
+namespace {
+
+void Gadget(int id, ui::GadgetKind kind, int y, const char* text, const char* name = "", unsigned flags = 0,
+            std::vector<ui::Column> columns = {}) {
+  ui::GadgetSpec g;
+  g.id = id;
+  g.window = 100;
+  g.kind = kind;
+  g.x = 20;
+  g.y = y;
+  g.width = 590;
+  g.height =
+      kind == ui::GadgetKind::ListIcon || kind == ui::GadgetKind::ListView || kind == ui::GadgetKind::Editor
+          ? 75
+          : 30;
+  g.text = text;
+  g.name = name;
+  g.flags = flags;
+  g.max = 20;
+  g.columns = std::move(columns);
+  if (!ui::CreateGadget(g)) std::printf("FAILED gadget %d\n", id);
+  ui::SetGadgetFont(id, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ui::InstallSignalHandlers();
+  if (!ui::Start(argc, argv)) {
+    std::puts("FAILED start");
+    return 1;
+  }
+  std::printf("backend %s\n", std::string(ui::BackendName()).c_str());
+  ui::LoadFont(1, "Ariel", 18);
+  ui::WindowSpec w;
+  w.id = 100;
+  w.title = "Vocentra Sample";
+  w.width = 630;
+  w.height = 620;
+  ui::OpenWindow(w);
+  ui::DeliverSignalsAsCloseOf(100);
+
+  Gadget(110, ui::GadgetKind::Text, 10, "Voice: ");
+  Gadget(111, ui::GadgetKind::Choice, 45, "", "Voice");
+  Gadget(104, ui::GadgetKind::TrackBar, 80, "", "Rate");
+  Gadget(562, ui::GadgetKind::String, 115, "", "Search for setting");
+  Gadget(563, ui::GadgetKind::String, 150, "", "Password", ui::kPassword);
+  Gadget(564, ui::GadgetKind::ComboBox, 185, "", "Server");
+  Gadget(601, ui::GadgetKind::ListView, 220, "", "Announced items");
+  Gadget(551, ui::GadgetKind::ListIcon, 300, "", "", 0, {{"Setting Name", 300}, {"Current Value", 280}});
+  Gadget(877, ui::GadgetKind::Editor, 380, "Line one\r\nLine two", "Help text", ui::kReadOnly);
+  Gadget(107, ui::GadgetKind::Button, 460, "Start VDJ");
+  Gadget(114, ui::GadgetKind::Text, 500, "Speech Settings are currently being set from your Screen Reader.",
+         "", ui::kCentre);
+  ui::CreateStatusBar(115, 100, {300});
+  for (const char* v : {"alice", "bob"}) ui::AddGadgetItem(111, -1, v);
+  ui::SetGadgetState(111, 1);
+  ui::SetGadgetState(104, 7);
+  for (const char* v : {"Server one", "Server two"}) ui::AddGadgetItem(564, -1, v);
+  for (const char* v : {"Title", "Artist"}) ui::AddGadgetItem(601, -1, v);
+  ui::AddGadgetItem(551, -1, "autoBPMMatch\nsmart");
+  ui::AddGadgetItem(551, -1, "talkoverLevel\n30");
+
+  if (ui::CreateMenuBar(116, 100)) {
+    ui::MenuTitle("&File");
+    ui::MenuItem(117, "Exit");
+    ui::MenuTitle("&Tools");
+    ui::MenuItem(119, "Reset/Create Device Mapper Files");
+    ui::OpenSubMenu("External Controllers");
+    ui::MenuItem(124, "Import And use Custom Controller Map");
+    ui::CloseSubMenu();
+    ui::MenuTitle("&Help");
+    ui::MenuItem(132, "View change log history");
+    ui::MenuItem(133, "Ask for a name");
+  }
+  ui::AddShortcut(100, 'l', ui::kCommand | ui::kOption | ui::kShift, 108);
+  ui::AddShortcut(100, ui::key::Return, ui::kNone, 13);
+  ui::AddShortcut(100, 's', ui::kNone, 115);
+
+  // The model's rules hold in this backend too (the headless tests cover them in depth).
+  int mismatches = 0;
+  auto expect = [&](bool ok, const char* what) {
+    if (!ok) {
+      std::printf("MISMATCH %s\n", what);
+      ++mismatches;
+    }
+  };
+  expect(ui::GetGadgetState(104) == 7, "slider value");
+  ui::SetGadgetState(104, 99);
+  expect(ui::GetGadgetState(104) == 20, "slider clamped");
+  ui::SetGadgetState(104, 7);
+  expect(ui::GetGadgetText(111) == "bob", "choice text");
+  expect(ui::GetGadgetItemText(551, 1, 1) == "30", "table cell");
+  ui::SetGadgetState(551, 1);
+  ui::SetGadgetItemText(551, 1, "40", 1);
+  expect(ui::GetGadgetText(551) == "talkoverLevel\n40", "table row text");
+  ui::SetGadgetState(551, 5);
+  expect(ui::GetGadgetState(551) == -1, "table selection out of range");
+  ui::SetGadgetText(601, "Artist");
+  expect(ui::GetGadgetState(601) == 1, "list selection by text");
+  ui::SetGadgetText(562, "typed");
+  expect(ui::GetGadgetText(562) == "typed", "field text");
+  expect(ui::GetGadgetText(877) == "Line one\nLine two", "editor text");
+  ui::DisableMenuItem(119, true);
+  expect(ui::IsMenuItemDisabled(119), "menu item disabled");
+  ui::DisableMenuItem(119, false);
+  ui::SetMenuItemText(124, "Import &Map");
+  expect(ui::GetMenuItemText(124) == "Import Map", "menu item relabelled without &");
+  ui::SetMenuItemText(124, "Import And use Custom Controller Map");
+  expect(ui::GetGadgetText(999) == "" && !ui::IsMenuItemDisabled(999), "numbers not built");
+  if (mismatches == 0) std::puts("STATE OK");
+  ui::SetActiveGadget(562);  // the checker types into it
+
+  std::vector<int> seen;
+  std::thread producer([&seen] {
+    for (int i = 0; i < 1000; ++i) ui::post([&seen, i] { seen.push_back(i); });
+  });
+  bool reported = false;
+  bool ready = false;
+  for (;;) {
+    // No time-out: posted work and SIGTERM must wake the wait by themselves.
+    ui::Event ev = ui::WaitEvent(ui::kNoTimeout);
+    if (!ready) {
+      ready = true;
+      std::puts("READY");
+      std::fflush(stdout);
+    }
+    if (!reported && seen.size() == 1000) {
+      bool in_order = true;
+      for (int i = 0; i < 1000; ++i) in_order = in_order && seen[i] == i;
+      std::printf("POSTED %s\n", in_order ? "in order" : "OUT OF ORDER");
+      std::fflush(stdout);
+      reported = true;
+    }
+    if (ev.type == ui::EventType::Menu) {
+      std::printf("MENU %d\n", ev.id);
+      std::fflush(stdout);
+    }
+    if (ev.type == ui::EventType::Menu && ev.id == 132) {
+      std::puts("TEXT WINDOW OPEN");
+      std::fflush(stdout);
+      ui::ShowTextWindow("Change Log", "Version 1^Version 2", 100);
+      std::puts("TEXT WINDOW CLOSED");
+      std::fflush(stdout);
+    }
+    if (ev.type == ui::EventType::Menu && ev.id == 133) {
+      // Work posted while the box is open must run without ending the box.
+      int ran = 0;
+      std::thread poster([&ran] {
+        for (int i = 0; i < 100; ++i) {
+          ui::post([&ran] { ++ran; });
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+      });
+      auto answer = ui::InputBox("Ask", "Name", "preset");
+      poster.join();
+      ui::WaitEvent(0);
+      std::printf("INPUT %s, %d posts ran\n", answer ? answer->c_str() : "(cancelled)", ran);
+      std::fflush(stdout);
+    }
+    if (ev.type == ui::EventType::Close) {
+      std::printf("CLOSE REQUEST %d\n", ev.window);
+      break;
+    }
+  }
+  producer.join();
+  ui::CloseWindow(100);
+  ui::Stop();
+  std::puts("CLOSED");
+  return 0;
+}
