@@ -4,6 +4,7 @@
 #include <espeak-ng/speak_lib.h>
 
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
