@@ -33,7 +33,7 @@ TEST_F(DispatchThreads, TenThousandMessagesWhileTheMainThreadChangesLanguage) {
                                             "LangConnectedToVirtualDJ = \"Verbunden mit Virtual DJ\"\r\n"
                                             "LangRate = \"Tempo\"\r\nKBHSv_2 = \"Seitentasten: Lautstaerke.\"\r\n"
                                             "@fx11@ = \"Deck 1 Platz 1 @@\"\r\n"));
-  lang::SetFrameLinks({dir / "errors.log", dir.path() + "/"});
+  lang::SetFrameLinks({dir / "errors.log", dir.path() + "/", dir.path()});
 
   fake::RemoveAllSources();
   fake::AddSource("Kestrovan");
