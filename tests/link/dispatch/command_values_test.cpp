@@ -1,5 +1,6 @@
 // The values of the command displays and the rules that decide whether they are spoken.
 #include "dispatch_fixture.h"
+#include "ui/headless/headless.h"
 
 namespace vc::link::testing {
 namespace {
@@ -244,6 +245,16 @@ TEST_F(CommandValues, UnreadableValuesAndUnknownHeadersAreHarmless) {
   Texts heard = Spoken();
   EXPECT_EQ(heard.size(), 2u);
   EXPECT_EQ(StoredValue("@DeckOneVolume@"), heard[0].substr(heard[0].rfind(' ') + 1));
+}
+
+TEST_F(CommandValues, DebugOutputGoesToTheLogNotABox) {
+  ui::headless::Reset();
+  SetupCommandDataFrom("@Dbg@\tDataType_DebugOutput\tAutoChange\tDebug @@\t\t5\tget_text\t\t\n");
+  Value("@Dbg@", "a");
+  Value("@Dbg@", "b");
+  EXPECT_EQ(log, (Texts{"add|Debug Output: @Dbg@ = a", "add|Debug Output: @Dbg@ = b"}));
+  EXPECT_TRUE(ui::headless::Boxes().empty());
+  EXPECT_EQ(Spoken(), Texts{"Debug b"});
 }
 
 }  // namespace
