@@ -8,7 +8,7 @@
 //   arrive as an Event of type Menu carrying the id;
 // - an operation on a number that was not built (or was freed) does nothing and a query on it
 //   returns the empty value ("", -1, 0, false).
-// Keep numbers below 4999 or above 5999 (the toolkit keeps that range for itself).
+// Any positive number serves: the backends never hand our numbers to the toolkit as its ids.
 //
 // Each dialog runs its own loop over WaitEvent(): the wait takes the events of all the program's
 // windows, so the innermost loop sees (and drops what it does not handle) the events of its parent

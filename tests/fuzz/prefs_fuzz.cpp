@@ -62,5 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Check(doc.ReadNumber("number", 0) == number, "number does not read back");
     doc = PrefsDocument::Parse(doc.Serialize({pass == 0}));
   }
+  const std::string edited = doc.Serialize({});
+  fuzz::Check(PrefsDocument::Parse(edited).Serialize({}) == edited, "edited form does not read back", edited);
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -30,7 +31,14 @@ namespace fs = std::filesystem;
 pid_t Spawn(const std::vector<std::string>& args, const std::string& log,
             const std::vector<std::string>& extra_env = {}) {
   std::vector<char*> env;
-  for (char** e = environ; *e; ++e) env.push_back(*e);
+  // An extra entry replaces the inherited one of the same name (the first entry of a name wins).
+  for (char** e = environ; *e; ++e) {
+    std::string_view entry(*e);
+    bool replaced = false;
+    for (const auto& x : extra_env)
+      replaced = replaced || entry.substr(0, entry.find('=') + 1) == std::string_view(x).substr(0, x.find('=') + 1);
+    if (!replaced) env.push_back(*e);
+  }
   for (const auto& e : extra_env) env.push_back(const_cast<char*>(e.c_str()));
   env.push_back(nullptr);
   std::vector<char*> argv;

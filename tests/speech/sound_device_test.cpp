@@ -1,10 +1,10 @@
 // Sound and speech through a real audio device: RtAudio's JACK output on a JACK server with the
 // dummy driver, started by the test under a server name of its own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -73,7 +73,8 @@ TEST(SoundDevice, CueAndSpeechPlayInRealTimeOnTheDevice) {
   auto start = std::chrono::steady_clock::now();
   speech::Speak("Hello there, this is a test of the sound output.");
   EXPECT_TRUE(speech::IsSpeaking());
-  while (speech::IsSpeaking() && std::chrono::steady_clock::now() - start < 20s) std::this_thread::sleep_for(10ms);
+  while (speech::IsSpeaking() && std::chrono::steady_clock::now() - start < 20s)
+    std::this_thread::sleep_for(10ms);
   auto took = std::chrono::steady_clock::now() - start;
   // The device plays at its own pace: about three seconds of speech last about three seconds.
   EXPECT_GT(took, 1500ms);

@@ -2,6 +2,7 @@
 // the accessibility check (wx_smoke_check.py). It also posts 1000 steps from a second thread and
 // reports whether they arrived in order; menu item 132 opens ShowTextWindow. A close request (the
 // window's close box, or SIGTERM) ends it.
+#include <chrono>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     ui::CloseSubMenu();
     ui::MenuTitle("&Help");
     ui::MenuItem(132, "View change log history");
+    ui::MenuItem(133, "Ask for a name");
   }
   ui::AddShortcut(100, 'l', ui::kCommand | ui::kOption | ui::kShift, 108);
   ui::AddShortcut(100, ui::key::Return, ui::kNone, 13);
@@ -154,6 +156,21 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       ui::ShowTextWindow("Change Log", "Version 1^Version 2", 100);
       std::puts("TEXT WINDOW CLOSED");
+      std::fflush(stdout);
+    }
+    if (ev.type == ui::EventType::Menu && ev.id == 133) {
+      // Work posted while the box is open must run without ending the box.
+      int ran = 0;
+      std::thread poster([&ran] {
+        for (int i = 0; i < 100; ++i) {
+          ui::post([&ran] { ++ran; });
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+      });
+      auto answer = ui::InputBox("Ask", "Name", "preset");
+      poster.join();
+      ui::WaitEvent(0);
+      std::printf("INPUT %s, %d posts ran\n", answer ? answer->c_str() : "(cancelled)", ran);
       std::fflush(stdout);
     }
     if (ev.type == ui::EventType::Close) {
