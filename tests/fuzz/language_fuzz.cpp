@@ -1,6 +1,6 @@
 // Language files from translators: loading, looking keys up and putting the language in force.
 // The first byte chooses the translators' test mode (bit 0), which logs and reports refused lines
-// and missing keys; the rest is the file.
+// and missing keys, and whether the language is then put in force (bit 1); the rest is the file.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -29,7 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& folder = fuzz::ScratchFolder();
   static const bool made = fs::CreateFolders(folder + "/Languages");
   if (!made) fuzz::Fail("cannot make the Languages folder");
-  lang::SetFrameLinks({folder + "/errors.log", folder + "/"});
+  lang::FrameLinks links;
+  links.error_log_path = folder + "/errors.log";
+  links.program_folder = folder + "/";
+  links.documents_folder = folder;
+  lang::SetFrameLinks(links);
   ui::headless::Reset();
   fs::DeleteFile(folder + "/errors.log");
   core::G().TestModeUntil = (data[0] & 1) ? INT32_MAX : 0;
@@ -59,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckValue("x", "One");
   CheckValue("NoSuchKeyAnywhere", "\"Quoted\" default^");
 
+  std::vector<std::string> problems;
+  lang::ParseKeyTable(file, &problems);
+
+  // Putting the language in force looks every key up: costly, so only when bit 1 asks for it.
+  if (!(data[0] & 2)) return 0;
   bool applied = lang::ApplyLanguage("zz");
   fuzz::Check(!applied || loaded, "a language that did not load is in force");
   fuzz::Check(lang::LanguageText.empty(), "language text kept after applying");
@@ -68,7 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& pair : language->AccessKeysLangList)
     fuzz::Check(pair.text.find('"') == std::string::npos, "quote in a pair text", pair.text);
 
-  std::vector<std::string> problems;
-  lang::ParseKeyTable(file, &problems);
   return 0;
 }
