@@ -316,6 +316,8 @@ TEXTS = {
     "LangGetVDJSettingValueTitle": "Neuen Wert der VDJ-Einstellung eingeben.",
     "LangGetVDJSettingValueMessage": "Bitte den neuen Wert der VDJ-Einstellung @@ eingeben: ",
     "LangNoVDJSettingFound": "Keine passende Einstellung gefunden.",
+    "LangUpdaterStartFailed": "Das Update-Programm konnte nicht gestartet werden.",
+    "LangDownloadPageOpenFailed": "Die Download-Seite konnte nicht geöffnet werden.",
     # Formating
     "LangTempo": "Tempo",
     "LangRemaining": "verbleibend",
@@ -876,7 +878,7 @@ for name in ["@fxmicsliders@", "@fxsamplersliders@", "@fxauxsliders@", "@fx11sli
 TEXTS.update({
     "@SelectedDeck@": "Gewähltes Deck @@",
     "@TotalDecks@": "@@-Deck-Modus gewählt.",
-    "@ConnectedControllers@": "@@ Controller verbunden.",
+    "@ConnectedControllers@": "Controller @@ verbunden.",
     "@HeadphoneGain@": "Kopfhörer-Gain @@",
     "@MasterVolume@": "Master-Lautstärke @@",
     "@AudioCrossfade@": "Audio-Crossfader @@",

@@ -29,7 +29,7 @@ TEXTS = {
     "LangSinger": "chanteur",
     "LangLength": "durée",
     "LangVideo": "vidéo",
-    "LangAudio": "son",
+    "LangAudio": "audio",
     "LangKaraoke": "karaoké",
     "LangSidelistPanel": "liste latérale",
     "LangAutomixPanel": "liste automix",
@@ -316,6 +316,8 @@ TEXTS = {
     "LangGetVDJSettingValueTitle": "Nouvelle valeur du réglage de VDJ.",
     "LangGetVDJSettingValueMessage": "Entrez la nouvelle valeur du réglage de VDJ @@ : ",
     "LangNoVDJSettingFound": "Aucun réglage ne correspond à votre demande.",
+    "LangUpdaterStartFailed": "Le programme de mise à jour n'a pas pu démarrer.",
+    "LangDownloadPageOpenFailed": "La page de téléchargement n'a pas pu s'ouvrir.",
     # Formating
     "LangTempo": "tempo",
     "LangRemaining": "restant",
@@ -876,7 +878,7 @@ for name in ["@fxmicsliders@", "@fxsamplersliders@", "@fxauxsliders@", "@fx11sli
 TEXTS.update({
     "@SelectedDeck@": "Platine choisie @@",
     "@TotalDecks@": "Mode @@ platines choisi.",
-    "@ConnectedControllers@": "@@ contrôleur connecté.",
+    "@ConnectedControllers@": "Contrôleur @@ connecté.",
     "@HeadphoneGain@": "Gain du casque @@",
     "@MasterVolume@": "Volume master @@",
     "@AudioCrossfade@": "Crossfader audio @@",
