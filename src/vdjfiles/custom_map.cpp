@@ -50,9 +50,9 @@ std::string Lower(std::string_view s) {
 }
 
 // Writes a new custom map, keeping the one it replaces as the ".bak" that VirtualDJ does not load.
-bool WriteCustomMap(std::string_view text) {
+bool WriteCustomMap(std::string_view text, bool keep_previous = true) {
   const std::string path = CustomAccessKeysPath();
-  detail::BackUp(path);
+  if (keep_previous) detail::BackUp(path);
   return fs::WriteFileAtomic(path, text);
 }
 
@@ -81,7 +81,8 @@ float GetCustomAccessKeysVersion() {
 }
 
 void InstallDefaultCustomAccessKeys() {
-  if (!WriteCustomMap(detail::Embedded("keymaps/CustomAccessKeys.xml"))) {
+  // Nothing of the user's is replaced here: a reset has already moved the old map aside.
+  if (!WriteCustomMap(detail::Embedded("keymaps/CustomAccessKeys.xml"), false)) {
     core::DebugLog("Add", "Cannot Create Custom AccessKeys Map File");
     return;
   }
@@ -91,10 +92,14 @@ void InstallDefaultCustomAccessKeys() {
 void UpdateCustomAccessKeys() {
   const std::string path = CustomAccessKeysPath();
   if (path.empty()) return;
-  if (fs::FileSize(path) < 0) InstallDefaultCustomAccessKeys();
+  const bool installed = fs::FileSize(path) < 0;
+  if (installed) InstallDefaultCustomAccessKeys();
   if (fs::FileSize(path) <= 0) return;
   auto data = fs::ReadFile(path);
   if (!data) return;
+  // The LF that ends every written map is no line of the map: read back, it would add an empty
+  // line at each renewal.
+  if (data->ends_with("\r\n\n")) data->pop_back();
   std::string text;
   bool pending = true;
   auto append = [&](std::string_view line) {
@@ -114,7 +119,7 @@ void UpdateCustomAccessKeys() {
       append(line);
     }
   }
-  WriteCustomMap(FillKeyMapVariables(text) + "\n");
+  WriteCustomMap(FillKeyMapVariables(text) + "\n", !installed);
 }
 
 void ImportCustomAccessKeys() {
