@@ -21,7 +21,10 @@ std::string MakeFolder() {
   }
   while (text.size() < 100000) text += "; a translator's note to fill the file to its usual size\r\n";
   vc::platform::fs::WriteFileAtomic(folder + "Languages/xx.lang", text);
-  vc::lang::SetFrameLinks({folder + "errors.log", folder});
+  vc::lang::FrameLinks links;
+  links.error_log_path = folder + "errors.log";
+  links.program_folder = folder;
+  vc::lang::SetFrameLinks(links);
   return folder;
 }
 

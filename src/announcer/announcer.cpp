@@ -302,6 +302,21 @@ void FinalWording(std::string& work, const Call& c) {
   ReplaceAll(work, ":>", ", ");
 }
 
+// Without the expression no tag was read: drop the "<XX:" markers so the values are spoken plainly.
+void StripTagMarkers(std::string& work) {
+  std::string out;
+  out.reserve(work.size());
+  for (size_t i = 0; i < work.size(); ++i) {
+    if (work[i] == '<' && i + 3 < work.size() && work[i + 1] >= 'A' && work[i + 1] <= 'Z' && work[i + 2] >= 'A' &&
+        work[i + 2] <= 'Z' && work[i + 3] == ':') {
+      i += 3;
+      continue;
+    }
+    out += work[i];
+  }
+  work = std::move(out);
+}
+
 }  // namespace
 
 bool InitTagPattern(std::string_view pattern) {
@@ -328,6 +343,7 @@ std::string CleanStringsWithTags(std::string_view text, int force) {
   }
   if (Contains(c.PATag, "<PA:")) PanelLogic(work, c);
   FinalWording(work, c);
+  if (!g_pattern) StripTagMarkers(work);
   return TrimBlanks(work);
 }
 

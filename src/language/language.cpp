@@ -108,9 +108,14 @@ bool TestModeLasts() {
   return int64_t{core::G().TestModeUntil.load()} > int64_t{now} + local.tm_gmtoff;
 }
 
+std::string DocumentsFolder() {
+  if (!Links().documents_folder.empty()) return Links().documents_folder;
+  return platform::paths::Documents();
+}
+
 std::string ErrorLogPath() {
   if (!Links().error_log_path.empty()) return Links().error_log_path;
-  return platform::fs::Join(platform::paths::Documents(), "Vocentra Errors.log");
+  return platform::fs::Join(DocumentsFolder(), "Vocentra Errors.log");
 }
 
 void AppendErrorLog(std::string_view block) {

@@ -73,12 +73,15 @@ std::string ErrorLogPath();
 void AppendErrorLog(std::string_view block);
 
 // Where the language system finds its files; tests point them into a temporary folder. Empty parts
-// mean the Documents folder's error log and the current folder as program folder.
+// mean the Documents folder (and its error log) and the current folder as program folder.
 struct FrameLinks {
   std::string error_log_path;
-  std::string program_folder;  // with its trailing "/"
+  std::string program_folder;     // with its trailing "/"
+  std::string documents_folder;   // where the language export goes and the import chooser starts
 };
 void SetFrameLinks(FrameLinks links);
+// The user's Documents folder, or the one the frame links set.
+std::string DocumentsFolder();
 // The translators' test mode: core::G().TestModeUntil later than the present moment (both as
 // seconds since 1970 counted in local time).
 bool TestModeLasts();

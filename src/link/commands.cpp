@@ -15,6 +15,7 @@ struct CommandState {
   std::vector<std::string> english_templates;
   std::unordered_map<std::string, std::size_t> by_sysex;
   std::unordered_map<std::string, std::size_t> by_name;
+  std::unordered_map<std::string, std::size_t> by_lower_name;
   std::string device_text;
   std::string mapper_text;
 };
@@ -96,6 +97,13 @@ std::size_t SizeCount(std::string_view size) {
   return n;
 }
 
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 std::string DisplayName(std::string_view name) {
   std::string out = "SPEECH";
   for (char c : name)
@@ -114,7 +122,7 @@ bool SetupCommandDataFrom(std::string_view table) {
   std::vector<CommandRecord> records = ReadTable(table);
   std::string device, mapper;
   std::vector<std::string> english;
-  std::unordered_map<std::string, std::size_t> by_sysex, by_name;
+  std::unordered_map<std::string, std::size_t> by_sysex, by_name, by_lower_name;
   int number = 0x100;
   for (std::size_t i = 0; i < records.size(); ++i) {
     CommandRecord& r = records[i];
@@ -133,6 +141,7 @@ bool SetupCommandDataFrom(std::string_view table) {
     english.push_back(r.template_);
     by_sysex.emplace(r.sysexId, i);
     by_name.emplace(r.name, i);
+    by_lower_name.emplace(Lower(r.name), i);
   }
 
   core::Globals& g = core::G();
@@ -151,6 +160,7 @@ bool SetupCommandDataFrom(std::string_view table) {
   s.english_templates = std::move(english);
   s.by_sysex = std::move(by_sysex);
   s.by_name = std::move(by_name);
+  s.by_lower_name = std::move(by_lower_name);
   s.device_text = std::move(device);
   s.mapper_text = std::move(mapper);
   // The marker lines around the generated lines count towards the check, as they always did.
@@ -196,6 +206,13 @@ int FindCommandByName(std::string_view name) {
   std::lock_guard lock(State().mutex);
   auto it = State().by_name.find(std::string(name));
   return it == State().by_name.end() ? -1 : static_cast<int>(it->second);
+}
+
+int FindCommandByNameNoCase(std::string_view name) {
+  const std::string lower = Lower(name);
+  std::lock_guard lock(State().mutex);
+  auto it = State().by_lower_name.find(lower);
+  return it == State().by_lower_name.end() ? -1 : static_cast<int>(it->second);
 }
 
 std::string CommandValue(std::size_t index) {

@@ -46,6 +46,8 @@ std::vector<CommandRecord> CommandList();
 // The index of the command with that header or name; -1 when there is none.
 int FindCommandBySysex(std::string_view sysex_id);
 int FindCommandByName(std::string_view name);
+// The first command whose name equals name when both are in lower case (ASCII); -1 when none.
+int FindCommandByNameNoCase(std::string_view name);
 
 // The changing fields. Out-of-range indexes read "" and write nothing.
 std::string CommandValue(std::size_t index);

@@ -16,6 +16,7 @@ namespace {
 float ParseFloatC(std::string_view text) {
   static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   std::string copy(text);
+  if (c_locale == static_cast<locale_t>(nullptr)) return std::strtof(copy.c_str(), nullptr);
   return strtof_l(copy.c_str(), nullptr, c_locale);
 }
 

@@ -39,8 +39,8 @@ int FindVdjSource();
 bool OpenMidiInput();
 // Start-up's call: OpenMidiInput, and without a bus the error box and the common exit. Always 0.
 int InitMidiPorts();
-// Disconnects and stops the MIDI thread; messages not yet handled are discarded. When it returns,
-// nothing more is clicked or handed on. Always 0.
+// Disconnects, lets the message being handled finish, discards those still queued and stops the
+// MIDI thread. When it returns, nothing more is clicked or handed on. Always 0.
 int CloseMidi();
 
 // The name of the connected source, "" when none (for the debug log and tests).

@@ -14,7 +14,8 @@ class RtDevice : public Device {
   RtDevice(RtAudio::Api api, RenderCallback render) : audio_(api), render_(std::move(render)) {}
   ~RtDevice() override {
     try {
-      if (audio_.isStreamRunning()) audio_.stopStream();
+      // abortStream: stopStream waits for the device to drain, forever when it stopped calling us.
+      if (audio_.isStreamRunning()) audio_.abortStream();
       if (audio_.isStreamOpen()) audio_.closeStream();
     } catch (const RtAudioError&) {
     }
@@ -63,7 +64,7 @@ std::unique_ptr<Device> OpenDefaultDevice(int rate, RenderCallback render, Error
   snd_lib_error_set_handler(&SilentAlsaError);
   std::vector<RtAudio::Api> apis;
   RtAudio::getCompiledApi(apis);
-  std::string why = "no audio system";
+  std::string why;
   std::unique_ptr<Device> opened;
   for (RtAudio::Api api : apis) {
     if (api == RtAudio::RTAUDIO_DUMMY) continue;
@@ -73,11 +74,11 @@ std::unique_ptr<Device> OpenDefaultDevice(int rate, RenderCallback render, Error
       opened = std::move(device);
       break;
     } catch (const RtAudioError& e) {
-      why = RtAudio::getApiName(api) + ": " + e.getMessage();
+      why += (why.empty() ? "" : "; ") + RtAudio::getApiName(api) + ": " + e.getMessage();
     }
   }
   snd_lib_error_set_handler(nullptr);
-  if (!opened && error) error(why.c_str());
+  if (!opened && error) error(why.empty() ? "no audio system" : why.c_str());
   return opened;
 }
 

@@ -67,9 +67,11 @@ struct State {
   Recording recording;
 };
 
+// Never destroyed: the synthesizer lives until the process ends, and the MIDI thread may still
+// speak while the main thread runs the exit handlers.
 State& S() {
-  static State s;
-  return s;
+  static State* s = new State;
+  return *s;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <espeak-ng/speak_lib.h>
 
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -81,6 +82,8 @@ class EspeakEngine : public Engine {
  public:
   EspeakEngine(int sample_rate, std::vector<std::string> voices)
       : voices_(std::move(voices)), stream_(sound::OpenStream(sample_rate)) {
+    // espeak-ng stays initialized between engines: start each at espeak-ng's own rate.
+    espeak_SetParameter(espeakRATE, espeakRATE_NORMAL, 0);
     rate_ = static_cast<float>(espeak_GetParameter(espeakRATE, 1));
     if (!voices_.empty()) {
       espeak_SetVoiceByName(voices_[0].c_str());

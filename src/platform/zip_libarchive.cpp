@@ -164,11 +164,17 @@ struct Reader::State {
   std::string name;
   bool is_file = false;
   bool data_taken = false;
+  // Open reads the first header to tell an archive from other files; Next hands it out.
+  int first_rc = ARCHIVE_EOF;
+  archive_entry* first = nullptr;
+  bool first_pending = false;
 
   void Release() {
     if (a) archive_read_free(a);
     a = nullptr;
     entry = nullptr;
+    first = nullptr;
+    first_pending = false;
     name.clear();
     is_file = false;
   }
@@ -187,7 +193,16 @@ bool Reader::Open(const std::string& path) {
     archive_read_free(a);
     return false;
   }
+  archive_entry* e = nullptr;
+  int rc = archive_read_next_header(a, &e);
+  if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN && rc != ARCHIVE_EOF) {
+    archive_read_free(a);
+    return false;
+  }
   state_->a = a;
+  state_->first_rc = rc;
+  state_->first = e;
+  state_->first_pending = true;
   return true;
 }
 
@@ -195,7 +210,14 @@ bool Reader::Next() {
   State& s = *state_;
   if (!s.a) return false;
   archive_entry* e = nullptr;
-  int rc = archive_read_next_header(s.a, &e);
+  int rc;
+  if (s.first_pending) {
+    s.first_pending = false;
+    rc = s.first_rc;
+    e = s.first;
+  } else {
+    rc = archive_read_next_header(s.a, &e);
+  }
   if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) {
     s.entry = nullptr;
     s.name.clear();

@@ -40,9 +40,10 @@ struct SpeechState {
   int log_fd = -1;
 };
 
+// Never destroyed, so a text spoken on the MIDI thread during exit finds the layer intact.
 SpeechState& S() {
-  static SpeechState s;
-  return s;
+  static SpeechState* s = new SpeechState;
+  return *s;
 }
 
 void ResetLocked(SpeechState& s) {

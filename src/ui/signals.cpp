@@ -17,8 +17,8 @@ namespace vc::ui {
 namespace {
 
 std::atomic<int> g_received{0};
-int g_taken = 0;                      // main thread only
-std::atomic<int> g_close_window{0};   // 0 until signals are delivered as events
+int g_taken = 0;                     // main thread only
+std::atomic<int> g_close_window{0};  // 0 until signals are delivered as events
 int g_pipe[2] = {-1, -1};
 
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -63,7 +63,9 @@ void InstallSignalHandlers() {
   });
 }
 
-bool StartupInterrupted() { return g_received.load(std::memory_order_relaxed) > g_taken; }
+bool StartupInterrupted() {
+  return g_received.load(std::memory_order_relaxed) > g_taken;
+}
 
 void DeliverSignalsAsCloseOf(int window) {
   g_close_window.store(window, std::memory_order_relaxed);

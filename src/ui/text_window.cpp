@@ -10,8 +10,10 @@ int ShowTextWindow(std::string_view title, std::string_view text, int parent_win
   std::string shown;
   shown.reserve(text.size());
   for (char c : text) {
-    if (c == '^') shown += "\r\n";
-    else shown += c;
+    if (c == '^')
+      shown += "\r\n";
+    else
+      shown += c;
   }
   WindowSpec w;
   w.id = kTextWindow;
@@ -53,7 +55,8 @@ int ShowTextWindow(std::string_view title, std::string_view text, int parent_win
     Event ev = WaitEvent(kNoTimeout);
     if (ev.type == EventType::Close) break;
     if (ev.type == EventType::Menu && (ev.id == 13 || ev.id == 27)) break;
-    if (ev.type == EventType::Gadget && ev.id == kTextWindowOk && ev.gadget_event == GadgetEvent::Click) break;
+    if (ev.type == EventType::Gadget && ev.id == kTextWindowOk && ev.gadget_event == GadgetEvent::Click)
+      break;
   }
   CloseWindow(kTextWindow);
   return 0;

@@ -24,7 +24,9 @@ PostQueue& Posted() {
   return q;
 }
 
-Backend& B() { return detail::CurrentBackend(); }
+Backend& B() {
+  return detail::CurrentBackend();
+}
 
 }  // namespace
 
@@ -35,7 +37,9 @@ Backend& CurrentBackend() {
   return b ? *b : headless::Instance();
 }
 
-void SetBackend(Backend* backend) { g_backend.store(backend, std::memory_order_release); }
+void SetBackend(Backend* backend) {
+  g_backend.store(backend, std::memory_order_release);
+}
 
 void RunPosted() {
   PostQueue& q = Posted();
@@ -65,22 +69,29 @@ void post(std::function<void()> fn) {
 Answer MessageBox(std::string_view title, std::string_view text, Buttons buttons) {
   return B().MessageBox(title, text, buttons);
 }
-std::optional<std::string> InputBox(std::string_view title, std::string_view prompt, std::string_view preset) {
+std::optional<std::string> InputBox(std::string_view title, std::string_view prompt,
+                                    std::string_view preset) {
   return B().InputBox(title, prompt, preset);
 }
 std::string ChooseFile(std::string_view title, std::string_view start_folder, std::string_view filter) {
   return B().Choose("file", title, start_folder, "", filter);
 }
-std::string ChooseSaveFile(std::string_view title, std::string_view start_folder, std::string_view default_name,
-                           std::string_view filter) {
+std::string ChooseSaveFile(std::string_view title, std::string_view start_folder,
+                           std::string_view default_name, std::string_view filter) {
   return B().Choose("save", title, start_folder, default_name, filter);
 }
 std::string ChooseFolder(std::string_view title, std::string_view start_folder) {
   return B().Choose("folder", title, start_folder, "", "");
 }
-void SetClipboardText(std::string_view text) { B().SetClipboardText(text); }
-std::string GetClipboardText() { return B().GetClipboardText(); }
-std::string_view BackendName() { return B().Name(); }
+void SetClipboardText(std::string_view text) {
+  B().SetClipboardText(text);
+}
+std::string GetClipboardText() {
+  return B().GetClipboardText();
+}
+std::string_view BackendName() {
+  return B().Name();
+}
 
 Event WaitEvent(int64_t timeout_ms) {
   Backend& b = B();
@@ -108,61 +119,139 @@ std::string StripAmpersands(std::string_view text) {
   return out;
 }
 
-bool OpenWindow(const WindowSpec& spec) { return B().OpenWindow(spec); }
-void CloseWindow(int window) { B().CloseWindow(window); }
-bool IsWindow(int window) { return B().IsWindow(window); }
-void SetWindowTitle(int window, std::string_view title) { B().SetWindowTitle(window, title); }
-std::string GetWindowTitle(int window) { return B().GetWindowTitle(window); }
-void ActivateWindow(int window) { B().ActivateWindow(window); }
-int ActiveWindow() { return B().ActiveWindow(); }
+bool OpenWindow(const WindowSpec& spec) {
+  return B().OpenWindow(spec);
+}
+void CloseWindow(int window) {
+  B().CloseWindow(window);
+}
+bool IsWindow(int window) {
+  return B().IsWindow(window);
+}
+void SetWindowTitle(int window, std::string_view title) {
+  B().SetWindowTitle(window, title);
+}
+std::string GetWindowTitle(int window) {
+  return B().GetWindowTitle(window);
+}
+void ActivateWindow(int window) {
+  B().ActivateWindow(window);
+}
+int ActiveWindow() {
+  return B().ActiveWindow();
+}
 
-void LoadFont(int id, std::string_view family, int points, bool bold) { B().LoadFont(id, family, points, bold); }
-void SetGadgetFont(int gadget, int font) { B().SetGadgetFont(gadget, font); }
+void LoadFont(int id, std::string_view family, int points, bool bold) {
+  B().LoadFont(id, family, points, bold);
+}
+void SetGadgetFont(int gadget, int font) {
+  B().SetGadgetFont(gadget, font);
+}
 
-bool CreateGadget(const GadgetSpec& spec) { return B().CreateGadget(spec); }
-void FreeGadget(int gadget) { B().FreeGadget(gadget); }
-bool IsGadget(int gadget) { return B().IsGadget(gadget); }
-GadgetKind GetGadgetKind(int gadget) { return B().GetGadgetKind(gadget); }
-void SetGadgetText(int gadget, std::string_view text) { B().SetGadgetText(gadget, text); }
-std::string GetGadgetText(int gadget) { return B().GetGadgetText(gadget); }
-void SetGadgetState(int gadget, int state) { B().SetGadgetState(gadget, state); }
-int GetGadgetState(int gadget) { return B().GetGadgetState(gadget); }
-void AddGadgetItem(int gadget, int position, std::string_view text) { B().AddGadgetItem(gadget, position, text); }
-void RemoveGadgetItem(int gadget, int position) { B().RemoveGadgetItem(gadget, position); }
-void ClearGadgetItems(int gadget) { B().ClearGadgetItems(gadget); }
-int CountGadgetItems(int gadget) { return B().CountGadgetItems(gadget); }
+bool CreateGadget(const GadgetSpec& spec) {
+  return B().CreateGadget(spec);
+}
+void FreeGadget(int gadget) {
+  B().FreeGadget(gadget);
+}
+bool IsGadget(int gadget) {
+  return B().IsGadget(gadget);
+}
+GadgetKind GetGadgetKind(int gadget) {
+  return B().GetGadgetKind(gadget);
+}
+void SetGadgetText(int gadget, std::string_view text) {
+  B().SetGadgetText(gadget, text);
+}
+std::string GetGadgetText(int gadget) {
+  return B().GetGadgetText(gadget);
+}
+void SetGadgetState(int gadget, int state) {
+  B().SetGadgetState(gadget, state);
+}
+int GetGadgetState(int gadget) {
+  return B().GetGadgetState(gadget);
+}
+void AddGadgetItem(int gadget, int position, std::string_view text) {
+  B().AddGadgetItem(gadget, position, text);
+}
+void RemoveGadgetItem(int gadget, int position) {
+  B().RemoveGadgetItem(gadget, position);
+}
+void ClearGadgetItems(int gadget) {
+  B().ClearGadgetItems(gadget);
+}
+int CountGadgetItems(int gadget) {
+  return B().CountGadgetItems(gadget);
+}
 std::string GetGadgetItemText(int gadget, int position, int column) {
   return B().GetGadgetItemText(gadget, position, column);
 }
 void SetGadgetItemText(int gadget, int position, std::string_view text, int column) {
   B().SetGadgetItemText(gadget, position, text, column);
 }
-void HideGadget(int gadget, bool hide) { B().HideGadget(gadget, hide); }
-bool IsGadgetHidden(int gadget) { return B().IsGadgetHidden(gadget); }
-void DisableGadget(int gadget, bool disable) { B().DisableGadget(gadget, disable); }
-void SetActiveGadget(int gadget) { B().SetActiveGadget(gadget); }
-int GetActiveGadget() { return B().GetActiveGadget(); }
+void HideGadget(int gadget, bool hide) {
+  B().HideGadget(gadget, hide);
+}
+bool IsGadgetHidden(int gadget) {
+  return B().IsGadgetHidden(gadget);
+}
+void DisableGadget(int gadget, bool disable) {
+  B().DisableGadget(gadget, disable);
+}
+void SetActiveGadget(int gadget) {
+  B().SetActiveGadget(gadget);
+}
+int GetActiveGadget() {
+  return B().GetActiveGadget();
+}
 
 bool CreateStatusBar(int id, int window, const std::vector<int>& field_widths) {
   return B().CreateStatusBar(id, window, field_widths);
 }
-void SetStatusBarText(int id, int field, std::string_view text) { B().SetStatusBarText(id, field, text); }
-std::string GetStatusBarText(int id, int field) { return B().GetStatusBarText(id, field); }
+void SetStatusBarText(int id, int field, std::string_view text) {
+  B().SetStatusBarText(id, field, text);
+}
+std::string GetStatusBarText(int id, int field) {
+  return B().GetStatusBarText(id, field);
+}
 
-bool CreateMenuBar(int id, int window) { return B().CreateMenuBar(id, window); }
-void MenuTitle(std::string_view text) { B().MenuTitle(StripAmpersands(text)); }
-void OpenSubMenu(std::string_view text) { B().OpenSubMenu(StripAmpersands(text)); }
-void CloseSubMenu() { B().CloseSubMenu(); }
-void MenuItem(int id, std::string_view text) { B().MenuItem(id, StripAmpersands(text)); }
-void MenuSeparator() { B().MenuSeparator(); }
-void DisableMenuItem(int id, bool disable) { B().DisableMenuItem(id, disable); }
-bool IsMenuItemDisabled(int id) { return B().IsMenuItemDisabled(id); }
-void SetMenuItemText(int id, std::string_view text) { B().SetMenuItemText(id, StripAmpersands(text)); }
-std::string GetMenuItemText(int id) { return B().GetMenuItemText(id); }
+bool CreateMenuBar(int id, int window) {
+  return B().CreateMenuBar(id, window);
+}
+void MenuTitle(std::string_view text) {
+  B().MenuTitle(StripAmpersands(text));
+}
+void OpenSubMenu(std::string_view text) {
+  B().OpenSubMenu(StripAmpersands(text));
+}
+void CloseSubMenu() {
+  B().CloseSubMenu();
+}
+void MenuItem(int id, std::string_view text) {
+  B().MenuItem(id, StripAmpersands(text));
+}
+void MenuSeparator() {
+  B().MenuSeparator();
+}
+void DisableMenuItem(int id, bool disable) {
+  B().DisableMenuItem(id, disable);
+}
+bool IsMenuItemDisabled(int id) {
+  return B().IsMenuItemDisabled(id);
+}
+void SetMenuItemText(int id, std::string_view text) {
+  B().SetMenuItemText(id, StripAmpersands(text));
+}
+std::string GetMenuItemText(int id) {
+  return B().GetMenuItemText(id);
+}
 
 void AddShortcut(int window, int key_code, unsigned modifiers, int id) {
   B().AddShortcut(window, key_code, modifiers, id);
 }
-void RemoveShortcut(int window, int key_code, unsigned modifiers) { B().RemoveShortcut(window, key_code, modifiers); }
+void RemoveShortcut(int window, int key_code, unsigned modifiers) {
+  B().RemoveShortcut(window, key_code, modifiers);
+}
 
 }  // namespace vc::ui

@@ -8,7 +8,7 @@
 //   arrive as an Event of type Menu carrying the id;
 // - an operation on a number that was not built (or was freed) does nothing and a query on it
 //   returns the empty value ("", -1, 0, false).
-// Keep numbers below 4999 or above 5999 (the toolkit keeps that range for itself).
+// Any positive number serves: the backends never hand our numbers to the toolkit as its ids.
 //
 // Each dialog runs its own loop over WaitEvent(): the wait takes the events of all the program's
 // windows, so the innermost loop sees (and drops what it does not handle) the events of its parent
@@ -54,12 +54,12 @@ namespace vc::ui {
 struct WindowSpec {
   int id = 0;
   std::string title;
-  int width = 400;   // content area, points
+  int width = 400;  // content area, points
   int height = 300;
-  int parent = 0;    // window number of the parent (attached above it), 0 for none
+  int parent = 0;         // window number of the parent (attached above it), 0 for none
   bool close_box = true;  // a close button in the title bar (a close request is its only effect)
   bool resizable = false;
-  bool centred = true;    // centred on the screen; otherwise at x, y
+  bool centred = true;  // centred on the screen; otherwise at x, y
   int x = 0;
   int y = 0;
 };
@@ -84,21 +84,21 @@ void SetGadgetFont(int gadget, int font);
 // ---- gadgets ----
 enum class GadgetKind {
   Button,
-  Text,       // static text (label)
-  String,     // one-line text field
-  Editor,     // multi-line text view; wraps lines, scroll bars as needed
-  Choice,     // pop-up list: a choice among its items, no typing
-  ComboBox,   // a text field with a drop-down list of items
-  ListView,   // single-column list, no header, one row selectable
-  ListIcon,   // list with headed columns (a table), one row selectable
-  TrackBar,   // slider from min to max, no tick marks
+  Text,      // static text (label)
+  String,    // one-line text field
+  Editor,    // multi-line text view; wraps lines, scroll bars as needed
+  Choice,    // pop-up list: a choice among its items, no typing
+  ComboBox,  // a text field with a drop-down list of items
+  ListView,  // single-column list, no header, one row selectable
+  ListIcon,  // list with headed columns (a table), one row selectable
+  TrackBar,  // slider from min to max, no tick marks
 };
 enum GadgetFlags : unsigned {
-  kCentre = 1,     // Text: centred
-  kPassword = 2,   // String: hidden characters
-  kReadOnly = 4,   // String, Editor: selectable but not editable
-  kBorderless = 8, // String: no border
-  kDefault = 16,   // Button: the window's default button
+  kCentre = 1,      // Text: centred
+  kPassword = 2,    // String: hidden characters
+  kReadOnly = 4,    // String, Editor: selectable but not editable
+  kBorderless = 8,  // String: no border
+  kDefault = 16,    // Button: the window's default button
 };
 struct Column {
   std::string title;

@@ -240,14 +240,14 @@ TEST_F(Announcer, RepeatDropChangesNoPanelState) {
   EXPECT_EQ(CleanStringsWithTags("<PA:Folder List:><TB:2:> <BF:House:>", 1), "House,");
 }
 
-TEST_F(Announcer, CompileFailureIsLoggedAndTagsAreLeftUnhandled) {
+TEST_F(Announcer, CompileFailureIsLoggedAndTagsAreSpokenWithoutTheirMarkers) {
   std::vector<std::string> log;
   core::SetDebugLogHandler([&](std::string_view, std::string_view text) { log.emplace_back(text); });
   EXPECT_FALSE(InitTagPattern("(unclosed"));
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("Tag expression"), std::string::npos);
   EXPECT_EQ(CleanStringsWithTags("<SW:0:><FP:/a/b.mp3:><PA:Songs List:><CT:12:><TI:One:><BP:128:>", 0),
-            "<SW:0, <FP:/a/b.mp3, Songs List, <CT:12, One, tempo 128,");
+            "0, /a/b.mp3, Songs List, 12, One, tempo 128,");
   const State s = GetState();
   EXPECT_EQ(s.OnlineOrPath, "");
   EXPECT_EQ(s.PreviousPA, "");

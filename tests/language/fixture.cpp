@@ -15,6 +15,7 @@ void LanguageTest::SetUp() {
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   folder_ = std::string(tmpl) + "/";
   ASSERT_TRUE(platform::fs::CreateFolder(folder_ + "Languages"));
+  ASSERT_TRUE(platform::fs::CreateFolder(folder_ + "Documents"));
   Links();
   core::SetFatalExitHandler([this](int) { ++exits_; });
   core::ResetGlobals();
@@ -43,6 +44,7 @@ void LanguageTest::Links() {
   FrameLinks links;
   links.error_log_path = folder_ + "Vocentra Errors.log";
   links.program_folder = folder_;
+  links.documents_folder = folder_ + "Documents";
   SetFrameLinks(std::move(links));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A temporary program folder with a Languages folder, a private error log and recorded boxes.
+// A temporary program folder with a Languages folder, a Documents folder, a private error log and
+// recorded boxes.
 #include <gtest/gtest.h>
 
 #include <string>

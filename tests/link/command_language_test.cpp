@@ -7,6 +7,7 @@
 
 #include "language/language.h"
 #include "link/commands.h"
+#include "link/formatters.h"
 
 namespace vc::link {
 namespace {
@@ -73,6 +74,19 @@ TEST_F(CommandLanguage, LanguagesThatDoNotLoadLeaveEnglish) {
     EXPECT_TRUE(AllEnglish()) << id;
     EXPECT_TRUE(lang::LanguageText.empty()) << id;
   }
+}
+
+TEST_F(CommandLanguage, FormattersSpeakTheLanguageInForce) {
+  WriteLanguage("xx", std::string(kTestLanguage) +
+                          "LangSeconds = \"segundos\"\r\nLangCenter = \"centro\"\r\n" +
+                          "LangOn = \"encendido\"\r\n");
+  ASSERT_TRUE(lang::ApplyLanguage("xx"));
+  EXPECT_EQ(ReformatTime("0:45"), "45 segundos");
+  EXPECT_EQ(ReformatLeftRight("0.5"), "centro");
+  EXPECT_EQ(ReformatSwitch("on"), "encendido");
+  EXPECT_EQ(ReformatMinusPlusCenter("1"), "highest setting");  // not translated: English
+  ASSERT_TRUE(lang::ApplyLanguage("en"));
+  EXPECT_EQ(ReformatTime("0:45"), "45 seconds");
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/hooks.h"
 #include "platform/midi.h"
+#include "ui/headless/headless.h"
 
 namespace vc::link {
 namespace {
@@ -89,6 +91,45 @@ TEST_F(MidiInput, NoBusMeansNoInput) {
   fake::AddSource("Something else");
   EXPECT_FALSE(OpenMidiInput());
   EXPECT_EQ(ConnectedSourceName(), "");
+}
+
+TEST_F(MidiInput, StartUpWithoutABusShowsTheInstructionsAndEnds) {
+  ui::headless::Reset();
+  std::vector<int> exits;
+  core::SetFatalExitHandler([&](int status) { exits.push_back(status); });
+  fake::AddSource("Bus 2");
+  EXPECT_EQ(InitMidiPorts(), 0);
+  core::SetFatalExitHandler(nullptr);
+  ASSERT_EQ(ui::headless::Boxes().size(), 1u);
+  EXPECT_EQ(ui::headless::Boxes()[0].title, "Error");
+  EXPECT_EQ(
+      ui::headless::Boxes()[0].text.rfind("Cannot find a virtual midi port on this computer.\r\n\r\n1. ", 0),
+      0u);
+  EXPECT_EQ(exits.size(), 1u);
+  // With a bus, start-up just goes on.
+  fake::AddSource("Kestrovan");
+  EXPECT_EQ(InitMidiPorts(), 0);
+  EXPECT_EQ(ConnectedSourceName(), "Kestrovan");
+  EXPECT_EQ(ui::headless::Boxes().size(), 1u);
+}
+
+TEST(OwnPortName, DropsTheClientPart) {
+  namespace pm = vc::platform::midi;
+  struct Row {
+    pm::Api api;
+    const char* listed;
+    const char* own;
+  };
+  const Row rows[] = {
+      {pm::Api::Jack, "vdj-sim:Kestrovan", "Kestrovan"},
+      {pm::Api::Jack, "a2j:Bus 1", "Bus 1"},
+      {pm::Api::Jack, "client:port:with colon", "port:with colon"},
+      {pm::Api::Alsa, "VirMIDI:Kestrovan 128:0", "Kestrovan"},
+      {pm::Api::Alsa, "Midi Through:Midi Through Port-0 14:0", "Midi Through Port-0"},
+      {pm::Api::Alsa, "vdj:Bus 1 20:1", "Bus 1"},
+      {pm::Api::CoreMidi, "IAC Bus:Kestrovan", "IAC Bus:Kestrovan"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(pm::OwnPortName(r.api, r.listed), r.own) << r.listed;
 }
 
 TEST_F(MidiInput, ReceivesOnTheMidiThreadInOrder) {

@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -29,7 +31,14 @@ namespace fs = std::filesystem;
 pid_t Spawn(const std::vector<std::string>& args, const std::string& log,
             const std::vector<std::string>& extra_env = {}) {
   std::vector<char*> env;
-  for (char** e = environ; *e; ++e) env.push_back(*e);
+  // An extra entry replaces the inherited one of the same name (the first entry of a name wins).
+  for (char** e = environ; *e; ++e) {
+    std::string_view entry(*e);
+    bool replaced = false;
+    for (const auto& x : extra_env)
+      replaced = replaced || entry.substr(0, entry.find('=') + 1) == std::string_view(x).substr(0, x.find('=') + 1);
+    if (!replaced) env.push_back(*e);
+  }
   for (const auto& e : extra_env) env.push_back(const_cast<char*>(e.c_str()));
   env.push_back(nullptr);
   std::vector<char*> argv;
@@ -91,7 +100,13 @@ class MidiOverJack : public ::testing::Test {
     ASSERT_GT(wait, 0);
     int status = 0;
     waitpid(wait, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "jackd did not start";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::ifstream log(dir / "jackd.log");
+      std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+      // "Too many servers already active": JACK's registry keeps an entry for every server that
+      // was killed rather than stopped.
+      FAIL() << "jackd did not start:\n" << text;
+    }
 
     SetMessageHandler([this](const std::string& header, const std::string& payload, int length) {
       std::lock_guard lock(mutex);

@@ -120,7 +120,15 @@ TEST(Zip, FailuresLeaveNothingHalfMade) {
   Reader r;
   EXPECT_FALSE(r.Open(dir / "missing.zip"));
   EXPECT_FALSE(r.Open(dir.path()));
-  EXPECT_FALSE(r.Open(dir / "old.msp") && r.Next());  // not an archive
+  EXPECT_FALSE(r.Open(dir / "old.msp"));  // not an archive
+  {
+    Writer none;
+    ASSERT_TRUE(none.Create(dir / "empty.zip"));
+    ASSERT_TRUE(none.Close());
+  }
+  EXPECT_TRUE(r.Open(dir / "empty.zip"));  // an archive without entries
+  EXPECT_FALSE(r.Next());
+  fs::DeleteFile(dir / "empty.zip");
 
   // Extracting onto a folder fails and leaves no partial file beside it.
   {

@@ -221,7 +221,7 @@ TEST(NullBackend, CapturesToFileAndLogsNoDeviceOnlyOnce) {
   EXPECT_FALSE(UsingDevice());
   ASSERT_TRUE(LoadCueSounds());
   PlayCueSound(0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the click lasts 63 ms
   Stop();
   unsetenv("VOCENTRA_SOUND_CAPTURE");
 

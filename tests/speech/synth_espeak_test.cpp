@@ -1,6 +1,7 @@
 // The real espeak-ng engine, heard through the capture backend.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -72,6 +73,7 @@ class EspeakTest : public ::testing::Test {
 };
 
 TEST_F(EspeakTest, SentenceComesOutAsPlausibleAudioAndRateChangesItsLength) {
+  EXPECT_EQ(speech::GetSpeechRate(), 0);  // espeak-ng's own 175 words per minute is no step
   ASSERT_TRUE(speech::SetSpeechRate(5));  // 190 words per minute
   Samples normal = Say(kSentence);
   Span span = Voiced(normal);
@@ -125,6 +127,35 @@ TEST_F(EspeakTest, BlankCutSilencesSpeech) {
   ASSERT_GT(Voiced(sound::Render(300 * kMs)).Frames(), 200 * kMs);
   speech::StopSpeech(true, 0);
   EXPECT_EQ(Voiced(RenderUntilQuiet()).Frames(), 0u);
+  EXPECT_FALSE(speech::IsSpeaking());
+}
+
+// The two threads of the program drive the real engine at once while the output plays; afterwards
+// the engine is neither stuck nor still sounding anything old.
+TEST_F(EspeakTest, TwoThreadsSpeakingAndCuttingLeaveTheEngineSound) {
+  speech::SetSpeechRate(5);
+  size_t alone = Voiced(Say("Stop.")).Frames();
+  std::atomic<bool> done{false};
+  std::thread midi([&] {
+    for (int i = 0; i < 200; ++i) {
+      speech::StopSpeech(i % 2 == 0, 0);
+      speech::Speak("Deck " + std::to_string(i));
+      speech::SpeechRateUp(1);
+      speech::IsSpeaking();
+    }
+    done = true;
+  });
+  for (int i = 0; !done; ++i) {
+    speech::Speak("Main " + std::to_string(i));
+    speech::SpeechRateDown(1);
+    sound::Render(441);
+  }
+  midi.join();
+  speech::SetSpeechRate(5);
+  speech::Speak("Stop.");
+  size_t last = Voiced(RenderUntilQuiet()).Frames();
+  EXPECT_LE(last, alone + 50 * kMs);
+  EXPECT_GE(last + 50 * kMs, alone);
   EXPECT_FALSE(speech::IsSpeaking());
 }
 

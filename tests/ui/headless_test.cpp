@@ -1,3 +1,5 @@
+#include "ui/headless/headless.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +9,6 @@
 
 #include "platform/clock.h"
 #include "platform/fs.h"
-#include "ui/headless/headless.h"
 #include "ui/ui.h"
 #include "ui/window.h"
 
@@ -78,13 +79,15 @@ TEST_F(HeadlessTest, MessageBoxAnswersMapToTheBoxButtons) {
 }
 
 TEST_F(HeadlessTest, BoxesTakeAnswersInOrderWhateverTheirPlaceInTheScript) {
-  ASSERT_TRUE(hl::LoadScriptText("menu 5\nanswer text first value\nwait 10\nanswer path /tmp/a b.wav\n"
-                                 "answer cancel\nanswer ok\n"));
+  ASSERT_TRUE(
+      hl::LoadScriptText("menu 5\nanswer text first value\nwait 10\nanswer path /tmp/a b.wav\n"
+                         "answer cancel\nanswer ok\n"));
   EXPECT_EQ(ui::InputBox("Name", "Enter", "x"), std::optional<std::string>("first value"));
   EXPECT_EQ(ui::ChooseFile("Pick", "/home", "Samples|*.wav"), "/tmp/a b.wav");
   EXPECT_EQ(ui::InputBox("Name", "Enter", "preset"), std::nullopt);  // cancel
-  EXPECT_EQ(ui::InputBox("Name", "Enter", "preset"), std::optional<std::string>("preset"));  // ok keeps preset
-  EXPECT_EQ(ui::ChooseFolder("Folder", ""), "");  // nothing left: cancelled
+  EXPECT_EQ(ui::InputBox("Name", "Enter", "preset"),
+            std::optional<std::string>("preset"));  // ok keeps preset
+  EXPECT_EQ(ui::ChooseFolder("Folder", ""), "");    // nothing left: cancelled
   ASSERT_EQ(hl::Boxes().size(), 5u);
   EXPECT_EQ(hl::Boxes()[1].kind, "file");
   EXPECT_EQ(hl::Boxes()[1].preset, "/home");

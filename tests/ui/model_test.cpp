@@ -62,7 +62,7 @@ TEST_F(ModelTest, ListsKeepRowsSelectionAndColumns) {
   Open(560);
   Make(564, 560, ui::GadgetKind::ListIcon, {{"Setting Name", 400}, {"Current Value", 380}});
   ui::AddGadgetItem(564, -1, "autoBPMMatch\nsmart");
-  ui::AddGadgetItem(564, -1, "talkoverLevel");  // missing column: empty
+  ui::AddGadgetItem(564, -1, "talkoverLevel");   // missing column: empty
   ui::AddGadgetItem(564, 0, "first\na\nextra");  // extra text stays in the last column
   ASSERT_EQ(ui::CountGadgetItems(564), 3);
   EXPECT_EQ(ui::GetGadgetItemText(564, 0, 1), "a\nextra");
@@ -131,7 +131,8 @@ TEST_F(ModelTest, MenusStripAmpersandsAndShareDuplicateIds) {
   ui::SetMenuItemText(170, "View &Keys");
   ui::DisableMenuItem(117, true);
   EXPECT_EQ(hl::MenuOutline(100),
-            "File\n  Exit [117] (disabled)\nSampler\n  Custom AccessKeys >\n    View Keys [170]\n  View Keys [170]\n");
+            "File\n  Exit [117] (disabled)\nSampler\n  Custom AccessKeys >\n    View Keys [170]\n  View Keys "
+            "[170]\n");
   EXPECT_EQ(ui::GetMenuItemText(170), "View Keys");
 
   hl::QueueMenu(117);  // disabled: raises nothing
@@ -189,8 +190,9 @@ TEST_F(ModelTest, ScriptSetAndFocusChangeStateAndRaiseEvents) {
   ui::AddGadgetItem(111, -1, "bob");
   Make(104, 100, ui::GadgetKind::TrackBar);
   Make(562, 100, ui::GadgetKind::String);
-  ASSERT_TRUE(hl::LoadScriptText("set 111 bob\nset 104 7\nset 562 two words\ngadget 104 focus\nset 111 9\n"
-                                 "gadget 108\nclose\n"));
+  ASSERT_TRUE(
+      hl::LoadScriptText("set 111 bob\nset 104 7\nset 562 two words\ngadget 104 focus\nset 111 9\n"
+                         "gadget 108\nclose\n"));
   for (int gadget : {111, 104, 562}) {
     ui::Event ev = ui::WaitEvent(ui::kNoTimeout);
     EXPECT_EQ(ev.type, ui::EventType::Gadget);
@@ -244,8 +246,10 @@ TEST_F(ModelTest, NestedLoopsTakeTheEventsOfAllWindows) {
   ASSERT_TRUE(hl::LoadScriptText("key 13\nmenu 142\nclose 100\nkey 13\nkey 27\nkey 27\n"));
   for (bool done = false; !done;) {
     ui::Event ev = ui::WaitEvent(ui::kNoTimeout);
-    if (ev.type == ui::EventType::Menu && ev.id == 13) Picker(seen);
-    else if (ev.type == ui::EventType::Menu && ev.id == 27) done = true;
+    if (ev.type == ui::EventType::Menu && ev.id == 13)
+      Picker(seen);
+    else if (ev.type == ui::EventType::Menu && ev.id == 27)
+      done = true;
   }
   ui::CloseWindow(560);
   EXPECT_EQ(seen, (std::vector<std::string>{"picker dropped", "picker close 100", "picker escape"}));

@@ -1,6 +1,5 @@
 // SIGTERM during start-up sets a flag; once the loop runs, a signal is a close request.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include "platform/clock.h"

@@ -30,10 +30,10 @@ class TextWindowTest : public ::testing::Test {
 // Each way to close it; the steps before the closing one must be dropped, not end the window.
 TEST_F(TextWindowTest, ClosesOnReturnEscapeOkAndAnyCloseRequest) {
   const char* scripts[] = {
-      "gadget 877 focus\nkey 13",      // Return
-      "press-escape",                  // Escape (below, by key code)
+      "gadget 877 focus\nkey 13",            // Return
+      "press-escape",                        // Escape (below, by key code)
       "gadget 877 doubleclick\ngadget 878",  // the OK button
-      "close 100",                     // the main window's close request
+      "close 100",                           // the main window's close request
   };
   for (const char* script : scripts) {
     hl::Reset();
@@ -44,8 +44,10 @@ TEST_F(TextWindowTest, ClosesOnReturnEscapeOkAndAnyCloseRequest) {
     ui::MenuTitle("File");
     ui::MenuItem(117, "Exit");
     hl::QueueMenu(117);  // a main-window command while the text window is open: dropped
-    if (std::string(script) == "press-escape") hl::PressKey(ui::key::Escape);
-    else ASSERT_TRUE(hl::LoadScriptText(script));
+    if (std::string(script) == "press-escape")
+      hl::PressKey(ui::key::Escape);
+    else
+      ASSERT_TRUE(hl::LoadScriptText(script));
     hl::QueueMenu(117);  // must still be pending afterwards
     EXPECT_EQ(ui::ShowTextWindow("Change Log", "a", 100), 0);
     EXPECT_FALSE(ui::IsWindow(ui::kTextWindow)) << script;

@@ -2,6 +2,7 @@
 // the accessibility check (wx_smoke_check.py). It also posts 1000 steps from a second thread and
 // reports whether they arrived in order; menu item 132 opens ShowTextWindow. A close request (the
 // window's close box, or SIGTERM) ends it.
+#include <chrono>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -23,9 +24,10 @@ void Gadget(int id, ui::GadgetKind kind, int y, const char* text, const char* na
   g.x = 20;
   g.y = y;
   g.width = 590;
-  g.height = kind == ui::GadgetKind::ListIcon || kind == ui::GadgetKind::ListView || kind == ui::GadgetKind::Editor
-                 ? 75
-                 : 30;
+  g.height =
+      kind == ui::GadgetKind::ListIcon || kind == ui::GadgetKind::ListView || kind == ui::GadgetKind::Editor
+          ? 75
+          : 30;
   g.text = text;
   g.name = name;
   g.flags = flags;
@@ -63,8 +65,8 @@ int main(int argc, char** argv) {
   Gadget(551, ui::GadgetKind::ListIcon, 300, "", "", 0, {{"Setting Name", 300}, {"Current Value", 280}});
   Gadget(877, ui::GadgetKind::Editor, 380, "Line one\r\nLine two", "Help text", ui::kReadOnly);
   Gadget(107, ui::GadgetKind::Button, 460, "Start VDJ");
-  Gadget(114, ui::GadgetKind::Text, 500, "Speech Settings are currently being set from your Screen Reader.", "",
-         ui::kCentre);
+  Gadget(114, ui::GadgetKind::Text, 500, "Speech Settings are currently being set from your Screen Reader.",
+         "", ui::kCentre);
   ui::CreateStatusBar(115, 100, {300});
   for (const char* v : {"alice", "bob"}) ui::AddGadgetItem(111, -1, v);
   ui::SetGadgetState(111, 1);
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
     ui::CloseSubMenu();
     ui::MenuTitle("&Help");
     ui::MenuItem(132, "View change log history");
+    ui::MenuItem(133, "Ask for a name");
   }
   ui::AddShortcut(100, 'l', ui::kCommand | ui::kOption | ui::kShift, 108);
   ui::AddShortcut(100, ui::key::Return, ui::kNone, 13);
@@ -130,7 +133,8 @@ int main(int argc, char** argv) {
   bool reported = false;
   bool ready = false;
   for (;;) {
-    ui::Event ev = ui::WaitEvent(50);
+    // No time-out: posted work and SIGTERM must wake the wait by themselves.
+    ui::Event ev = ui::WaitEvent(ui::kNoTimeout);
     if (!ready) {
       ready = true;
       std::puts("READY");
@@ -152,6 +156,21 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       ui::ShowTextWindow("Change Log", "Version 1^Version 2", 100);
       std::puts("TEXT WINDOW CLOSED");
+      std::fflush(stdout);
+    }
+    if (ev.type == ui::EventType::Menu && ev.id == 133) {
+      // Work posted while the box is open must run without ending the box.
+      int ran = 0;
+      std::thread poster([&ran] {
+        for (int i = 0; i < 100; ++i) {
+          ui::post([&ran] { ++ran; });
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+      });
+      auto answer = ui::InputBox("Ask", "Name", "preset");
+      poster.join();
+      ui::WaitEvent(0);
+      std::printf("INPUT %s, %d posts ran\n", answer ? answer->c_str() : "(cancelled)", ran);
       std::fflush(stdout);
     }
     if (ev.type == ui::EventType::Close) {

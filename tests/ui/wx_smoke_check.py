@@ -76,6 +76,13 @@ def frame(app, title):
     return None
 
 
+def dialog(app, title):
+    for role, name, node, _ in nodes(app):
+        if role in ("dialog", "frame") and name == title:
+            return node
+    return None
+
+
 def wait_for(predicate, timeout=15):
     end = time.time() + timeout
     while time.time() < end:
@@ -228,6 +235,30 @@ def main():
             failures.append("cannot press OK")
         elif not wait_for(lambda: log_count(args.log, "TEXT WINDOW CLOSED") == 2):
             failures.append("OK did not close the text window")
+
+    # An input box stays open while posted work runs, and returns what was typed.
+    if not press("menu item", "Ask for a name"):
+        failures.append("cannot choose the input box item")
+    else:
+        box = None
+        if wait_for(lambda: dialog(app, "Ask") is not None):
+            box = dialog(app, "Ask")
+        if box is None:
+            failures.append("the input box did not open")
+        else:
+            time.sleep(1.5)  # the posts arrive meanwhile
+            if dialog(app, "Ask") is None:
+                failures.append("posted work closed the input box")
+            else:
+                fields = [node for r, n, node, _ in nodes(box) if r == "text"]
+                if not fields:
+                    failures.append("the input box has no text field")
+                else:
+                    fields[0].queryEditableText().setTextContents("typed name")
+                    if not press("push button", "OK"):
+                        failures.append("cannot press the input box's OK")
+            if not wait_for(lambda: log_has(args.log, "INPUT typed name, 100 posts ran")):
+                failures.append("the input box did not return the typed name after all posts")
 
     for f in failures:
         print("FAIL:", f)

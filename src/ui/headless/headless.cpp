@@ -21,26 +21,40 @@ namespace clk = platform::clock;
 
 const char* KindName(GadgetKind k) {
   switch (k) {
-    case GadgetKind::Button: return "button";
-    case GadgetKind::Text: return "text";
-    case GadgetKind::String: return "string";
-    case GadgetKind::Editor: return "editor";
-    case GadgetKind::Choice: return "choice";
-    case GadgetKind::ComboBox: return "combobox";
-    case GadgetKind::ListView: return "listview";
-    case GadgetKind::ListIcon: return "listicon";
-    case GadgetKind::TrackBar: return "trackbar";
+    case GadgetKind::Button:
+      return "button";
+    case GadgetKind::Text:
+      return "text";
+    case GadgetKind::String:
+      return "string";
+    case GadgetKind::Editor:
+      return "editor";
+    case GadgetKind::Choice:
+      return "choice";
+    case GadgetKind::ComboBox:
+      return "combobox";
+    case GadgetKind::ListView:
+      return "listview";
+    case GadgetKind::ListIcon:
+      return "listicon";
+    case GadgetKind::TrackBar:
+      return "trackbar";
   }
   return "?";
 }
 
 const char* EventName(GadgetEvent e) {
   switch (e) {
-    case GadgetEvent::Click: return "click";
-    case GadgetEvent::DoubleClick: return "doubleclick";
-    case GadgetEvent::Change: return "change";
-    case GadgetEvent::Focus: return "focus";
-    case GadgetEvent::LostFocus: return "lostfocus";
+    case GadgetEvent::Click:
+      return "click";
+    case GadgetEvent::DoubleClick:
+      return "doubleclick";
+    case GadgetEvent::Change:
+      return "change";
+    case GadgetEvent::Focus:
+      return "focus";
+    case GadgetEvent::LostFocus:
+      return "lostfocus";
   }
   return "?";
 }
@@ -67,11 +81,21 @@ class Json {
     out_ += '"';
     for (unsigned char c : value) {
       switch (c) {
-        case '"': out_ += "\\\""; break;
-        case '\\': out_ += "\\\\"; break;
-        case '\n': out_ += "\\n"; break;
-        case '\r': out_ += "\\r"; break;
-        case '\t': out_ += "\\t"; break;
+        case '"':
+          out_ += "\\\"";
+          break;
+        case '\\':
+          out_ += "\\\\";
+          break;
+        case '\n':
+          out_ += "\\n";
+          break;
+        case '\r':
+          out_ += "\\r";
+          break;
+        case '\t':
+          out_ += "\\t";
+          break;
         default:
           if (c < 0x20) {
             static const char* hex = "0123456789abcdef";
@@ -155,10 +179,14 @@ struct Step {
 
 std::string AnswerName(Answer a) {
   switch (a) {
-    case Answer::Ok: return "ok";
-    case Answer::Yes: return "yes";
-    case Answer::No: return "no";
-    case Answer::Cancel: return "cancel";
+    case Answer::Ok:
+      return "ok";
+    case Answer::Yes:
+      return "yes";
+    case Answer::No:
+      return "no";
+    case Answer::Cancel:
+      return "cancel";
   }
   return "?";
 }
@@ -244,10 +272,16 @@ class HeadlessBackend final : public Backend {
     } else {
       switch (a->button) {
         case Answer::Ok:
-        case Answer::Yes: given = yes_no ? Answer::Yes : Answer::Ok; break;
-        case Answer::No: given = buttons == Buttons::OkCancel ? Answer::Cancel : yes_no ? Answer::No : Answer::Ok; break;
+        case Answer::Yes:
+          given = yes_no ? Answer::Yes : Answer::Ok;
+          break;
+        case Answer::No:
+          given = buttons == Buttons::OkCancel ? Answer::Cancel : yes_no ? Answer::No : Answer::Ok;
+          break;
         default:
-          given = buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+          given = buttons == Buttons::Ok      ? Answer::Ok
+                  : buttons == Buttons::YesNo ? Answer::No
+                                              : Answer::Cancel;
       }
     }
     rec.answer = AnswerName(given);
@@ -276,8 +310,10 @@ class HeadlessBackend final : public Backend {
                      std::string_view, std::string_view) override {
     BoxRecord rec{std::string(kind), std::string(title), "", std::string(start_folder), "", true};
     std::optional<AnswerItem> a = TakeAnswer();
-    if (!a) rec.answered = false;
-    else if (a->kind != AnswerItem::Button) rec.answer = a->text;
+    if (!a)
+      rec.answered = false;
+    else if (a->kind != AnswerItem::Button)
+      rec.answer = a->text;
     Record(rec);
     return rec.answer;
   }
@@ -336,7 +372,11 @@ class HeadlessBackend final : public Backend {
     if (windows_.count(spec.id)) CloseWindow(spec.id);
     windows_[spec.id] = Window{spec, -1, {}};
     order_.push_back(spec.id);
-    LogLine(Json().Str("what", "window").Str("action", "open").Int("window", spec.id).Str("title", spec.title)
+    LogLine(Json()
+                .Str("what", "window")
+                .Str("action", "open")
+                .Int("window", spec.id)
+                .Str("title", spec.title)
                 .Int("parent", spec.parent));
     return true;
   }
@@ -396,8 +436,14 @@ class HeadlessBackend final : public Backend {
     g.text = spec.text;
     if (spec.kind == GadgetKind::TrackBar) g.state = spec.min;
     gadgets_[spec.id] = std::move(g);
-    LogLine(Json().Str("what", "gadget").Str("action", "create").Int("gadget", spec.id).Int("window", spec.window)
-                .Str("kind", KindName(spec.kind)).Str("text", spec.text).Str("name", NameOf(gadgets_[spec.id])));
+    LogLine(Json()
+                .Str("what", "gadget")
+                .Str("action", "create")
+                .Int("gadget", spec.id)
+                .Int("window", spec.window)
+                .Str("kind", KindName(spec.kind))
+                .Str("text", spec.text)
+                .Str("name", NameOf(gadgets_[spec.id])));
     return true;
   }
   void FreeGadget(int gadget) override {
@@ -449,7 +495,7 @@ class HeadlessBackend final : public Backend {
     Gadget* g = Gad(gadget);
     if (!g || !IsList(*g)) return;
     std::string row = g->spec.kind == GadgetKind::ListIcon ? JoinColumns(SplitColumns(text, Columns(*g)))
-                                                            : std::string(text);
+                                                           : std::string(text);
     const int n = static_cast<int>(g->items.size());
     if (position < 0 || position > n) position = n;
     g->items.insert(g->items.begin() + position, row);
@@ -460,8 +506,10 @@ class HeadlessBackend final : public Backend {
     Gadget* g = Gad(gadget);
     if (!g || !IsList(*g) || position < 0 || position >= static_cast<int>(g->items.size())) return;
     g->items.erase(g->items.begin() + position);
-    if (g->state == position) g->state = -1;
-    else if (g->state > position) --g->state;
+    if (g->state == position)
+      g->state = -1;
+    else if (g->state > position)
+      --g->state;
     LogChange(gadget, "remove", "", position);
   }
   void ClearGadgetItems(int gadget) override {
@@ -486,9 +534,12 @@ class HeadlessBackend final : public Backend {
     Gadget* g = Gad(gadget);
     if (!g || !IsList(*g) || position < 0 || position >= static_cast<int>(g->items.size())) return;
     auto cells = SplitColumns(g->items[position], Columns(*g));
-    if (column < 0) cells = SplitColumns(text, Columns(*g));
-    else if (column < static_cast<int>(cells.size())) cells[column] = text;
-    else return;
+    if (column < 0)
+      cells = SplitColumns(text, Columns(*g));
+    else if (column < static_cast<int>(cells.size()))
+      cells[column] = text;
+    else
+      return;
     g->items[position] = JoinColumns(cells);
     LogChange(gadget, "item", g->items[position], position);
   }
@@ -529,11 +580,17 @@ class HeadlessBackend final : public Backend {
     auto it = status_bars_.find(id);
     if (it == status_bars_.end() || field < 0 || field >= static_cast<int>(it->second.fields.size())) return;
     it->second.fields[field] = text;
-    LogLine(Json().Str("what", "statusbar").Str("action", "change").Int("id", id).Int("field", field).Str("text", text));
+    LogLine(Json()
+                .Str("what", "statusbar")
+                .Str("action", "change")
+                .Int("id", id)
+                .Int("field", field)
+                .Str("text", text));
   }
   std::string GetStatusBarText(int id, int field) override {
     auto it = status_bars_.find(id);
-    if (it == status_bars_.end() || field < 0 || field >= static_cast<int>(it->second.fields.size())) return "";
+    if (it == status_bars_.end() || field < 0 || field >= static_cast<int>(it->second.fields.size()))
+      return "";
     return it->second.fields[field];
   }
 
@@ -654,7 +711,8 @@ class HeadlessBackend final : public Backend {
   }
   static int FindRow(const Gadget& g, std::string_view text) {
     for (size_t i = 0; i < g.items.size(); ++i)
-      if (g.items[i] == text || SplitColumns(g.items[i], Columns(g)).front() == text) return static_cast<int>(i);
+      if (g.items[i] == text || SplitColumns(g.items[i], Columns(g)).front() == text)
+        return static_cast<int>(i);
     return -1;
   }
   void Select(Gadget& g, int row) {
@@ -665,7 +723,11 @@ class HeadlessBackend final : public Backend {
 
   void LogChange(int gadget, std::string_view change, std::string_view value, int position = -1) {
     Json j;
-    j.Str("what", "gadget").Str("action", "change").Int("gadget", gadget).Str("change", change).Str("value", value);
+    j.Str("what", "gadget")
+        .Str("action", "change")
+        .Int("gadget", gadget)
+        .Str("change", change)
+        .Str("value", value);
     if (position >= 0) j.Int("position", position);
     LogLine(j);
   }
@@ -684,8 +746,14 @@ class HeadlessBackend final : public Backend {
   }
 
   void Record(BoxRecord rec) {
-    LogLine(Json().Str("what", "box").Str("kind", rec.kind).Str("title", rec.title).Str("text", rec.text)
-                .Str("preset", rec.preset).Str("answer", rec.answer).Bool("answered", rec.answered));
+    LogLine(Json()
+                .Str("what", "box")
+                .Str("kind", rec.kind)
+                .Str("title", rec.title)
+                .Str("text", rec.text)
+                .Str("preset", rec.preset)
+                .Str("answer", rec.answer)
+                .Bool("answered", rec.answered));
     boxes_.push_back(std::move(rec));
   }
 
@@ -726,8 +794,8 @@ class HeadlessBackend final : public Backend {
         Window* w = Win(ActiveWindow());
         if (!w) return Ignored(s, "no active window");
         for (const Shortcut& sc : w->shortcuts) {
-          const bool match = s.kind == Step::Key ? sc.id == s.id
-                                                 : sc.key_code == s.id && sc.modifiers == s.modifiers;
+          const bool match =
+              s.kind == Step::Key ? sc.id == s.id : sc.key_code == s.id && sc.modifiers == s.modifiers;
           if (match) return Event{EventType::Menu, w->spec.id, sc.id, GadgetEvent::Click};
         }
         return Ignored(s, "no such shortcut in the active window");
@@ -770,7 +838,8 @@ class HeadlessBackend final : public Backend {
         }
         return Event{EventType::Gadget, g->spec.window, s.id, GadgetEvent::Change};
       }
-      case Step::Wait: break;
+      case Step::Wait:
+        break;
     }
     return std::nullopt;
   }
@@ -787,13 +856,20 @@ class HeadlessBackend final : public Backend {
     if (cmd == "answer") {
       std::string_view what = word();
       AnswerItem a;
-      if (what == "ok") a.button = Answer::Ok;
-      else if (what == "yes") a.button = Answer::Yes;
-      else if (what == "no") a.button = Answer::No;
-      else if (what == "cancel") a.button = Answer::Cancel;
-      else if (what == "text") a = AnswerItem{AnswerItem::Text, Answer::Ok, std::string(line)};
-      else if (what == "path") a = AnswerItem{AnswerItem::Path, Answer::Ok, std::string(line)};
-      else return false;
+      if (what == "ok")
+        a.button = Answer::Ok;
+      else if (what == "yes")
+        a.button = Answer::Yes;
+      else if (what == "no")
+        a.button = Answer::No;
+      else if (what == "cancel")
+        a.button = Answer::Cancel;
+      else if (what == "text")
+        a = AnswerItem{AnswerItem::Text, Answer::Ok, std::string(line)};
+      else if (what == "path")
+        a = AnswerItem{AnswerItem::Path, Answer::Ok, std::string(line)};
+      else
+        return false;
       if (a.kind == AnswerItem::Button && !line.empty()) return false;
       answers.push_back(std::move(a));
       return true;
@@ -813,8 +889,10 @@ class HeadlessBackend final : public Backend {
     auto num = ParseInt(word());
     if (!num) return false;
     s.id = static_cast<int>(*num);
-    if (cmd == "menu") s.kind = Step::Menu;
-    else if (cmd == "key") s.kind = Step::Key;
+    if (cmd == "menu")
+      s.kind = Step::Menu;
+    else if (cmd == "key")
+      s.kind = Step::Key;
     else if (cmd == "wait") {
       s.kind = Step::Wait;
       s.ms = *num;
@@ -853,38 +931,64 @@ HeadlessBackend& H() {
 
 }  // namespace
 
-Backend& Instance() { return H(); }
-void Reset() { H().Reset(); }
+Backend& Instance() {
+  return H();
+}
+void Reset() {
+  H().Reset();
+}
 
-void QueueAnswer(Answer answer) { H().answers_.push_back(AnswerItem{AnswerItem::Button, answer, ""}); }
+void QueueAnswer(Answer answer) {
+  H().answers_.push_back(AnswerItem{AnswerItem::Button, answer, ""});
+}
 void QueueTextAnswer(std::string_view text) {
   H().answers_.push_back(AnswerItem{AnswerItem::Text, Answer::Ok, std::string(text)});
 }
 void QueuePathAnswer(std::string_view path) {
   H().answers_.push_back(AnswerItem{AnswerItem::Path, Answer::Ok, std::string(path)});
 }
-size_t PendingAnswers() { return H().answers_.size(); }
+size_t PendingAnswers() {
+  return H().answers_.size();
+}
 
-void QueueMenu(int id) { H().steps_.push_back(Step{Step::Menu, id, 0, GadgetEvent::Click, 0, ""}); }
-void QueueKey(int shortcut_id) { H().steps_.push_back(Step{Step::Key, shortcut_id, 0, GadgetEvent::Click, 0, ""}); }
+void QueueMenu(int id) {
+  H().steps_.push_back(Step{Step::Menu, id, 0, GadgetEvent::Click, 0, ""});
+}
+void QueueKey(int shortcut_id) {
+  H().steps_.push_back(Step{Step::Key, shortcut_id, 0, GadgetEvent::Click, 0, ""});
+}
 void PressKey(int key_code, unsigned modifiers) {
   H().steps_.push_back(Step{Step::Press, key_code, modifiers, GadgetEvent::Click, 0, ""});
 }
 void QueueGadget(int gadget, GadgetEvent type) {
   H().steps_.push_back(Step{Step::GadgetEv, gadget, 0, type, 0, ""});
 }
-void QueueClose(int window) { H().steps_.push_back(Step{Step::Close, window, 0, GadgetEvent::Click, 0, ""}); }
-void QueueWait(int64_t ms) { H().steps_.push_back(Step{Step::Wait, -1, 0, GadgetEvent::Click, ms, ""}); }
+void QueueClose(int window) {
+  H().steps_.push_back(Step{Step::Close, window, 0, GadgetEvent::Click, 0, ""});
+}
+void QueueWait(int64_t ms) {
+  H().steps_.push_back(Step{Step::Wait, -1, 0, GadgetEvent::Click, ms, ""});
+}
 void QueueSet(int gadget, std::string_view value) {
   H().steps_.push_back(Step{Step::Set, gadget, 0, GadgetEvent::Change, 0, std::string(value)});
 }
-size_t PendingSteps() { return H().steps_.size(); }
+size_t PendingSteps() {
+  return H().steps_.size();
+}
 
-bool LoadScriptText(std::string_view text, std::string* error) { return H().LoadText(text, error); }
-bool LoadScriptFile(const std::string& path, std::string* error) { return H().LoadFile(path, error); }
-void SetLogFile(const std::string& path) { H().log_path_ = path; }
+bool LoadScriptText(std::string_view text, std::string* error) {
+  return H().LoadText(text, error);
+}
+bool LoadScriptFile(const std::string& path, std::string* error) {
+  return H().LoadFile(path, error);
+}
+void SetLogFile(const std::string& path) {
+  H().log_path_ = path;
+}
 
-const std::vector<BoxRecord>& Boxes() { return H().boxes_; }
+const std::vector<BoxRecord>& Boxes() {
+  return H().boxes_;
+}
 
 std::vector<int> OpenWindows() {
   std::vector<int> out;
@@ -919,6 +1023,8 @@ std::vector<Shortcut> Shortcuts(int window) {
   auto* w = H().Win(window);
   return w ? w->shortcuts : std::vector<Shortcut>{};
 }
-std::string MenuOutline(int window) { return H().Outline(window); }
+std::string MenuOutline(int window) {
+  return H().Outline(window);
+}
 
 }  // namespace vc::ui::headless

@@ -49,9 +49,9 @@ Backend& Instance();
 void Reset();
 
 // Answers for the next boxes, in order.
-void QueueAnswer(Answer answer);                // a message box; Cancel also cancels the others
-void QueueTextAnswer(std::string_view text);    // an input box confirmed with this text
-void QueuePathAnswer(std::string_view path);    // a chooser
+void QueueAnswer(Answer answer);              // a message box; Cancel also cancels the others
+void QueueTextAnswer(std::string_view text);  // an input box confirmed with this text
+void QueuePathAnswer(std::string_view path);  // a chooser
 size_t PendingAnswers();
 
 // Steps played by the next event waits, in order (the script lines of the same names).
@@ -73,7 +73,7 @@ void SetLogFile(const std::string& path);  // "" stops logging
 
 // Every box shown since Reset(), in order.
 struct BoxRecord {
-  std::string kind;    // "message", "input", "file", "save", "folder"
+  std::string kind;  // "message", "input", "file", "save", "folder"
   std::string title;
   std::string text;    // message or prompt
   std::string preset;  // input box preset, chooser start folder
@@ -85,8 +85,8 @@ const std::vector<BoxRecord>& Boxes();
 // State the toolkit would show, for assertions.
 std::vector<int> OpenWindows();  // by number
 int WindowParent(int window);
-int GadgetWindow(int gadget);    // -1 when no such gadget
-int GadgetFont(int gadget);      // 0 when none was set
+int GadgetWindow(int gadget);        // -1 when no such gadget
+int GadgetFont(int gadget);          // 0 when none was set
 std::string GadgetName(int gadget);  // the accessible name it would get
 bool IsGadgetDisabled(int gadget);
 struct Font {

@@ -8,6 +8,7 @@
 #include "ui/wx/wx_backend.h"
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
@@ -21,12 +22,11 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
-#include <wx/statusbr.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
 #include <wx/timer.h>
-#include <wx/button.h>
 
 #include <algorithm>
 #include <deque>
@@ -39,8 +39,12 @@
 namespace vc::ui::wx {
 namespace {
 
-wxString W(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
-std::string U(const wxString& s) { return s.utf8_string(); }
+wxString W(std::string_view s) {
+  return wxString::FromUTF8(s.data(), s.size());
+}
+std::string U(const wxString& s) {
+  return s.utf8_string();
+}
 
 // CR LF (the language texts' line break) shows as a stray character in GTK's views.
 wxString Lines(std::string_view s) {
@@ -115,18 +119,30 @@ class WxBackend final : public Backend {
   Answer MessageBox(std::string_view title, std::string_view text, Buttons buttons) override {
     long style = wxCENTRE;
     switch (buttons) {
-      case Buttons::Ok: style |= wxOK; break;
-      case Buttons::OkCancel: style |= wxOK | wxCANCEL; break;
-      case Buttons::YesNo: style |= wxYES_NO; break;
-      case Buttons::YesNoCancel: style |= wxYES_NO | wxCANCEL; break;
+      case Buttons::Ok:
+        style |= wxOK;
+        break;
+      case Buttons::OkCancel:
+        style |= wxOK | wxCANCEL;
+        break;
+      case Buttons::YesNo:
+        style |= wxYES_NO;
+        break;
+      case Buttons::YesNoCancel:
+        style |= wxYES_NO | wxCANCEL;
+        break;
     }
     wxMessageDialog box(BoxParent(), Lines(text), W(title), style);
     const int rc = box.ShowModal();
     switch (rc) {
-      case wxID_OK: return Answer::Ok;
-      case wxID_YES: return Answer::Yes;
-      case wxID_NO: return Answer::No;
-      default: return buttons == Buttons::YesNo ? Answer::No : buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+      case wxID_OK:
+        return Answer::Ok;
+      case wxID_YES:
+        return Answer::Yes;
+      case wxID_NO:
+        return Answer::No;
+      default:
+        return buttons == Buttons::YesNo ? Answer::No : buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
     }
   }
 
@@ -172,7 +188,14 @@ class WxBackend final : public Backend {
   // ---- waiting ----
   void Wake() override {
     std::lock_guard lock(alive_mutex_);
-    if (alive_ && wxTheApp) wxTheApp->CallAfter([] { detail::RunPosted(); });
+    // The posted work runs in whatever loop is running (also a native box's); the wait then
+    // returns, so the neutral layer also sees a signal's close request.
+    if (alive_ && wxTheApp) {
+      wxTheApp->CallAfter([this] {
+        detail::RunPosted();
+        if (!waits_.empty()) waits_.back()->loop->ScheduleExit();
+      });
+    }
   }
 
   std::optional<Event> Wait(int64_t timeout_ms, bool* timed_out) override {
@@ -434,7 +457,8 @@ class WxBackend final : public Backend {
         }
         break;
       }
-      case GadgetKind::TrackBar: break;
+      case GadgetKind::TrackBar:
+        break;
     }
   }
 
@@ -443,17 +467,21 @@ class WxBackend final : public Backend {
     if (!g) return "";
     switch (g->kind) {
       case GadgetKind::Button:
-      case GadgetKind::Text: return U(wxControl::RemoveMnemonics(g->control->GetLabel()));
+      case GadgetKind::Text:
+        return U(wxControl::RemoveMnemonics(g->control->GetLabel()));
       case GadgetKind::String:
-      case GadgetKind::Editor: return U(static_cast<wxTextCtrl*>(g->control)->GetValue());
-      case GadgetKind::ComboBox: return U(static_cast<wxComboBox*>(g->control)->GetValue());
+      case GadgetKind::Editor:
+        return U(static_cast<wxTextCtrl*>(g->control)->GetValue());
+      case GadgetKind::ComboBox:
+        return U(static_cast<wxComboBox*>(g->control)->GetValue());
       case GadgetKind::Choice:
       case GadgetKind::ListView:
       case GadgetKind::ListIcon: {
         const int row = GetGadgetState(gadget);
         return row >= 0 ? GetGadgetItemText(gadget, row, -1) : "";
       }
-      case GadgetKind::TrackBar: return "";
+      case GadgetKind::TrackBar:
+        return "";
     }
     return "";
   }
@@ -463,14 +491,17 @@ class WxBackend final : public Backend {
     if (!g) return;
     Quiet q(this);
     if (g->kind == GadgetKind::TrackBar) {
-      static_cast<wxSlider*>(g->control)->SetValue(std::clamp(state, g->spec.min, std::max(g->spec.min, g->spec.max)));
+      static_cast<wxSlider*>(g->control)
+          ->SetValue(std::clamp(state, g->spec.min, std::max(g->spec.min, g->spec.max)));
       return;
     }
     if (state >= CountGadgetItems(gadget)) state = -1;
     if (g->kind == GadgetKind::ListIcon) {
       auto* dv = static_cast<wxDataViewListCtrl*>(g->control);
-      if (state < 0) dv->UnselectAll();
-      else dv->SelectRow(state);
+      if (state < 0)
+        dv->UnselectAll();
+      else
+        dv->SelectRow(state);
     } else if (auto* ic = Items(*g)) {
       ic->SetSelection(state < 0 ? wxNOT_FOUND : state);
     }
@@ -479,7 +510,8 @@ class WxBackend final : public Backend {
     Gad* g = FindGad(gadget);
     if (!g) return -1;
     if (g->kind == GadgetKind::TrackBar) return static_cast<wxSlider*>(g->control)->GetValue();
-    if (g->kind == GadgetKind::ListIcon) return static_cast<wxDataViewListCtrl*>(g->control)->GetSelectedRow();
+    if (g->kind == GadgetKind::ListIcon)
+      return static_cast<wxDataViewListCtrl*>(g->control)->GetSelectedRow();
     if (auto* ic = Items(*g)) {
       const int sel = ic->GetSelection();
       return sel == wxNOT_FOUND ? -1 : sel;
@@ -497,8 +529,10 @@ class WxBackend final : public Backend {
       auto* dv = static_cast<wxDataViewListCtrl*>(g->control);
       wxVector<wxVariant> row;
       for (const std::string& cell : SplitColumns(text, dv->GetColumnCount())) row.push_back(W(cell));
-      if (position == n) dv->AppendItem(row);
-      else dv->InsertItem(position, row);
+      if (position == n)
+        dv->AppendItem(row);
+      else
+        dv->InsertItem(position, row);
     } else if (auto* ic = Items(*g)) {
       ic->Insert(W(text), position);
     }
@@ -507,15 +541,19 @@ class WxBackend final : public Backend {
     Gad* g = FindGad(gadget);
     if (!g || position < 0 || position >= CountGadgetItems(gadget)) return;
     Quiet q(this);
-    if (g->kind == GadgetKind::ListIcon) static_cast<wxDataViewListCtrl*>(g->control)->DeleteItem(position);
-    else if (auto* ic = Items(*g)) ic->Delete(position);
+    if (g->kind == GadgetKind::ListIcon)
+      static_cast<wxDataViewListCtrl*>(g->control)->DeleteItem(position);
+    else if (auto* ic = Items(*g))
+      ic->Delete(position);
   }
   void ClearGadgetItems(int gadget) override {
     Gad* g = FindGad(gadget);
     if (!g) return;
     Quiet q(this);
-    if (g->kind == GadgetKind::ListIcon) static_cast<wxDataViewListCtrl*>(g->control)->DeleteAllItems();
-    else if (auto* ic = Items(*g)) ic->Clear();
+    if (g->kind == GadgetKind::ListIcon)
+      static_cast<wxDataViewListCtrl*>(g->control)->DeleteAllItems();
+    else if (auto* ic = Items(*g))
+      ic->Clear();
   }
   int CountGadgetItems(int gadget) override {
     Gad* g = FindGad(gadget);
@@ -696,20 +734,30 @@ class WxBackend final : public Backend {
     const int k = e.GetKeyCode();
     switch (k) {
       case WXK_RETURN:
-      case WXK_NUMPAD_ENTER: return key::Return;
-      case WXK_ESCAPE: return key::Escape;
+      case WXK_NUMPAD_ENTER:
+        return key::Return;
+      case WXK_ESCAPE:
+        return key::Escape;
       case WXK_UP:
-      case WXK_NUMPAD_UP: return key::Up;
+      case WXK_NUMPAD_UP:
+        return key::Up;
       case WXK_DOWN:
-      case WXK_NUMPAD_DOWN: return key::Down;
+      case WXK_NUMPAD_DOWN:
+        return key::Down;
       case WXK_SPACE:
-      case WXK_NUMPAD_SPACE: return key::Space;
+      case WXK_NUMPAD_SPACE:
+        return key::Space;
       case WXK_DELETE:
-      case WXK_NUMPAD_DELETE: return key::Delete;
-      case WXK_F1: return key::F1;
-      case WXK_NUMPAD_ADD: return '+';
-      case WXK_NUMPAD_SUBTRACT: return '-';
-      default: break;
+      case WXK_NUMPAD_DELETE:
+        return key::Delete;
+      case WXK_F1:
+        return key::F1;
+      case WXK_NUMPAD_ADD:
+        return '+';
+      case WXK_NUMPAD_SUBTRACT:
+        return '-';
+      default:
+        break;
     }
     if (k >= WXK_NUMPAD0 && k <= WXK_NUMPAD9) return '0' + (k - WXK_NUMPAD0);
     if (k >= 'A' && k <= 'Z') return k - 'A' + 'a';
@@ -772,10 +820,14 @@ class WxBackend final : public Backend {
   }
   static wxItemContainer* Items(Gad& g) {
     switch (g.kind) {
-      case GadgetKind::Choice: return static_cast<wxChoice*>(g.control);
-      case GadgetKind::ComboBox: return static_cast<wxComboBox*>(g.control);
-      case GadgetKind::ListView: return static_cast<wxListBox*>(g.control);
-      default: return nullptr;
+      case GadgetKind::Choice:
+        return static_cast<wxChoice*>(g.control);
+      case GadgetKind::ComboBox:
+        return static_cast<wxComboBox*>(g.control);
+      case GadgetKind::ListView:
+        return static_cast<wxListBox*>(g.control);
+      default:
+        return nullptr;
     }
   }
 
@@ -797,7 +849,9 @@ class WxBackend final : public Backend {
   bool alive_ = true;
 };
 
-void WaitTimer::Notify() { backend_->TimerFired(); }
+void WaitTimer::Notify() {
+  backend_->TimerFired();
+}
 
 }  // namespace
 

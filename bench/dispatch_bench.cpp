@@ -1,0 +1,83 @@
+// From a decoded VirtualDJ message to the text handed to the synthesizer: ProcessMidiData with the
+// tagged-text announcer, the command table, the formatters and the speech layer, the synthesizer
+// being the recording engine. Reported as the counters median_us and p99_us.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "announcer/announcer.h"
+#include "core/globals.h"
+#include "link/commands.h"
+#include "link/dispatch/dispatch.h"
+#include "platform/clock.h"
+#include "platform/synth.h"
+#include "speech/speech.h"
+
+namespace {
+
+namespace synth = vc::platform::synth;
+namespace clk = vc::platform::clock;
+using Clock = std::chrono::steady_clock;
+
+bool Prepare(benchmark::State& state) {
+  clk::UseFakeClock(1'000'000);
+  synth::UseRecordingEngine();
+  vc::speech::SetSpeechDefaults();
+  vc::core::ResetGlobals();
+  vc::link::ResetDispatchState();
+  vc::announcer::ResetState();
+  if (!vc::speech::InitSpeech() || !vc::announcer::InitTagPattern() || !vc::link::SetupCommandData()) {
+    state.SkipWithError("set-up failed");
+    return false;
+  }
+  vc::core::G().VDJConnected = 1;
+  vc::core::G().AutoVolume = 1;
+  return true;
+}
+
+// Runs each message in turn; every one must reach the synthesizer.
+void Run(benchmark::State& state, const std::string& header, const std::vector<std::string>& payloads) {
+  std::vector<double> us;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string& payload = payloads[i++ % payloads.size()];
+    clk::AdvanceFakeClock(5000);  // past the hold of the previous message
+    synth::ClearRecording();
+    auto t0 = Clock::now();
+    vc::link::ProcessMidiData(header, payload, static_cast<int>(payload.size()));
+    double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    us.push_back(seconds * 1e6);
+    if (synth::SpokenTexts().empty()) {
+      state.SkipWithError("nothing was spoken");
+      return;
+    }
+  }
+  if (us.empty()) return;
+  std::sort(us.begin(), us.end());
+  state.counters["median_us"] = us[us.size() / 2];
+  state.counters["p99_us"] = us[us.size() * 99 / 100];
+}
+
+void LoadedDeckText(benchmark::State& state) {
+  if (!Prepare(state)) return;
+  Run(state, "F0213F110701",
+      {"<TY:audio:><TI:Blue Monday:><AR:New Order:><BP:130.0:><KY:Am:><LE:7:29:><YR:1983:>",
+       "<TY:audio:><TI:Around the World:><AR:Daft Punk:><BP:121.3:><KY:F#m:><LE:7:09:><YR:1997:>"});
+}
+BENCHMARK(LoadedDeckText)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+void CommandValue(benchmark::State& state) {
+  if (!Prepare(state)) return;
+  const std::string header = vc::link::CommandAt(vc::link::FindCommandByName("@DeckOneVolume@"))->sysexId;
+  vc::link::ProcessMidiData(header, "0.5", 3);  // the first value is only stored
+  Run(state, header, {"0.25", "0.75", "0.5"});
+}
+BENCHMARK(CommandValue)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
