@@ -32,6 +32,7 @@ const std::set<std::string>& SameInEveryLanguage() {
 std::set<std::string> SameIn(const std::string& id) {
   // Words spelt the same in that language.
   if (id == "es") return {"audio", "error", "karaoke", "sampler", "tempo"};
+  if (id == "bz") return {"deck", "sampler", "slot", "volume"};
   return {};
 }
 
