@@ -4,7 +4,8 @@
 // Beyond never failing: when the text is well-formed XML and the key's element stands in it once
 // (its tags appear nowhere else, so not in a comment, CDATA or nested in itself), every edited
 // text is well-formed too, and a value set reads back.
-#include <expat.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <cstdint>
 #include <string>
@@ -27,17 +28,22 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && vdj::text::FindNoCase(a, b) == 0;
 }
 
+void CountElements(xmlNode* node, Count* count) {
+  for (; node; node = node->next) {
+    if (node->type != XML_ELEMENT_NODE) continue;
+    if (EqualsNoCase(reinterpret_cast<const char*>(node->name), count->key)) ++count->elements;
+    CountElements(node->children, count);
+  }
+}
+
 // Whether text is well-formed XML; counts the elements named key (ASCII case ignored).
 bool WellFormed(std::string_view text, Count* count) {
-  XML_Parser parser = XML_ParserCreate(nullptr);
-  XML_SetUserData(parser, count);
-  XML_SetStartElementHandler(parser, [](void* user, const XML_Char* name, const XML_Char**) {
-    auto* c = static_cast<Count*>(user);
-    if (c && EqualsNoCase(name, c->key)) ++c->elements;
-  });
-  bool ok = XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK;
-  XML_ParserFree(parser);
-  return ok;
+  xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "settings.xml", nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (!doc) return false;
+  if (count) CountElements(xmlDocGetRootElement(doc), count);
+  xmlFreeDoc(doc);
+  return true;
 }
 
 // How often "<key" or "</key" (ASCII case ignored) followed by a blank, "/" or ">" stands in text.
