@@ -1,0 +1,229 @@
+#include "vdjfiles/vdjfiles.h"
+
+#include <array>
+
+#include "core/embedded.h"
+#include "core/globals.h"
+#include "core/hooks.h"
+#include "language/language.h"
+#include "language/text.h"
+#include "link/commands.h"
+#include "platform/fs.h"
+#include "ui/ui.h"
+#include "vdj/install.h"
+#include "vdj/text.h"
+#include "vdjfiles/internal.h"
+
+namespace vc::vdjfiles {
+
+namespace fs = platform::fs;
+using lang::ReplaceAll;
+
+namespace detail {
+
+std::string_view Embedded(std::string_view path) {
+  auto data = core::EmbeddedFile(std::string("vdjfiles/") + std::string(path));
+  return data ? *data : std::string_view();
+}
+
+std::string DocsPath(std::string_view folder, std::string_view name) {
+  std::string path = vdj::state().VDJDocsPath + core::kPathSep + std::string(folder);
+  if (!name.empty()) path += core::kPathSep + std::string(name);
+  return path;
+}
+
+void BackUp(const std::string& path) {
+  if (fs::FileSize(path) >= 0) fs::CopyFile(path, path + ".bak");
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr std::string_view kPresetCommands = "<!-- Preset Commands -->";
+constexpr std::string_view kBrowserTagsPlaceholder = "&lt;%%SONGBROWSERTAGS%%>";
+constexpr std::size_t kShortText = 20000;
+
+// The common failure of the regeneration: the box, the log lines, the common exit.
+void Fail(std::string_view lang_key, std::string_view log_line) {
+  ui::MessageBox(lang::Text("LangError"), ReplaceAll(lang::Text(lang_key), "^", "\r"));
+  core::DebugLog("Add", log_line);
+  core::DebugLog("Finish", "");
+  core::FatalExit(1);
+}
+
+void FailQuietly(std::string_view log_line) {
+  core::DebugLog("Add", log_line);
+  core::DebugLog("Finish", "");
+  core::FatalExit(1);
+}
+
+// A folder of the documents folder, created when missing. False (after Fail) when it cannot be.
+bool EnsureFolder(std::string_view folder, std::string_view lang_key, std::string_view create_log,
+                  std::string_view after_log) {
+  const std::string path = detail::DocsPath(folder);
+  if (!fs::IsFolder(path) && !fs::CreateFolder(path)) {
+    Fail(lang_key, create_log);
+    return false;
+  }
+  if (!fs::IsFolder(path)) {
+    Fail(lang_key, after_log);
+    return false;
+  }
+  return true;
+}
+
+std::string OneLine(std::string text) { return ReplaceAll(ReplaceAll(text, "\r\n", ""), "\t", ""); }
+
+void WarnShort(std::string_view what) {
+  ui::MessageBox(lang::Text("LangError"),
+                 "Problem creating " + std::string(what) +
+                     ". Use the 'Restart the application, and use the 'Reset Device Mapper Option in the tools menu.");
+}
+
+bool DeviceStage() {
+  if (!EnsureFolder("Devices", "LangVDJDeviceFolderNotFound", "VirtualDJ Device Folder Not Found",
+                    "VirtualDJ Device Folder Not Found"))
+    return false;
+  std::string text(detail::Embedded("device.xml"));
+  text = ReplaceAll(text, "sysexid=\"F07E7F0601F7\" ", " ");
+  text = ReplaceAll(text, kPresetCommands, link::DeviceCommandText());
+  if (text.size() < kShortText) WarnShort("Device File");
+  if (!fs::WriteFileAtomic(detail::DocsPath("Devices", "Kestrovan.xml"), OneLine(text) + "\n")) {
+    Fail("LangErrorCreatingDeviceFIle", "Error Creating VDJ Device FIle.");
+    return false;
+  }
+  return true;
+}
+
+bool MapperStage() {
+  if (!EnsureFolder("Mappers", "LangVDJMappersFolderNotFound", "VirtualDJ Mapper Folder Not Found",
+                    "VirtualDJ Mappers Folder Not Found."))
+    return false;
+  std::string text(detail::Embedded("mapper.xml"));
+  text = ReplaceAll(text, kPresetCommands, link::MapperCommandText());
+  // The template keeps its tagged texts escaped ("&lt;TY:"), so the file stays well-formed XML.
+  text = ReplaceAll(text, kBrowserTagsPlaceholder,
+                    ReplaceAll(BrowserTagsToScript(core::G().BrowserTags.Get()), "<", "&lt;"));
+  const auto language = lang::Current();
+  for (const auto& pair : language->DeviceMapperLangList) {
+    if (pair.key.empty()) continue;
+    text = ReplaceAll(text, "%%" + pair.key + "%%", EscapeForScriptString(pair.text));
+  }
+  if (text.size() < kShortText) WarnShort("Device Mapper File");
+  if (!fs::WriteFileAtomic(detail::DocsPath("Mappers", "Kestrovan.xml"), OneLine(text) + "\n")) {
+    Fail("LangErrorCreatingDeviceMapperFIle", "Caannot Create Kestrovan Mapper FIle");
+    return false;
+  }
+  return true;
+}
+
+bool KeyboardMapStage() {
+  std::string text = ConvertKeyMapForMac(detail::Embedded("keymaps/AccessKeys.xml"));
+  text = FillKeyMapVariables(text);
+  if (!fs::WriteFileAtomic(detail::DocsPath("Mappers", "KEYBOARD - AccessKeys.xml"), text + "\n")) {
+    Fail("LangErrorCreatingAccessKeysFile", "Cannot Create AccessKeys Map File");
+    return false;
+  }
+  return true;
+}
+
+// The built-in pages, in the order they are written.
+constexpr std::array<std::string_view, 7> kPadPages = {
+    "KestroVan.xml",         "hotcues.xml", "equalizer.xml", "Dub Loop.xml", "Kestrovan Effects.xml",
+    "Kestrovan Mic Sampler aux Effects.xml", "Accessibility.xml"};
+
+}  // namespace
+
+void InstallHooks() {
+  vdj::state().write_device_files = [] { XtractVDJFiles(1, 0); };
+}
+
+void XtractVDJFiles(int /*force*/, int removeCustomKeymap) {
+  if (vdj::state().VDJDocsPath.empty()) {
+    FailQuietly("Error No VDJ Docs Path.");
+    return;
+  }
+  if (!vdj::state().write_device_files) InstallHooks();
+  if (removeCustomKeymap) {
+    // Moved aside rather than deleted: the user's own keys stay recoverable.
+    const std::string custom = CustomAccessKeysPath();
+    if (fs::FileSize(custom) >= 0) {
+      fs::Rename(custom, custom + ".bak");
+      fs::DeleteFile(custom);
+    }
+  }
+  if (!fs::IsFolder(vdj::state().VDJDocsPath)) {
+    Fail("LangVDJSettingsFileNotFound", "VDJ Settings FIle Not Found.");
+    return;
+  }
+  if (!DeviceStage() || !MapperStage() || !KeyboardMapStage()) return;
+  UpdateCustomAccessKeys();
+  XtractPadPages(0);
+}
+
+void RemoveDeviceFiles() {
+  if (vdj::state().VDJDocsPath.empty()) return;
+  fs::DeleteFile(detail::DocsPath("Devices", "Kestrovan.xml"));
+  fs::DeleteFile(detail::DocsPath("Mappers", "Kestrovan.xml"));
+}
+
+void XtractPadPages(int force) {
+  if (vdj::state().VDJDocsPath.empty()) {
+    core::FatalExit(1);
+    return;
+  }
+  if (!fs::IsFolder(vdj::state().VDJDocsPath) || !fs::IsFolder(detail::DocsPath("Pads"))) return;
+  const std::string obsolete = detail::DocsPath("Pads", "KestroVan Custom.xml");
+  if (fs::FileSize(obsolete) > 0) fs::DeleteFile(obsolete);
+  for (std::string_view name : kPadPages) {
+    const std::string_view page = detail::Embedded(std::string("pads/") + std::string(name));
+    const std::string path = detail::DocsPath("Pads", name);
+    if (force == 1 || fs::FileSize(path) != static_cast<int64_t>(page.size())) fs::WriteFileAtomic(path, page);
+  }
+}
+
+const std::vector<BrowserTagRow>& BrowserTagTable() {
+  static const std::vector<BrowserTagRow> table = [] {
+    const std::array<std::array<const char*, 3>, 13> rows = {{{"TY", "Type", "type"},
+                                                             {"TI", "Title", "title"},
+                                                             {"AR", "Artist", "artist"},
+                                                             {"BP", "Tempo / BPM", "bpm"},
+                                                             {"LE", "Length", "length"},
+                                                             {"YR", "Year", "year"},
+                                                             {"AL", "Album", "album"},
+                                                             {"KY", "Key", "key"},
+                                                             {"HM", "Harmonic Key", "harmonic"},
+                                                             {"CM", "Comment", "comment"},
+                                                             {"TR", "Track Number", "track"},
+                                                             {"FN", "File Name", "filename"},
+                                                             {"GN", "Genre", "genre"}}};
+    std::vector<BrowserTagRow> out;
+    for (const auto& r : rows) {
+      const std::string tag = r[0];
+      out.push_back({"<" + tag + ">", r[1], "<" + tag + ":`get_browsed_song '" + r[2] + "'`:>"});
+    }
+    return out;
+  }();
+  return table;
+}
+
+std::string BrowserTagsToScript(std::string_view tagOrder) {
+  std::string text(tagOrder);
+  for (const auto& row : BrowserTagTable()) text = ReplaceAll(text, row.tag, row.query);
+  return text;
+}
+
+std::string EscapeForScriptString(std::string_view text) {
+  std::string kept;
+  for (char c : text)
+    if (c != '"' && c != '\'' && c != '`') kept += c;
+  return vdj::text::EscapeXml(kept);
+}
+
+void WriteContributedKeyMap(const std::string& /*id*/) {}
+void DownloadCustomKeymap(const std::string& /*id*/) {}
+void ImportControllerMap() {}
+void EditControllerMap() {}
+
+}  // namespace vc::vdjfiles

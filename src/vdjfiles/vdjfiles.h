@@ -1,0 +1,75 @@
+#pragma once
+// The files Vocentra writes into VirtualDJ's documents folder: the device definition and mapper
+// that make VirtualDJ send its displays, the accessible and custom keyboard maps, and the built-in
+// pad pages. Main thread only, except the custom map's mark readers (any thread).
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vc::vdjfiles {
+
+// ---- Regeneration ----
+
+// Rewrites Devices/Kestrovan.xml, Mappers/Kestrovan.xml and Mappers/KEYBOARD - AccessKeys.xml,
+// brings the custom keyboard map up to date and installs the built-in pad pages. force changes
+// nothing (every call rewrites everything); removeCustomKeymap first moves the custom map aside
+// (to its ".bak"), so the default custom map is installed afresh. A folder or file that cannot be
+// written shows the error box and takes the common exit; the call then returns at once.
+void XtractVDJFiles(int force, int removeCustomKeymap);
+// Deletes the device definition and the mapper (the end of every run). Failures are ignored.
+void RemoveDeviceFiles();
+// Writes the built-in pad pages into Pads (never created here): with force 1 every page, otherwise
+// only those whose file has another size than the built-in page. Also removes the obsolete
+// "KestroVan Custom.xml" when it holds anything. An empty VirtualDJ path takes the common exit.
+void XtractPadPages(int force);
+// Makes LaunchVirtualDJ rewrite the files before VirtualDJ starts. XtractVDJFiles installs it too.
+void InstallHooks();
+
+// ---- Texts (no files touched, except where said) ----
+
+struct BrowserTagRow {
+  std::string tag;    // "<TY>"
+  std::string label;  // "Type"
+  std::string query;  // "<TY:`get_browsed_song 'type'`:>"
+};
+// The items of a browsed song that can be announced, in their fixed order.
+const std::vector<BrowserTagRow>& BrowserTagTable();
+// The announced-items order ("<TY><TI><AR>") turned into VirtualDJ's query text.
+std::string BrowserTagsToScript(std::string_view tagOrder);
+
+// Windows key names of a keyboard map turned into VirtualDJ's macOS names.
+std::string ConvertKeyMapForMac(std::string_view text);
+// Requests to announce a pad's or sampler slot's name turned into pulses of the script variables
+// that the command displays watch.
+std::string ConvertPadNameAnnouncements(std::string_view text);
+// Fills a keyboard map's placeholders from the preferences, the quick-select slots, the custom
+// map's title and settings.xml (read quietly).
+std::string FillKeyMapVariables(std::string_view text);
+// A text made safe to stand inside a VirtualDJ script string in an XML attribute: quotes and
+// backquotes (which would end the string or start an expression) dropped, then XML-escaped.
+std::string EscapeForScriptString(std::string_view text);
+
+// ---- The custom keyboard map ----
+
+// Mappers/KEYBOARD - CustomAccessKeys.xml ("" without a VirtualDJ folder).
+std::string CustomAccessKeysPath();
+// The identifier mark, "No ID" when absent or empty. Any thread.
+std::string GetCustomAccessKeysId();
+// The version mark as a number, 0 when absent or not a number. Any thread.
+float GetCustomAccessKeysVersion();
+// Installs the default custom map when there is none, otherwise renews the program's start-up line
+// and switch key in it and fills its placeholders. The previous file is kept as its ".bak".
+void UpdateCustomAccessKeys();
+// Writes the built-in default custom map and removes the contributed map's help page.
+void InstallDefaultCustomAccessKeys();
+// Menu item: asks, lets the user choose a keyboard map, installs it as the custom map and offers to
+// make it VirtualDJ's keyboard map.
+void ImportCustomAccessKeys();
+
+// ---- Entry points of later work; they return at once for now ----
+void WriteContributedKeyMap(const std::string& id);
+void DownloadCustomKeymap(const std::string& id);
+void ImportControllerMap();
+void EditControllerMap();
+
+}  // namespace vc::vdjfiles
