@@ -7,7 +7,10 @@
 #include "core/embedded.h"
 #include "fixture.h"
 #include "language/text.h"
+#include "core/globals.h"
+#include "language/language_io.h"
 #include "link/commands.h"
+#include "ui/headless/headless.h"
 
 namespace vc::lang {
 namespace {
@@ -21,16 +24,15 @@ std::vector<std::string> BuiltInIds() {
   return ids;
 }
 
-// Words that are the same in the translation: names of products and the DJ's own terms.
+// Names that no translation changes.
 const std::set<std::string>& SameInEveryLanguage() {
-  static const std::set<std::string> words = {"bpm", "dj", "vdj", "virtualdj", "midi", "nvda", "jaws",
-                                              "kestrovan", "loopmidi", "loopbe", "iac", "osx", "mp3", "ogg"};
+  static const std::set<std::string> words = {"bpm", "dj", "vdj", "virtualdj", "midi", "nvda", "jaws", "kestrovan"};
   return words;
 }
 std::set<std::string> SameIn(const std::string& id) {
-  // Words borrowed unchanged from English by DJs of that language.
-  if (id == "es") return {"audio", "sampler", "karaoke", "pad", "pads", "automix", "stems", "loop", "cue"};
-  if (id == "bz") return {"sampler", "pad", "pads", "automix", "stems", "loop", "cue", "volume", "delay", "sidelist"};
+  // Words spelt the same in that language.
+  if (id == "es") return {"audio", "error", "karaoke", "sampler", "tempo"};
+  if (id == "bz") return {"deck", "sampler", "slot", "volume"};
   return {};
 }
 
@@ -45,6 +47,7 @@ std::string Lower(std::string_view text) {
 bool HasWordsToTranslate(const std::string& english, const std::set<std::string>& same) {
   static const std::regex word("[A-Za-z]+");
   std::string text = std::regex_replace(english, std::regex("@[^@ ]*@"), " ");
+  std::erase(text, '&');  // a menu's access key marks a letter inside its word
   for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it) {
     std::string w = Lower(it->str());
     if (!SameInEveryLanguage().count(w) && !same.count(w)) return true;
@@ -165,6 +168,35 @@ TEST_F(CommandSentences, SpanishReplacesTheSentencesAndEnglishRestoresThem) {
   for (size_t i = 0; i < link::CommandCount(); ++i)
     EXPECT_EQ(link::CommandTemplate(i), link::EnglishCommandTemplate(i)) << link::CommandAt(i)->name;
   EXPECT_EQ(Text("LangConnectedToVirtualDJ"), "Connected to Virtual DJ");
+}
+
+TEST_F(CommandSentences, ExportThenImportGivesBackEveryText) {
+  ASSERT_TRUE(link::SetupCommandData());
+  TestMode(true);
+  NewerBuild(false);
+  ASSERT_TRUE(ApplyLanguage("es"));
+  ASSERT_TRUE(link::ApplyCommandLanguage("es"));
+  core::G().LanguageID.Set("es");
+  auto spanish = Current();
+  auto templates = link::CommandList();
+  ExportLanguageFile();
+  ui::headless::QueuePathAnswer(folder_ + "Documents/VDJ Language File (es).txt");
+  ASSERT_EQ(ImportLanguageFile(1, 1), 1);
+
+  ASSERT_TRUE(ApplyLanguage("en"));
+  link::ApplyCommandLanguage("en");
+  ASSERT_TRUE(ApplyLanguage("test"));
+  ASSERT_TRUE(link::ApplyCommandLanguage("test"));
+  auto test = Current();
+  EXPECT_EQ(test->texts, spanish->texts);
+  ASSERT_EQ(test->AccessKeysLangList.size(), spanish->AccessKeysLangList.size());
+  for (size_t i = 0; i < test->AccessKeysLangList.size(); ++i)
+    EXPECT_EQ(test->AccessKeysLangList[i].text, spanish->AccessKeysLangList[i].text) << spanish->AccessKeysLangList[i].key;
+  for (size_t i = 0; i < test->DeviceMapperLangList.size(); ++i)
+    EXPECT_EQ(test->DeviceMapperLangList[i].text, spanish->DeviceMapperLangList[i].text);
+  for (size_t i = 0; i < templates.size(); ++i) EXPECT_EQ(link::CommandTemplate(i), templates[i].template_) << templates[i].name;
+  EXPECT_EQ(ErrorLog(), "");
+  core::G().LanguageID.Set("en");
 }
 
 }  // namespace

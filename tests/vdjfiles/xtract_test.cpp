@@ -50,7 +50,7 @@ TEST_F(Xtract, TranslatedMapperWordsAreEscapedIntoTheMapper) {
            "\xEF\xBB\xBF; Language ID: \"xx\"\r\n[LangDeviceMapper]\r\n"
            "DevDeckOneLoadedWith = \"Platine 1 chargée <prête> & `prise`\"\r\n"
            "LoopingDeckOne = \"Boucle l'unique\"\r\nDevLength = \"Durée\"\r\n");
-  lang::SetFrameLinks({root + "/errors.log", program});
+  lang::SetFrameLinks({root + "/errors.log", program, docs});
   ASSERT_TRUE(lang::ApplyLanguage("xx"));
   XtractVDJFiles(1, 0);
   lang::SetFrameLinks({});
