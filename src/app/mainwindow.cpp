@@ -361,8 +361,8 @@ void ViewCustomKeymapHelp() {
 }
 
 bool CloseRequest() {
-  if (nb::IsProgramRunning("VirtualDJ", 1)) return ConfirmQuitWhileVDJRuns();
-  if (!nb::IsProgramRunning("VirtualDJ", 1) && G().VDJConnected.load() == 1)
+  if (nb::IsVirtualDJRunning()) return ConfirmQuitWhileVDJRuns();
+  if (!nb::IsVirtualDJRunning() && G().VDJConnected.load() == 1)
     ui::MessageBox("", Text("LangVDJClosedButNoDiscoonectCommand"));
   return true;
 }
@@ -517,7 +517,7 @@ bool RunMenuCommand(int command) {
       ui::ShowTextWindow("Information", nb::GetInstallationInfo(), id::kMainWindow);
       break;
     case 117:
-      quit = !nb::IsProgramRunning("VirtualDJ", 1) || ConfirmQuitWhileVDJRuns();
+      quit = !nb::IsVirtualDJRunning() || ConfirmQuitWhileVDJRuns();
       break;
     case 118:
       RestoreAndQuit(&quit);

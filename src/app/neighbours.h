@@ -19,6 +19,8 @@ std::string ReadVDJSettingsQuiet();
 bool WriteVDJSettings(const std::string& text);
 std::string ChangeVDJSettings(const std::string& name);
 bool IsProgramRunning(const std::string& name, int flag);
+// VirtualDJ's process (by its name in the installation state, "VirtualDJ").
+bool IsVirtualDJRunning();
 void LaunchVirtualDJ(const std::string& width);
 std::string AddToVDJSettingList(const std::string& text, const std::string& key, const std::string& item);
 std::string GetValueFromTags(const std::string& text, const std::string& key);

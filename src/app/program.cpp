@@ -140,7 +140,7 @@ bool StartUp() {
   StopRequested();
   nb::FindVDJDocsPath();
   Log("Check if VDJ is already Open.");
-  if (nb::IsProgramRunning("VirtualDJ", 1)) {
+  if (nb::IsVirtualDJRunning()) {
     ui::MessageBox(Text("LangVDJAlreadyRunningTitle"), Text("LangVDJAlreadyRunning"));
     RefusalSignal();
     Log("VDJ is Already running. closing.");

@@ -151,8 +151,7 @@ TEST_F(FrameTest, ExitWhileVirtualDJRunsAsksFirst) {
   char* argv[] = {arg0, nullptr};
   ASSERT_TRUE(ProgramStart(1, argv));
   ASSERT_TRUE(StartUp());
-  vdj::state().process_name = "vc_frame_test_vdj";
-  std::string exe = home_ + "/VirtualDJ";
+  std::string exe = home_ + "/" + vdj_name_;
   ASSERT_TRUE(fs::CopyFile("/bin/sleep", exe));
   chmod(exe.c_str(), 0755);
   pid_t pid = fork();

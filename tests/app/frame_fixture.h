@@ -41,6 +41,9 @@ class FrameTest : public ::testing::Test {
     WriteSettings(std::string(vdj::DefaultVDJSettingsTemplate()));
     core::ResetGlobals();
     vdj::ResetState();
+    // A name of this test's own, so VirtualDJ stand-ins of tests running beside it do not count.
+    vdj_name_ = "VirtualDJ-" + std::to_string(getpid());
+    vdj::state().process_name = vdj_name_;
     ui::headless::Reset();
     ui::headless::SetLogFile(log_);
     platform::synth::UseRecordingEngine({"en", "en-us"});
@@ -62,7 +65,7 @@ class FrameTest : public ::testing::Test {
     return boxes.empty() ? "" : boxes.back().text;
   }
 
-  std::string home_, docs_, log_;
+  std::string home_, docs_, log_, vdj_name_;
 };
 
 }  // namespace vc::app::testing

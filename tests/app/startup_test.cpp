@@ -153,7 +153,7 @@ TEST_F(RefusalTest, SecondCopyGetsOnlyTheCues) {
 
 TEST_F(RefusalTest, VirtualDJAlreadyRunning) {
   platform::midi::fake::AddSource("Kestrovan");
-  std::string exe = home_ + "/VirtualDJ";
+  std::string exe = home_ + "/" + vdj_name_;
   ASSERT_TRUE(fs::CopyFile("/bin/sleep", exe));
   chmod(exe.c_str(), 0755);
   pid_t vdj = fork();
