@@ -33,6 +33,9 @@ std::set<std::string> SameIn(const std::string& id) {
   // Words spelt the same in that language.
   if (id == "es") return {"audio", "error", "karaoke", "sampler", "tempo"};
   if (id == "bz") return {"deck", "sampler", "slot", "volume"};
+  if (id == "de") return {"album", "audio", "beatlock", "beats", "bitrate", "deck", "filter", "gain", "karaoke",
+                          "sampler", "tempo", "video"};
+  if (id == "fr") return {"action", "album", "audio", "format", "minutes", "tempo", "volume"};
   return {};
 }
 

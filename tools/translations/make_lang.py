@@ -6,10 +6,11 @@ in any order. The keys, their sections and their order come from data/language/e
 data/link/commands.tsv; every key must have its text. The output is a language file: byte-order
 mark, CR LF line ends, header comments, the 25 sections.
 
-Usage: tools/translations/make_lang.py es bz
+Usage: tools/translations/make_lang.py es bz de fr
 """
 import re
 import sys
+from collections import Counter
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -52,6 +53,15 @@ def markers(text):
     return sorted(re.findall(r"@[^@ ]*@|\^", text))
 
 
+def ends(text):
+    # The blanks at either end, where the code joins the text to a value.
+    return text[: len(text) - len(text.lstrip())], text[len(text.rstrip()):]
+
+
+def numbers(text):
+    return re.findall(r"\d+", text)
+
+
 def build(lang_id):
     sections, english = english_sections()
     texts = {}
@@ -70,6 +80,12 @@ def build(lang_id):
             problems.append(f"double quote in {key}")
         elif markers(text) != markers(english[key]):
             problems.append(f"markers differ in {key}: {text}")
+        elif len(text) < 2:
+            problems.append(f"{key} is shorter than two characters, so English would be spoken")
+        elif ends(text) != ends(english[key]):
+            problems.append(f"the blanks at either end differ in {key}: '{text}'")
+        elif Counter(numbers(text)) - Counter(numbers(english[key])):
+            problems.append(f"{key} has a number its English text lacks: {text}")
     problems += [f"missing {key}" for key in english if key not in texts]
     if problems:
         sys.exit("\n".join(f"{lang_id}: {p}" for p in problems))
@@ -83,6 +99,11 @@ def build(lang_id):
         lines += [f'{key} = "{texts[key]}"' for key in keys]
     lines += [f"; {note}" for note in CLOSING]
     data = "\ufeff\r\n" + "".join(line + "\r\n" for line in lines)
+    # The look-up takes the first place where 'key = "' stands, in any line.
+    for key in english:
+        at = data.find(f'{key} = "')
+        if data[at - 1] != "\n":
+            sys.exit(f"{lang_id}: {key} is first found inside another line")
     (ROOT / f"data/language/{lang_id}.lang").write_bytes(data.encode("utf-8"))
 
 
