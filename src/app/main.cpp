@@ -1,6 +1,3 @@
-#include <cstdio>
+#include "app/program.h"
 
-int main() {
-  std::puts("Vocentra");
-  return 0;
-}
+int main(int argc, char** argv) { return vc::app::MainProgram(argc, argv); }

@@ -1,0 +1,714 @@
+#include "app/mainwindow.h"
+
+#include <ctime>
+#include <thread>
+
+#include "app/debuglog.h"
+#include "app/neighbours.h"
+#include "app/preferences.h"
+#include "app/program.h"
+#include "core/build_settings.h"
+#include "core/globals.h"
+#include "language/language.h"
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "platform/paths.h"
+#include "platform/process.h"
+#include "speech/speech.h"
+#include "ui/ui.h"
+#include "ui/text_window.h"
+#include "ui/window.h"
+
+namespace vc::app {
+namespace fs = platform::fs;
+using core::G;
+using lang::Text;
+
+namespace {
+
+std::thread::id g_main_thread = std::this_thread::get_id();
+
+// Menu items with a language key, for building and relabelling.
+struct ItemText {
+  int id;
+  const char* key;
+};
+const ItemText kItemTexts[] = {
+    {117, "LangMenuExit"},
+    {118, "LangMenuRestoreBackupAndExit"},
+    {119, "LangMenuCreateMapperFIles"},
+    {120, "LangMenuSetAccessKeysDefault"},
+    {145, "LangBrowserTrackAnnounceEditor"},
+    {121, "LangMenuDisableLoginPanel"},
+    {122, "LangMenuResetRecordingSettings"},
+    {124, "LangMenuImportCustomControllerMap"},
+    {174, "LangMenuControllerEditor"},
+    {129, "LangMenuEditCustomPadPage"},
+    {127, "LangMenuPadManager"},
+    {128, "LangMenuQuickSelectPadPages"},
+    {168, "LangMenuSetCustomKeymapAsDefault"},
+    {125, "Langimportcustomaccesskeysfile"},
+    {169, "LangMenuUsePerformanceKeymap"},
+    {170, "LangMenuViewPerformanceKeymap"},
+    {167, "LangMenuResetCustomKeymapTemplate"},
+    {142, "LangMenuVDJOptions"},
+    {144, "LangMenuVDJBroadcastConfiguration"},
+    {161, "LangMenuSamplerClearRecordBank"},
+    {162, "LangMenuSamplerConvertRecordBankToPermanent"},
+    {165, "LangMenuSamplerBankEditor"},
+    {163, "LangMenuSamplerExportSampleBank"},
+    {164, "LangMenuSamplerImportSampleBank"},
+    {160, "LangMenuSampleBankQuickSelect"},
+    {131, "LangMenuAbout"},
+    {134, "LangHelpVDJKeyboardHelp"},
+    {172, "LangMenuFileRepository"},
+    {135, "LangMenuFirstUse"},
+    {136, "LangHelpSupportWebpage"},
+    {137, "LangHelpSupportWebpageSpanish"},
+    {132, "LangMenuViewChangeLog"},
+};
+
+std::string ItemKey(int id) {
+  for (const auto& t : kItemTexts)
+    if (t.id == id) return t.key;
+  return "";
+}
+
+void Item(int id) { ui::MenuItem(id, Text(ItemKey(id))); }
+
+bool HoldsBytes(const std::string& path) { return fs::FileSize(path) > 0; }
+
+std::string TestLanguageFile() {
+  return fs::Join(fs::Join(platform::paths::CurrentFolder(), "Languages"), "test.lang");
+}
+
+bool TestModeActive() {
+  int64_t until = G().TestModeUntil.load();
+  return until != 0 && until > LocalNowSeconds();
+}
+
+bool TwoButtonLayout() { return nb::VDJExePath().size() > 1 && nb::VDJ32ExePath().size() > 1; }
+
+std::string Label(const char* key, int value) { return Text(key) + ": " + std::to_string(value); }
+
+void SetSpeechLabels() {
+  ui::SetGadgetText(id::kVoiceLabel, Text("LangVoice") + ": ");
+  ui::SetGadgetText(id::kRateLabel, Label("LangRate", speech::GetSpeechRate()));
+  ui::SetGadgetText(id::kPitchLabel, Label("LangPitch", speech::GetSpeechPitch()));
+  ui::SetGadgetText(id::kVolumeLabel, Label("LangVolume", speech::GetSpeechVolume()));
+}
+
+void SetStartButtonTexts() {
+  if (TwoButtonLayout()) {
+    ui::SetGadgetText(id::kStart32, Text("LangStartVDJ32"));
+    ui::SetGadgetText(id::kStart64, Text("LangStartVDJ64"));
+  } else {
+    ui::SetGadgetText(id::kStart64, Text("LangStartVDJ"));
+  }
+}
+
+void BuildMenuBar() {
+  if (!ui::CreateMenuBar(id::kMenuBar, id::kMainWindow)) return;
+  std::string docs = nb::VDJDocsPath();
+  ui::MenuTitle(Text("LangMenuFile"));
+  Item(117);
+  Item(118);
+  ui::MenuTitle(Text("LangMenuTools"));
+  for (int i : {119, 120, 145, 121, 122}) Item(i);
+  ui::OpenSubMenu(Text("LangMenuController"));
+  Item(124);
+  Item(174);
+  ui::CloseSubMenu();
+  if (fs::IsFolder(fs::Join(docs, "Pads"))) {
+    ui::OpenSubMenu(Text("LangMenuPadPages"));
+    for (int i : {129, 127, 128}) Item(i);
+    ui::CloseSubMenu();
+  }
+  ui::OpenSubMenu(Text("LangMenuCustomKeys"));
+  Item(168);
+  Item(125);
+  ui::OpenSubMenu(Text("LangMenuUserKeyMaps"));
+  Item(169);
+  Item(170);
+  ui::CloseSubMenu();
+  Item(167);
+  ui::CloseSubMenu();
+  ui::MenuTitle(Text("LangMenuSettings"));
+  Item(142);
+  Item(144);
+  ui::OpenSubMenu(Text("LangMenuLanguageOptions"));
+  ui::MenuItem(153, "English");
+  ui::MenuItem(152, "Español");
+  ui::MenuItem(155, "Deutsch");
+  ui::MenuItem(156, "Português (Brazil)");
+  ui::MenuItem(157, "français");
+  if (HoldsBytes(TestLanguageFile()) && TestModeActive()) ui::MenuItem(158, "Test Language");
+  ui::CloseSubMenu();
+  ui::MenuTitle(Text("LangMenuSampler"));
+  for (int i : {161, 162, 165, 163, 164, 160}) Item(i);
+  ui::MenuTitle(Text("LangHelp"));
+  for (int i : {131, 134, 172, 135, 136}) Item(i);
+  if (G().LanguageID.Get() == "es") Item(137);
+  // The Help copy of item 170 keeps its own state: it carries an alias that the loop reads as 170.
+  ui::MenuItem(id::kHelpViewKeymap, Text(ItemKey(170)));
+  Item(132);
+}
+
+void RelabelMenus() {
+  // Menu titles and submenus are relabelled by rebuilding the bar: the item states are then set
+  // again by the caller through the twins.
+  BuildMenuBar();  // a menu bar made again under its number replaces the old one
+}
+
+void CreateGadgets() {
+  using ui::GadgetKind;
+  auto make = [](int gid, GadgetKind kind, int x, int y, int w, int h, std::string text, unsigned flags = 0,
+                 int min = 0, int max = 100, std::string name = "") {
+    ui::GadgetSpec s;
+    s.id = gid;
+    s.window = id::kMainWindow;
+    s.kind = kind;
+    s.x = x;
+    s.y = y;
+    s.width = w;
+    s.height = h;
+    s.text = std::move(text);
+    s.flags = flags;
+    s.min = min;
+    s.max = max;
+    s.name = std::move(name);
+    ui::CreateGadget(s);
+    ui::SetGadgetFont(gid, 1);
+  };
+  make(id::kStatusText, GadgetKind::Text, 20, 25, 600, 300, Text("LangScreenReaderMode"), ui::kCentre);
+  make(id::kVoiceLabel, GadgetKind::Text, 20, 25, 200, 40, Text("LangVoice") + ": ");
+  make(id::kVoiceList, GadgetKind::Choice, 220, 25, 390, 40, "", 0, 0, 100, Text("LangVoice"));
+  for (const auto& v : speech::GetVoiceNames()) ui::AddGadgetItem(id::kVoiceList, -1, v);
+  ui::SetGadgetState(id::kVoiceList, speech::GetVoiceIndex());
+  make(id::kRateLabel, GadgetKind::Text, 20, 85, 200, 40, Label("LangRate", speech::GetSpeechRate()));
+  make(id::kRateSlider, GadgetKind::TrackBar, 220, 85, 390, 40, "", 0, 0, 20, Text("LangRate"));
+  ui::SetGadgetState(id::kRateSlider, speech::GetSpeechRate());
+  make(id::kPitchLabel, GadgetKind::Text, 20, 135, 200, 40, Label("LangPitch", speech::GetSpeechPitch()));
+  make(id::kPitchSlider, GadgetKind::TrackBar, 220, 135, 390, 40, "", 0, 0, 20, Text("LangPitch"));
+  ui::SetGadgetState(id::kPitchSlider, speech::GetSpeechPitch());
+  make(id::kVolumeLabel, GadgetKind::Text, 20, 185, 200, 40, Label("LangVolume", speech::GetSpeechVolume()));
+  make(id::kVolumeSlider, GadgetKind::TrackBar, 220, 185, 390, 40, "", 0, 0, 100, Text("LangVolume"));
+  ui::SetGadgetState(id::kVolumeSlider, speech::GetSpeechVolume());
+  if (TwoButtonLayout()) {
+    make(id::kStart32, GadgetKind::Button, 20, 245, 300, 40, Text("LangStartVDJ32"));
+    make(id::kStart64, GadgetKind::Button, 350, 245, 255, 40, Text("LangStartVDJ64"));
+  } else {
+    make(id::kStart64, GadgetKind::Button, 20, 245, 590, 40, Text("LangStartVDJ"));
+  }
+  ui::CreateStatusBar(id::kStatusBar, id::kMainWindow, {300});
+}
+
+void AddShortcuts() {
+  using ui::kCommand;
+  using ui::kOption;
+  using ui::kShift;
+  const int w = id::kMainWindow;
+  ui::AddShortcut(w, 'l', kCommand | kOption | kShift, id::kCmdImport);
+  ui::AddShortcut(w, 'i', kCommand | kOption | kShift, id::kCmdInstallInfo);
+  ui::AddShortcut(w, 'c', kCommand | kOption | kShift, id::kCmdExport);
+  ui::AddShortcut(w, 'd', kCommand | kOption, id::kCmdPopupCode);
+  ui::AddShortcut(w, 's', kCommand | kOption, id::kCmdSettingByName);
+  ui::AddShortcut(w, ui::key::Return, ui::kNone, id::kCmdReturn);
+  ui::AddShortcut(w, 's', ui::kNone, id::kCmdExample);
+  ui::AddShortcut(w, 'v', ui::kNone, id::kCmdVerbosity);
+  ui::AddShortcut(w, 'i', ui::kNone, id::kCmdStatus);
+  ui::AddShortcut(w, '1', ui::kNone, id::kCmdStart32);
+  ui::AddShortcut(w, '2', ui::kNone, id::kCmdStart64);
+}
+
+void RefreshStatusText() { ui::SetGadgetText(id::kStatusText, BuildStatusInformation(false)); }
+
+void DisableNow() {
+  for (int i : {118, 119, 120, 121, 145, 122, 125, 167, 168, 169, 124, 174, 129, 127, 128, 142, 144})
+    ui::DisableMenuItem(i, true);
+  ui::DisableMenuItem(170, true);
+  ui::HideGadget(id::kStatusText, true);
+  for (int g : {id::kVoiceLabel, id::kVoiceList, id::kPitchLabel, id::kPitchSlider, id::kRateLabel, id::kRateSlider,
+                id::kVolumeLabel, id::kVolumeSlider})
+    ui::HideGadget(g, false);
+  for (int g : {id::kVoiceList, id::kPitchSlider, id::kRateSlider, id::kVolumeSlider}) ui::DisableGadget(g, true);
+  for (int i : {153, 152, 156, 155, 157}) ui::DisableMenuItem(i, true);
+  if (HoldsBytes(TestLanguageFile())) ui::DisableMenuItem(158, true);
+  for (int i : {161, 162, 163, 164, 165, 160}) ui::DisableMenuItem(i, true);
+  ui::DisableGadget(id::kStart64, true);
+  ui::DisableGadget(id::kStart32, true);
+}
+
+void EnableNow() {
+  std::string docs = nb::VDJDocsPath();
+  ui::DisableMenuItem(117, false);
+  ui::DisableMenuItem(118, !HoldsBytes(fs::Join(docs, "settings.bak")));
+  for (int i : {119, 120, 121, 145, 122, 124, 174, 129, 127, 128, 168, 169, 167, 125, 142, 144})
+    ui::DisableMenuItem(i, false);
+  ui::DisableMenuItem(170, false);
+  ui::HideGadget(id::kStatusText, true);
+  for (int g : {id::kVoiceLabel, id::kVoiceList, id::kPitchLabel, id::kPitchSlider, id::kRateLabel, id::kRateSlider,
+                id::kVolumeLabel, id::kVolumeSlider})
+    ui::HideGadget(g, false);
+  for (int g : {id::kVoiceList, id::kPitchSlider, id::kRateSlider, id::kVolumeSlider}) ui::DisableGadget(g, false);
+  for (int i : {153, 152, 156, 155, 157}) ui::DisableMenuItem(i, false);
+  if (HoldsBytes(TestLanguageFile())) ui::DisableMenuItem(158, false);
+  std::string recordings = fs::Join(fs::Join(docs, "Sampler"), "Recordings");
+  bool rec_folder = fs::IsFolder(recordings);
+  ui::DisableMenuItem(161, !rec_folder);
+  ui::DisableMenuItem(162, !(rec_folder && HoldsBytes(fs::Join(fs::Join(docs, "Sampler"), "Recordings Bank.xml"))));
+  for (int i : {165, 163, 164, 160}) ui::DisableMenuItem(i, false);
+  if (nb::VDJExePath().size() > 1) ui::DisableGadget(id::kStart64, false);
+  if (nb::VDJ32ExePath().size() > 1) ui::DisableGadget(id::kStart32, false);
+}
+
+// Runs fn now on the main thread, or posts it there from any other thread.
+void OnMainThread(void (*fn)()) {
+  if (std::this_thread::get_id() == g_main_thread)
+    fn();
+  else
+    ui::post(fn);
+}
+
+std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
+  if (from.empty()) return s;
+  size_t pos = 0;
+  while ((pos = s.find(from, pos)) != std::string::npos) {
+    s.replace(pos, from.size(), to);
+    pos += to.size();
+  }
+  return s;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+bool ConfirmQuitWhileVDJRuns() {
+  return ui::MessageBox("", Text("LangVDJisStillOpenDoYouWantToExit"), ui::Buttons::YesNo) == ui::Answer::Yes;
+}
+
+void LanguageItem(const std::string& lang_id) {
+  G().LanguageID.Set(lang_id);
+  if (!ChangeLanguage(lang_id)) G().LanguageID.Set("en");
+}
+
+void PopupCode() {
+  auto answer = ui::InputBox(Text("LangDontShowAgainTitle"), Text("LangDontShowAgainMessage"), "");
+  if (!answer || answer->empty()) return;
+  std::string text = nb::AddToVDJSettingList(nb::ReadVDJSettings(), "dontShowAgain", *answer);
+  if (text.size() > 20) nb::WriteVDJSettings(text);
+}
+
+void SettingByName() {
+  auto name = ui::InputBox(Text("LangGetVDJSettingTitle"), Text("LangGetVDJSettingMessage"), "");
+  if (!name || name->empty()) return;
+  std::string value = nb::GetValueFromTags("", *name);
+  if (value.empty() || value == "Not Available") {
+    ui::MessageBox(Text("LangError"), Text("LangNoVDJSettingFound"));
+    return;
+  }
+  auto answer = ui::InputBox(ReplaceAll(Text("LangGetVDJSettingValueTitle"), "@@", *name),
+                             ReplaceAll(Text("LangGetVDJSettingValueMessage"), "@@", *name), value);
+  if (!answer || answer->empty()) return;
+  // Accepting the preset of an empty element changes nothing.
+  if (*answer == "Not Set" && value == "Not Set") return;
+  std::string text = nb::SetValueInTags("", *name, *answer);
+  if (text.size() > 1000) nb::WriteVDJSettings(text);
+}
+
+void ImportTestLanguage() {
+  if (!TestModeActive()) return;
+  std::string text =
+      "You are about to enable language test mode.\r\n"
+      "This is for translators to import there test language files.\r\n"
+      "If you are not a translator, then select 'no'.\r\n"
+      "If you would like To help With translating, Please contact me at:\r\n" +
+      core::BuildSetting("VOCENTRA_TRANSLATORS_CONTACT") + "\r\n\r\nDo you have a test language file to import?";
+  if (ui::MessageBox("WARNING!", text, ui::Buttons::YesNo) != ui::Answer::Yes) return;
+  if (nb::ImportLanguageFile(1, 1))
+    ui::MessageBox("Language Menu",
+                   "In the Language menu, there will now be a language named 'test Language', Found under the "
+                   "settings / Language menu, this will be available next time this program is started.");
+  else
+    ui::MessageBox("Error", "Could not create Language Files.");
+}
+
+void RestoreAndQuit(bool* quit) {
+  if (ui::MessageBox(Text("LangExitAndRestoreTitle"), Text("LangExitAndRestore"), ui::Buttons::YesNo) !=
+      ui::Answer::Yes)
+    return;
+  std::string docs = nb::VDJDocsPath();
+  std::string bak = fs::Join(docs, "settings.bak");
+  // One rename replaces settings.xml, so no moment exists without a settings file.
+  if (fs::FileSize(bak) > 1) fs::Rename(bak, fs::Join(docs, "settings.xml"));
+  fs::DeleteFile(fs::Join(docs, "Qantor.prefs"));
+  fs::DeleteFile(fs::Join(fs::Join(docs, "Devices"), "Kestrovan.xml"));
+  fs::DeleteFile(fs::Join(fs::Join(docs, "Mappers"), "Kestrovan.xml"));
+  fs::DeleteFile(fs::Join(fs::Join(docs, "Mappers"), "KEYBOARD - AccessKeys.xml"));
+  G().RestoredFlag = 1;
+  *quit = true;
+}
+
+void ViewCustomKeymapHelp() {
+  std::string page = fs::Join(fs::Join(nb::VDJDocsPath(), "Mappers"), "ckmhelp.html");
+  if (fs::FileSize(page) > 0)
+    platform::process::OpenWithDesktop(page);
+  else
+    ui::MessageBox("", Text("LangNoCustomHelp"));
+}
+
+bool CloseRequest() {
+  if (nb::IsVirtualDJRunning()) return ConfirmQuitWhileVDJRuns();
+  if (!nb::IsVirtualDJRunning() && G().VDJConnected.load() == 1)
+    ui::MessageBox("", Text("LangVDJClosedButNoDiscoonectCommand"));
+  return true;
+}
+
+void GadgetAction(const ui::Event& e) {
+  switch (e.id) {
+    case id::kVoiceList:
+      if (e.gadget_event == ui::GadgetEvent::Focus) {
+        speech::Speak("Voice Lists, Use Up Down Cursor Keys, to Select Voice. Current Selected Voice is " +
+                      ui::GetGadgetText(id::kVoiceList));
+      } else if (e.gadget_event == ui::GadgetEvent::Change) {
+        if (speech::SetSpeechVoice(ui::GetGadgetText(id::kVoiceList)))
+          speech::Speak("Voice Changed to " + speech::GetVoiceName());
+      }
+      break;
+    case id::kVolumeSlider:
+      speech::SetSpeechVolume(ui::GetGadgetState(id::kVolumeSlider));
+      ui::SetGadgetText(id::kVolumeLabel, Label("LangVolume", speech::GetSpeechVolume()));
+      break;
+    case id::kRateSlider:
+      speech::SetSpeechRate(ui::GetGadgetState(id::kRateSlider));
+      ui::SetGadgetText(id::kRateLabel, Label("LangRate", speech::GetSpeechRate()));
+      break;
+    case id::kPitchSlider:
+      speech::SetSpeechPitch(ui::GetGadgetState(id::kPitchSlider));
+      ui::SetGadgetText(id::kPitchLabel, Label("LangPitch", speech::GetSpeechPitch()));
+      break;
+    case id::kStart64:
+      nb::LaunchVirtualDJ("64");
+      break;
+    case id::kStart32:
+      nb::LaunchVirtualDJ("32");
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void ShowSpeechValue(int slider, int value, int label, const std::string& text) {
+  auto apply = [slider, value, label, text] {
+    ui::SetGadgetState(slider, value);
+    ui::SetGadgetText(label, text);
+  };
+  if (std::this_thread::get_id() == g_main_thread)
+    apply();
+  else
+    ui::post(apply);
+}
+
+int DisableMainControls() {
+  OnMainThread(&DisableNow);
+  return 0;
+}
+
+int EnableMainControls() {
+  OnMainThread(&EnableNow);
+  return 0;
+}
+
+std::string BuildStatusInformation(bool speak) {
+  std::string settings = nb::ReadVDJSettings();
+  std::string text = Text("LangInformation1") + "\r\n";
+  if (settings.find("KEYBOARD - AccessKeys") != std::string::npos)
+    text += Text("LangInformation2") + "\r\n";
+  else if (settings.find("KEYBOARD - CustomAccessKeys") != std::string::npos)
+    text += ReplaceAll(Text("LangInformation3"), "@@", nb::GetCustomAccessKeysInfo()) + "\r\n";
+  else
+    text += Text("LangInformation4") + "\r\n";
+  std::string handler = Lower(speech::GetSpeechHandler());
+  if (handler == "internal")
+    text += Text("LangInformation5") + "\r\n";
+  else if (handler == "nvda")
+    text += Text("LangInformation6") + "\r\n";
+  else if (handler == "jaws")
+    text += Text("LangInformation7") + "\r\n";
+  if (speak) speech::Speak(text);
+  return text;
+}
+
+bool ChangeLanguage(const std::string& languageId) {
+  if (!nb::ApplyLanguage(languageId)) return false;
+  if (!nb::ApplyCommandLanguage(languageId)) return true;
+  nb::XtractVDJFiles(1, 0);
+  if (ui::IsWindow(id::kMainWindow)) {
+    RelabelMenus();
+    if (G().VDJConnected.load())
+      DisableNow();
+    else
+      EnableNow();
+    ui::SetGadgetText(id::kStatusText, Text("LangScreenReaderMode"));
+    SetSpeechLabels();
+    SetStartButtonTexts();
+  }
+  if (G().SWFirstLanguageText.load() != 0 && languageId != "en") {
+    ui::MessageBox(Text("LangGreetingsDJ"), ReplaceAll(Text("LangGreetingsDJText"), "^", "\r"));
+    G().SWFirstLanguageText = 0;
+  }
+  return true;
+}
+
+bool RunMenuCommand(int command) {
+  bool quit = false;
+  if (command == id::kHelpViewKeymap) command = 170;
+  switch (command) {
+    case id::kCmdReturn: {
+      int focus = ui::GetActiveGadget();
+      if (focus == id::kStart64)
+        nb::LaunchVirtualDJ("64");
+      else if (focus == id::kStart32)
+        nb::LaunchVirtualDJ("32");
+      break;
+    }
+    case id::kCmdStart32:
+      nb::LaunchVirtualDJ("32");
+      break;
+    case id::kCmdStart64:
+      nb::LaunchVirtualDJ("64");
+      break;
+    case id::kCmdStatus:
+      BuildStatusInformation(true);
+      break;
+    case id::kCmdVerbosity:
+      if (speech::GetLessVerbosity()) {
+        speech::SetLessVerbosity(false);
+        speech::Speak(Text("LangLessVerbosity"));
+      } else {
+        speech::SetLessVerbosity(true);
+        speech::Speak(Text("LangMoreVerbosity"));
+      }
+      break;
+    case id::kCmdPopupCode:
+      PopupCode();
+      break;
+    case id::kCmdSettingByName:
+      SettingByName();
+      break;
+    case id::kCmdExample:
+      speech::Speak(Text("LangExampleSpeech"));
+      break;
+    case id::kCmdImport:
+      ImportTestLanguage();
+      break;
+    case id::kCmdExport:
+      if (TestModeActive()) {
+        nb::ExportLanguageFile();
+        ui::MessageBox("", "Current Language File Saved.");
+      }
+      break;
+    case id::kCmdInstallInfo:
+      ui::ShowTextWindow("Information", nb::GetInstallationInfo(), id::kMainWindow);
+      break;
+    case 117:
+      quit = !nb::IsVirtualDJRunning() || ConfirmQuitWhileVDJRuns();
+      break;
+    case 118:
+      RestoreAndQuit(&quit);
+      break;
+    case 119:
+      nb::XtractVDJFiles(1, 0);
+      nb::XtractPadPages(1);
+      for (const char* edit : {"LoadSecurity", "CheckUpdatesOff", "Controller", "CoverFlowOff", "DontShowAgain",
+                               "BrowseFirstLetterOff", "showTutorials", "showTipOfTheDay", "exclusiveAudioAccess"})
+        nb::ChangeVDJSettings(edit);
+      break;
+    case 120:
+      nb::ChangeVDJSettings("Controller");
+      RefreshStatusText();
+      nb::CacheKeyboardMapName();
+      break;
+    case 145: {
+      std::string old_tags = G().BrowserTags.Get();
+      std::string tags = nb::EditBrowserTags(old_tags);
+      if (tags != old_tags && tags.size() > 3) {
+        G().BrowserTags.Set(tags);
+        nb::XtractVDJFiles(1, 0);
+        SaveSettings();
+      }
+      break;
+    }
+    case 121:
+      nb::ChangeVDJSettings("dontLoginYes");
+      break;
+    case 122:
+      nb::ChangeVDJSettings("ClearRecordSettings");
+      break;
+    case 124:
+      nb::ImportControllerMap();
+      break;
+    case 174:
+      nb::EditControllerMap();
+      break;
+    case 129:
+      nb::EditCustomPadPage();
+      break;
+    case 127:
+      nb::OpenPadPagesPanel();
+      break;
+    case 128:
+      nb::EditQuickSelectPadPages();
+      nb::XtractVDJFiles(1, 0);
+      SaveSettings();
+      break;
+    case 168:
+      nb::ChangeVDJSettings("CustomController");
+      RefreshStatusText();
+      nb::CacheKeyboardMapName();
+      ui::MessageBox("", Text("LangCustomKeymapInfo"));
+      break;
+    case 125:
+      nb::ImportCustomAccessKeys();
+      RefreshStatusText();
+      nb::CacheKeyboardMapName();
+      break;
+    case 169:
+      nb::WriteContributedKeyMap("zentq");
+      nb::ChangeVDJSettings("CustomController");
+      RefreshStatusText();
+      nb::CacheKeyboardMapName();
+      ui::MessageBox("", Text("LangCustomKeymapInfo"));
+      break;
+    case 170:
+      ViewCustomKeymapHelp();
+      break;
+    case 167:
+      if (ui::MessageBox("", Text("LangRUsureUwantResetCustomAccessKeys"), ui::Buttons::YesNo) == ui::Answer::Yes) {
+        nb::XtractVDJFiles(1, 1);
+        RefreshStatusText();
+        nb::CacheKeyboardMapName();
+      }
+      break;
+    case 142:
+      nb::OpenSettingsPanel();
+      break;
+    case 144:
+      nb::OpenBroadcastSettingsPanel();
+      break;
+    case 153:
+      G().LanguageID.Set("en");
+      ChangeLanguage("en");
+      break;
+    case 152:
+      LanguageItem("es");
+      break;
+    case 155:
+      LanguageItem("de");
+      break;
+    case 156:
+      LanguageItem("bz");
+      break;
+    case 157:
+      LanguageItem("fr");
+      break;
+    case 158:
+      LanguageItem("test");
+      break;
+    case 161:
+      nb::ClearRecordingsSamplerBank();
+      break;
+    case 162:
+      nb::SaveRecordingsAsSamplerBank();
+      break;
+    case 165:
+      nb::OpenSamplerEditor();
+      break;
+    case 163:
+      nb::ExportSamplerBank();
+      break;
+    case 164:
+      nb::ImportSampleBank();
+      break;
+    case 160:
+      nb::QuickSelectSamplerBankWindow();
+      nb::XtractVDJFiles(1, 0);
+      SaveSettings();
+      break;
+    case 131:
+      nb::OpenAboutWindow();
+      break;
+    case 134:
+      nb::VDJKeyboardHelpHTML("KeyboardCommands");
+      break;
+    case 172:
+      nb::VDJKeyboardHelpHTML("OneDriveRepository");
+      break;
+    case 135:
+      nb::VDJKeyboardHelpHTML("FirstUse");
+      break;
+    case 136:
+      nb::VDJKeyboardHelpHTML("SupportPage");
+      break;
+    case 137:
+      nb::VDJKeyboardHelpHTML("SupportPageSpanish");
+      break;
+    case 132:
+      ui::ShowTextWindow("Change Log", ChangeLogText(), id::kMainWindow);
+      break;
+    default:
+      break;
+  }
+  return quit;
+}
+
+int RunMainWindow() {
+  g_main_thread = std::this_thread::get_id();
+  DebugLog("Add", "Check for audio Configuration.");
+  ui::WindowSpec w;
+  w.id = id::kMainWindow;
+  w.title = std::string(core::kProgramTitle) + " " + G().VersionString.Get();
+  w.width = 630;
+  w.height = 380;
+  bool opened = ui::OpenWindow(w);
+  DebugLog("Add", "Open Window.");
+  if (!opened) return 0;
+  AddShortcuts();
+  DebugLog("Add", "Create Menus.");
+  BuildMenuBar();
+  DebugLog("Add", "Create Window components.");
+  CreateGadgets();
+  DebugLog("Add", "Enable all components.");
+  EnableMainControls();
+  platform::clock::Pause(1000);
+  speech::Speak(Text("LangSpeechSystemready"));
+  ui::SetGadgetText(id::kStatusText, BuildStatusInformation(false));
+  DebugLog("Add", "Enter Event Loop.");
+
+  bool quit = false;
+  while (!quit) {
+    ui::Event e = ui::WaitEvent(4);
+    switch (e.type) {
+      case ui::EventType::Menu:
+        quit = RunMenuCommand(e.id);
+        break;
+      case ui::EventType::Gadget:
+        if (e.window == id::kMainWindow || e.window < 0) GadgetAction(e);
+        break;
+      case ui::EventType::Close:
+        quit = CloseRequest();
+        break;
+      default:
+        break;
+    }
+  }
+  DebugLog("Add", "Exit Event Loop.");
+  return 0;
+}
+
+}  // namespace vc::app

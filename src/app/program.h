@@ -1,0 +1,34 @@
+#pragma once
+// The program's life: MainProgram, StartUp, the shutdown and the one way out, EndProgram.
+#include <cstdint>
+#include <string>
+
+namespace vc::app {
+
+// The process entry; returns the exit status (0 normal shutdown, 1 fatal paths).
+int MainProgram(int argc, char** argv);
+// The first stretch of MainProgram: current folder, hooks, the toolkit, speech, the debug-log
+// switch, the shared lists and the cue sounds.
+bool ProgramStart(int argc, char** argv);
+// The start-up sequence; false when the program must end (the exit status is then set).
+bool StartUp();
+// The shutdown steps after the main window closed.
+void Shutdown();
+// Ends the process. Off the main thread the exit is handed to the main thread.
+[[noreturn]] void EndProgram(int status);
+
+// Seconds since 1970 counted in local time (the form the tester-mode date is kept in).
+int64_t LocalNowSeconds();
+// The change-log text shown on the first run of a newer build and from the Help menu.
+const std::string& ChangeLogText();
+// The text " (Test Version)" appended while the translators' test mode lasts.
+void UpdateVersionString();
+
+// The lock that keeps a second copy from running. Held until the process ends; false when
+// another copy holds it.
+bool AcquireSingleInstanceLock();
+
+// Plays the refusal signal: cue sounds 0, 0 and 1, each followed by a 100 ms pause.
+void RefusalSignal();
+
+}  // namespace vc::app

@@ -1,0 +1,5 @@
+#include "broadcast/broadcast.h"
+
+namespace vc::broadcast {
+void OpenBroadcastSettingsPanel() {}
+}  // namespace vc::broadcast

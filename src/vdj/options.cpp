@@ -1,0 +1,5 @@
+#include "vdj/options.h"
+
+namespace vc::vdj {
+void OpenSettingsPanel() {}
+}  // namespace vc::vdj

@@ -1,0 +1,174 @@
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/mainwindow.h"
+#include "app/preferences.h"
+#include "app/program.h"
+#include "frame_fixture.h"
+#include "language/language.h"
+#include "link/midi_input.h"
+#include "speech/speech.h"
+#include "ui/window.h"
+
+namespace vc::app {
+namespace {
+namespace fs = platform::fs;
+using testing::FrameTest;
+
+std::string ReadAll(const std::string& path) { return fs::ReadFile(path).value_or(""); }
+
+int CountItems(const std::string& outline) {
+  int n = 0;
+  std::istringstream in(outline);
+  for (std::string line; std::getline(in, line);)
+    if (line.find('[') != std::string::npos && line.find(']') != std::string::npos) ++n;
+  return n;
+}
+
+class StartUpTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
+  // Runs what MainProgram runs, without ending the process, up to the main window.
+  void Start() {
+    char arg0[] = "vocentra";
+    char* argv[] = {arg0, nullptr};
+    ASSERT_TRUE(ProgramStart(1, argv));
+    ASSERT_TRUE(StartUp());
+  }
+};
+
+TEST_F(StartUpTest, NormalStartWritesTheDeviceFilesSpeaksAndShutsDownInOrder) {
+  platform::midi::fake::AddSource("Kestrovan");
+  Start();
+  EXPECT_TRUE(fs::Exists(docs_ + "/Devices/Kestrovan.xml"));
+  EXPECT_TRUE(fs::Exists(docs_ + "/Mappers/Kestrovan.xml"));
+  EXPECT_TRUE(fs::Exists(docs_ + "/Mappers/KEYBOARD - AccessKeys.xml"));
+  EXPECT_TRUE(platform::midi::fake::IsOpen("Kestrovan"));
+  EXPECT_TRUE(Spoken("Please wait, Checking For Updates"));
+
+  ui::headless::QueueClose(id::kMainWindow);
+  RunMainWindow();
+  EXPECT_TRUE(Spoken("speech system ready."));
+  EXPECT_EQ(ui::GetWindowTitle(id::kMainWindow), "Kestrovan VDJ Vocentra  220621");
+  // No Pads folder, English, no test language: the 34 unconditional items.
+  EXPECT_EQ(CountItems(ui::headless::MenuOutline(id::kMainWindow)), 34);
+  EXPECT_NE(ui::GetGadgetText(id::kStatusText).find("Default Access Keys Layout"), std::string::npos);
+
+  Shutdown();
+  EXPECT_TRUE(Spoken("closing speech system."));
+  EXPECT_FALSE(platform::midi::fake::IsOpen("Kestrovan"));
+  EXPECT_FALSE(fs::Exists(docs_ + "/Devices/Kestrovan.xml"));
+  EXPECT_FALSE(fs::Exists(docs_ + "/Mappers/Kestrovan.xml"));
+  EXPECT_TRUE(fs::Exists(docs_ + "/Qantor.bin"));
+}
+
+TEST_F(StartUpTest, MenuConditionsFollowTheirTable) {
+  platform::midi::fake::AddSource("Kestrovan");
+  fs::CreateFolders(docs_ + "/Pads");
+  Start();
+  core::G().LanguageID.Set("es");
+  ui::headless::QueueClose(id::kMainWindow);
+  RunMainWindow();
+  std::string outline = ui::headless::MenuOutline(id::kMainWindow);
+  EXPECT_EQ(CountItems(outline), 38) << outline;  // the three Pad Pages items and Spanish support
+  EXPECT_NE(outline.find("[137]"), std::string::npos);
+  EXPECT_EQ(outline.find("[158]"), std::string::npos);
+  EXPECT_NE(outline.find("File"), std::string::npos);
+  EXPECT_EQ(outline.find("&"), std::string::npos);
+  Shutdown();
+}
+
+struct Refusal {
+  const char* name;
+  int status;
+  const char* box_text;  // "" when no box is shown
+};
+
+class RefusalTest : public StartUpTest {
+ protected:
+  // Runs start-up in a child process and returns its exit status; boxes are read from the UI log.
+  int RunChild() {
+    pid_t pid = fork();
+    if (pid == 0) {
+      char arg0[] = "vocentra";
+      char* argv[] = {arg0, nullptr};
+      ProgramStart(1, argv);
+      StartUp();
+      _exit(99);  // start-up went through
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_F(RefusalTest, NoVirtualBus) {
+  EXPECT_EQ(RunChild(), 1);
+  EXPECT_NE(ReadAll(log_).find("box"), std::string::npos);
+  EXPECT_FALSE(fs::Exists(docs_ + "/Devices/Kestrovan.xml"));
+}
+
+TEST_F(RefusalTest, NoVirtualDJAtAll) {
+  fs::DeleteTree(docs_ + "/Languages");
+  platform::midi::fake::AddSource("Kestrovan");
+  EXPECT_EQ(RunChild(), 1);
+  EXPECT_NE(ReadAll(log_).find("You need To have at least one version of Virtual DJ installed"), std::string::npos)
+      << ReadAll(log_);
+  EXPECT_FALSE(fs::Exists(docs_ + "/Devices"));
+}
+
+TEST_F(RefusalTest, VirtualDJInstalledButItsDataFolderMissing) {
+  fs::DeleteTree(docs_ + "/Languages");
+  std::string app = home_ + "/Applications/VirtualDJ.app/Contents/MacOS";
+  fs::CreateFolders(app);
+  fs::WriteFileAtomic(app + "/VirtualDJ", "#!/bin/sh\n");
+  platform::midi::fake::AddSource("Kestrovan");
+  EXPECT_EQ(RunChild(), 1);
+  EXPECT_NE(ReadAll(log_).find("Cannot find VDJ Data folder"), std::string::npos) << ReadAll(log_);
+}
+
+TEST_F(RefusalTest, SecondCopyGetsOnlyTheCues) {
+  platform::midi::fake::AddSource("Kestrovan");
+  // Another copy holds the lock.
+  pid_t holder = fork();
+  if (holder == 0) {
+    AcquireSingleInstanceLock();
+    pause();
+    _exit(0);
+  }
+  for (int i = 0; i < 200 && !fs::Exists(home_ + "/run/vocentra.lock"); ++i) usleep(5000);
+  usleep(50000);
+  int status = RunChild();
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(ReadAll(log_).find("\"box\""), std::string::npos);
+}
+
+TEST_F(RefusalTest, VirtualDJAlreadyRunning) {
+  platform::midi::fake::AddSource("Kestrovan");
+  std::string exe = home_ + "/" + vdj_name_;
+  ASSERT_TRUE(fs::CopyFile("/bin/sleep", exe));
+  chmod(exe.c_str(), 0755);
+  pid_t vdj = fork();
+  if (vdj == 0) {
+    execl(exe.c_str(), exe.c_str(), "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  usleep(100000);
+  int status = RunChild();
+  kill(vdj, SIGKILL);
+  waitpid(vdj, nullptr, 0);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(ReadAll(log_).find("It looks like VirtualDJ is already running."), std::string::npos) << ReadAll(log_);
+  EXPECT_FALSE(fs::Exists(docs_ + "/Qantor.bin"));
+}
+
+}  // namespace
+}  // namespace vc::app
