@@ -174,7 +174,8 @@ def main():
     app = tree.find_app()
     if not check(app is not None, "the program is in the accessibility tree"):
         return
-    tree.wait_for(lambda: any(r == "slider" for r, _, _, _ in tree.nodes(app)), 10)
+    # The start button is the window's last control.
+    tree.wait_for(lambda: ("push button", "Start VDJ") in {(r, n) for r, n, _, _ in tree.nodes(app)}, 10)
     time.sleep(0.5)
     subprocess.run(["import", "-window", "root", screenshot], check=False)
     check_window(app)
