@@ -84,6 +84,20 @@ TEST_F(StartUpTest, MenuConditionsFollowTheirTable) {
   Shutdown();
 }
 
+TEST_F(StartUpTest, LanguageSwitchRelabelsWithoutRedecidingTheConditions) {
+  platform::midi::fake::AddSource("Kestrovan");
+  Start();
+  ui::headless::QueueMenu(152);  // Español
+  ui::headless::QueueClose(id::kMainWindow);
+  RunMainWindow();
+  ASSERT_EQ(core::G().LanguageID.Get(), "es");
+  std::string outline = ui::headless::MenuOutline(id::kMainWindow);
+  EXPECT_NE(outline.find(lang::Text("LangMenuExit")), std::string::npos) << outline;
+  EXPECT_EQ(outline.find("[137]"), std::string::npos) << outline;
+  EXPECT_EQ(CountItems(outline), 34);
+  Shutdown();
+}
+
 struct Refusal {
   const char* name;
   int status;
