@@ -10,6 +10,7 @@
 #include "frame_fixture.h"
 #include "language/language.h"
 #include "link/midi_input.h"
+#include "platform/sound.h"
 #include "speech/speech.h"
 #include "ui/window.h"
 
@@ -60,7 +61,10 @@ TEST_F(StartUpTest, NormalStartWritesTheDeviceFilesSpeaksAndShutsDownInOrder) {
   EXPECT_EQ(CountItems(ui::headless::MenuOutline(id::kMainWindow)), 34);
   EXPECT_NE(ui::GetGadgetText(id::kStatusText).find("Default Access Keys Layout"), std::string::npos);
 
+  ASSERT_TRUE(platform::sound::PlaySound(1, 0));
   Shutdown();
+  EXPECT_FALSE(platform::sound::PlaySound(0, 0)) << "the cue sounds are freed at shutdown";
+  EXPECT_FALSE(platform::sound::PlaySound(1, 0));
   EXPECT_TRUE(Spoken("closing speech system."));
   EXPECT_FALSE(platform::midi::fake::IsOpen("Kestrovan"));
   EXPECT_FALSE(fs::Exists(docs_ + "/Devices/Kestrovan.xml"));
