@@ -102,6 +102,57 @@ TEST_F(StartUpTest, LanguageSwitchRelabelsWithoutRedecidingTheConditions) {
   Shutdown();
 }
 
+TEST_F(StartUpTest, DebugLogRecordsTheStepsInOrder) {
+  platform::midi::fake::AddSource("Kestrovan");
+  std::string log = home_ + "/Documents/Kestrovan Debug.log";
+  ASSERT_TRUE(fs::WriteFileAtomic(log, ""));
+  Start();
+  ui::headless::QueueClose(id::kMainWindow);
+  RunMainWindow();
+  Shutdown();
+  // The frame's own entries, in the order of the run (other libraries' entries may lie between).
+  const char* steps[] = {"*** Debug Log Started ***\r",
+                         "Init Languages.",
+                         "Init VDJ Options Editor.",
+                         "Init Sampler Library",
+                         "Init Browser Info Editor Library",
+                         "Init Catch Sound.",
+                         "Check if another instance of speech software is open.",
+                         "Load Settings.",
+                         "Create Language Data.",
+                         "Load Initial Language Data.",
+                         "Check if VDJ is already Open.",
+                         "Check if we have VDJ Home Docs Folder.",
+                         "Get VDJ Executable Folder.",
+                         "Check if Dual VDJ Installed.",
+                         "Starting update check.",
+                         "Setup Speech Script Commands List.",
+                         "Init Midi Ports.",
+                         "Check Keyboard Mapper.",
+                         "Check custom keymap ID.",
+                         "Load Language data for commands.",
+                         "Read VDJ Setings File.",
+                         "Extract Kestrovan Device files for VDJ.",
+                         "Check for audio Configuration.",
+                         "Open Window.",
+                         "Create Menus.",
+                         "Create Window components.",
+                         "Enable all components.",
+                         "Enter Event Loop.",
+                         "Exit Event Loop.",
+                         "Check if received any midi data from VDJ.",
+                         "Close Midi Ports.",
+                         "Close Sound Routines.",
+                         "Save Current Settings.",
+                         "Programe Execution exiting Normally.",
+                         "Installation Information.\r"};
+  std::istringstream in(ReadAll(log));
+  size_t next = 0;
+  for (std::string line; next < std::size(steps) && std::getline(in, line);)
+    if (line == steps[next]) ++next;
+  EXPECT_EQ(next, std::size(steps)) << "missing or out of order: " << steps[std::min(next, std::size(steps) - 1)];
+}
+
 struct Refusal {
   const char* name;
   int status;
