@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "app/preferences.h"
 #include "app/program.h"
+#include "core/prefs_file.h"
 #include "frame_fixture.h"
 #include "language/language.h"
 #include "link/midi_input.h"
@@ -152,6 +153,49 @@ TEST_F(StartUpTest, DebugLogRecordsTheStepsInOrder) {
     if (line == steps[next]) ++next;
   EXPECT_EQ(next, std::size(steps)) << "missing or out of order: " << steps[std::min(next, std::size(steps) - 1)];
 }
+
+// What the stored LastVersion decides at start-up: the first run of a newer build, and the
+// verbosity and warning reset for preferences older than build 210501.
+struct FirstRunCase {
+  const char* name;
+  int32_t last_version;  // 0: no LastVersion stored
+  bool first_run;
+  bool old_preferences;
+};
+
+class FirstRunTest : public StartUpTest, public ::testing::WithParamInterface<FirstRunCase> {};
+
+TEST_P(FirstRunTest, FollowsTheStoredBuildNumber) {
+  const FirstRunCase& c = GetParam();
+  platform::midi::fake::AddSource("Kestrovan");
+  core::PrefsDocument prefs;
+  prefs.SelectGroup("Speech");
+  prefs.WriteNumber("LessVerbosity", 1);
+  prefs.SelectGroup("VDJ Store");
+  prefs.WriteNumber("WarningNotifications", 0);
+  if (c.last_version != 0) prefs.WriteNumber("LastVersion", c.last_version);
+  ASSERT_TRUE(fs::WriteFileAtomic(docs_ + "/Qantor.prefs", prefs.Serialize({})));
+  std::string log = home_ + "/Documents/Kestrovan Debug.log";
+  ASSERT_TRUE(fs::WriteFileAtomic(log, ""));
+  Start();
+  bool change_log = ReadAll(log_).find("\"title\":\"Change Log\"") != std::string::npos;
+  EXPECT_EQ(change_log, c.first_run);
+  // The first run switches the debug log off and deletes it.
+  EXPECT_EQ(fs::Exists(log), !c.first_run);
+  EXPECT_EQ(speech::GetLessVerbosity(), !c.old_preferences);
+  EXPECT_EQ(core::G().WarningNotifications.load(), c.old_preferences ? 1 : 0);
+  Shutdown();
+}
+
+const FirstRunCase kFirstRunCases[] = {
+    {"PreferencesOfAnOldBuild", 200510, true, true},
+    {"PreferencesOfANewerButOlderBuild", 2111121, true, false},
+    {"PreferencesOfThisBuild", core::kVersionNumber, false, false},
+    {"NoStoredBuild", 0, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(StartUp, FirstRunTest, ::testing::ValuesIn(kFirstRunCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Refusal {
   const char* name;
