@@ -197,6 +197,46 @@ const FirstRunCase kFirstRunCases[] = {
 INSTANTIATE_TEST_SUITE_P(StartUp, FirstRunTest, ::testing::ValuesIn(kFirstRunCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The shutdown's checks: the warning when VirtualDJ was started but never connected, and the
+// deletion of a large VirtualDJ log report.
+struct ShutdownCase {
+  const char* name;
+  int64_t since_launch_ms;  // 0: VirtualDJ was not started by the program
+  int connected;
+  int64_t report_bytes;
+  bool warned;
+  bool report_deleted;
+};
+
+class ShutdownTest : public StartUpTest, public ::testing::WithParamInterface<ShutdownCase> {};
+
+TEST_P(ShutdownTest, WarnsAndTidiesAsItsChecksSay) {
+  const ShutdownCase& c = GetParam();
+  platform::midi::fake::AddSource("Kestrovan");
+  Start();
+  std::string report = docs_ + "/Log Report.txt";
+  ASSERT_TRUE(fs::WriteFileAtomic(report, std::string(static_cast<size_t>(c.report_bytes), 'x')));
+  int64_t now = platform::clock::NowMs();
+  if (c.since_launch_ms > 0) core::G().ConnectTimeMs = now - c.since_launch_ms;
+  core::G().VDJConnected = c.connected;
+  core::G().MidiDataReceived = c.connected;
+  Shutdown();
+  EXPECT_EQ(Spoken("no Midi Data was received from Virtual DJ"), c.warned);
+  // The warning is followed by 5 s, the closing text by 2 s.
+  EXPECT_EQ(platform::clock::NowMs() - now, c.warned ? 7000 : 2000);
+  EXPECT_EQ(fs::Exists(report), !c.report_deleted);
+}
+
+const ShutdownCase kShutdownCases[] = {
+    {"LaunchedExactlyTenSecondsAgo", 10000, 0, 30000, false, false},
+    {"LaunchedLongerAgoAndNeverConnected", 10001, 0, 30001, true, true},
+    {"LaunchedAndConnected", 60000, 1, 0, false, false},
+    {"NeverLaunched", 0, 0, 100, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frame, ShutdownTest, ::testing::ValuesIn(kShutdownCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct Refusal {
   const char* name;
   int status;
