@@ -6,7 +6,7 @@ macro(vc_setting name default doc)
   list(APPEND VC_SETTING_NAMES ${name})
 endmacro()
 
-vc_setting(VOCENTRA_UPDATE_URL "https://update.vocentra.invalid/check" "Address of the update service")
+vc_setting(VOCENTRA_UPDATE_URL "https://update.vocentra.invalid/" "Base address of the update service (HTTPS)")
 vc_setting(VOCENTRA_TESTER_MACHINE_ID "" "Machine identifier that gets the test channel of the update service")
 vc_setting(VOCENTRA_SCRAMBLER_SALT "!&)k7Rüé" "Salt joined to the key of the text scrambler; stored preferences need the same salt to be read")
 vc_setting(VOCENTRA_PREFERENCES_KEY "qe81nvx2ktr5bzlm" "Key of the scrambled copy of the preferences (Qantor.bin); a copy is read only with the key it was written with")

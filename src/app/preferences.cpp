@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/prefs_file.h"
 #include "core/scrambler.h"
+#include "core/utf8.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "speech/speech.h"
@@ -213,23 +214,7 @@ size_t CountCharacters(std::string_view utf8) {
 std::string EncodeUnits(std::u16string_view u) {
   std::string out;
   out.reserve(u.size() * 3);
-  auto put = [&out](uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  };
+  auto put = [&out](uint32_t cp) { core::AppendUtf8(out, cp); };
   for (size_t i = 0; i < u.size(); ++i) {
     uint32_t c = u[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {

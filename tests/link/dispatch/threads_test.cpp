@@ -1,8 +1,10 @@
 // The message path on the real MIDI thread (fake transport) while the main thread changes the
-// language and reads the shared state.
+// language, reads the shared state, builds the status text and saves the preferences.
 #include <atomic>
 #include <thread>
 
+#include "app/mainwindow.h"
+#include "app/preferences.h"
 #include "dispatch_fixture.h"
 #include "language/language.h"
 #include "link/midi_input.h"
@@ -82,6 +84,11 @@ TEST_F(DispatchThreads, TenThousandMessagesWhileTheMainThreadChangesLanguage) {
     EXPECT_EQ(CommandList().size(), CommandCount());
     EXPECT_GE(core::G().ConnectCount.load(), 0);
     (void)core::G().swdeckselect.Get();
+    // What the main window does meanwhile: its status text and the stored preferences.
+    const std::string status = app::BuildStatusInformation(false);
+    EXPECT_NE(status.find("Default Access Keys Layout"), std::string::npos) << status;
+    EXPECT_NE(status.find("Kestrovan Speech Software"), std::string::npos) << status;
+    EXPECT_TRUE(app::SaveSettings());
     ++rounds;
   }
   transport.join();
@@ -94,6 +101,7 @@ TEST_F(DispatchThreads, TenThousandMessagesWhileTheMainThreadChangesLanguage) {
   EXPECT_EQ(GetDispatchState().LastMessageText, "#end of run");
   EXPECT_EQ(core::G().ConnectCount.load(), 1);
   EXPECT_GT(rounds, 0u);
+  EXPECT_TRUE(platform::fs::Exists(dir / "VirtualDJ/Qantor.bin"));
   EXPECT_GT(platform::synth::SpokenTexts().size(), 3000u);
 }
 

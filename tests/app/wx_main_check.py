@@ -1,0 +1,211 @@
+"""The real program's main window through AT-SPI: every control of window 100 and every menu item
+of its menu bar carries its name; then a close request (SIGTERM) shuts the program down in order.
+
+Usage: wx_main_check.py <vocentra> <vdj-sim> <source dir> <output folder>
+Runs under Xvfb and a private D-Bus session (wx_main.sh). Keeps the screenshot as
+<output folder>/app_wx_main.png. Every process it starts, it ends."""
+import collections
+import json
+import os
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import time
+
+vocentra, vdjsim, source, out = sys.argv[1:5]
+sys.path.insert(0, os.path.join(source, "tests", "ui"))
+import wx_smoke_check as tree  # noqa: E402  (the AT-SPI walking of the wx smoke test)
+
+tree.APP = os.path.basename(vocentra)
+
+TITLE = "Kestrovan VDJ Vocentra "
+# The controls of window 100 in English: (role, name); the labels carry their value after ": ".
+CONTROLS = [
+    ("label", "Voice: "),
+    ("combo box", "Voice"),
+    ("slider", "Rate"),
+    ("slider", "Pitch"),
+    ("slider", "Volume"),
+    ("push button", "Start VDJ"),
+]
+VALUE_LABELS = {"Rate": "Rate: ", "Pitch": "Pitch: ", "Volume": "Volume: "}
+MENUS = ["File", "Tools", "External Controllers", "Custom AccessKeys (for advanced users)",
+         "User created Custom Keyboard Maps", "Settings", "Language", "Sampler", "Help"]
+# The 34 items of menu bar 116 when no condition holds (no Pads folder, English, no test
+# language); the custom keymap's help is in Tools and in Help.
+ITEMS = [
+    "Exit", "Restore Backup of VDJ Settings And Exit",
+    "Reset/Create Device Mapper Files", "Set AccessKeys as Default Keyboardd Layout",
+    "Browser Track Information Announcement Editor.",
+    "Disable Login Panel Don't Show Login Panel For Home Users.", "Clear / Reset Record File.",
+    "Import And use Custom Controller Map", "Edit Custom Controller Map",
+    "Set Custom AccessKeys as Default Keyboard Layout", "Import Custom AccessKeys file",
+    "Use Grayowl Performance Keymap As Custom Keymap.",
+    "View Help and Keyboard Commands for current Custom Keymap.",
+    "Reset Custom Access Keys Mapper Template",
+    "VDJ Options", "VDJ Broadcast Options",
+    "English", "Español", "Deutsch", "Português (Brazil)", "français",
+    "Delete All 'Record Bank' Samples", "Convert 'Record Bank' to Permanent Sample Bank",
+    "Sample Bank Editor.", "Export Sample Bank", "Import Sample Bank", "Sample Bank Quick Select Manager.",
+    "About", "List of VDJ Keyboard Commands", "File Repository (Hosted on OneDrive)",
+    "Things a New User Should Know.", "Support Group/Forum.",
+    "View Help and Keyboard Commands for current Custom Keymap.", "View change log history",
+]
+
+failures = []
+procs = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def spoken(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(line)["text"] for line in f if line.strip()]
+
+
+def closed_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+def stop(p, sig=signal.SIGTERM, timeout=20):
+    if p.poll() is None:
+        p.send_signal(sig)
+        try:
+            p.wait(timeout)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+
+
+def check_window(app):
+    nodes = tree.nodes(app)
+    present = collections.Counter((r, n) for r, n, _, _ in nodes)
+    frames = [n for r, n, _, _ in nodes if r == "frame"]
+    check(any(n.startswith(TITLE) for n in frames), "window 100 is titled %r... (frames %r)" % (TITLE, frames))
+    for want in CONTROLS:
+        check(present[want] == 1, "one %s named %r" % want)
+    for slider, prefix in VALUE_LABELS.items():
+        labels = [n for r, n, _, _ in nodes if r == "label" and n.startswith(prefix)]
+        values = [node.queryValue().currentValue for r, n, node, _ in nodes if (r, n) == ("slider", slider)]
+        if check(len(labels) == 1 and re.fullmatch(r"\d+", labels[0][len(prefix):]) is not None,
+                 "the %s slider's label reads %r<number> (%r)" % (slider, prefix, labels)) and values:
+            check(int(labels[0][len(prefix):]) == int(values[0]),
+                  "the %s label %r matches its slider (%r)" % (slider, labels[0], values[0]))
+    bars = [node for r, _, node, _ in nodes if r == "menu bar"]
+    if not check(len(bars) == 1, "one menu bar"):
+        return
+    # (The voice list's choices are menu items too, outside the menu bar.)
+    bar = tree.nodes(bars[0])
+    menus = collections.Counter(n for r, n, _, _ in bar if r == "menu")
+    check(menus == collections.Counter(MENUS), "the menus and submenus %r" % sorted(menus))
+    items = collections.Counter(n for r, n, _, _ in bar if r == "menu item")
+    want = collections.Counter(ITEMS)
+    check(items == want, "the 34 menu items, each named (missing %r, extra %r)"
+          % (sorted((want - items).elements()), sorted((items - want).elements())))
+    for role, name, _, depth in nodes:
+        if role in tree.NAMED_ROLES and not name.strip():
+            check(False, "a named %s at depth %d" % (role, depth))
+
+
+def main():
+    shutil.rmtree(os.path.join(out, "wx_main"), ignore_errors=True)
+    work = os.path.join(out, "wx_main")
+    home = os.path.join(work, "home")
+    docs = os.path.join(home, "Documents", "VirtualDJ")
+    os.makedirs(os.path.join(docs, "Languages"))
+    os.makedirs(os.path.join(home, "run"), mode=0o700)
+    shutil.copy(os.path.join(source, "data", "vdj", "settings-default.xml"), os.path.join(docs, "settings.xml"))
+    screenshot = os.path.join(out, "app_wx_main.png")
+    if os.path.exists(screenshot):
+        os.remove(screenshot)
+    # vdj-sim only holds the port open: the file it waits for never comes.
+    script = os.path.join(work, "hold.vdjsim")
+    with open(script, "w") as f:
+        f.write("wait-file %s\n" % os.path.join(work, "never"))
+
+    server = "vc-wx-%d" % os.getpid()
+    env = dict(os.environ)
+    env.update({
+        "HOME": home,
+        "XDG_RUNTIME_DIR": os.path.join(home, "run"),
+        "JACK_DEFAULT_SERVER": server,
+        "JACK_NO_START_SERVER": "1",
+        "VOCENTRA_MIDI_API": "jack",
+        "VOCENTRA_SPEECH_LOG": os.path.join(work, "speech.jsonl"),
+        "VOCENTRA_UPDATE_URL": "https://127.0.0.1:%d/" % closed_port(),
+    })
+    env.pop("XDG_CONFIG_HOME", None)
+    speech_log = env["VOCENTRA_SPEECH_LOG"]
+    device = os.path.join(docs, "Devices", "Kestrovan.xml")
+    mapper = os.path.join(docs, "Mappers", "Kestrovan.xml")
+
+    jackd = subprocess.Popen(["jackd", "-n", server, "--no-realtime", "-d", "dummy", "-p", "2048"], env=env,
+                             stdout=open(os.path.join(work, "jackd.log"), "w"), stderr=subprocess.STDOUT)
+    procs.append(jackd)
+    lsp = lambda: subprocess.run(["jack_lsp"], env=env, capture_output=True)  # noqa: E731
+    if not check(tree.wait_for(lambda: lsp().returncode == 0, 15), "JACK server started"):
+        return
+    sim = subprocess.Popen([vdjsim, "--port-name", "Kestrovan", script], env=env)
+    procs.append(sim)
+    if not check(tree.wait_for(lambda: b"Kestrovan" in lsp().stdout, 10), "vdj-sim's port exists"):
+        return
+
+    output = os.path.join(out, "app_wx_main.out")
+    prog = subprocess.Popen([vocentra], env=env, stdout=open(output, "w"), stderr=subprocess.STDOUT)
+    procs.append(prog)
+    ready = tree.wait_for(lambda: "speech system ready." in spoken(speech_log) or prog.poll() is not None, 60)
+    if not check(ready and prog.poll() is None, "the program started and said speech system ready."):
+        return
+    check(os.path.exists(device) and os.path.exists(mapper), "device and mapper files exist while it runs")
+    app = tree.find_app()
+    if not check(app is not None, "the program is in the accessibility tree"):
+        return
+    # The start button is the window's last control.
+    tree.wait_for(lambda: ("push button", "Start VDJ") in {(r, n) for r, n, _, _ in tree.nodes(app)}, 10)
+    time.sleep(0.5)
+    subprocess.run(["import", "-window", "root", screenshot], check=False)
+    check_window(app)
+    if failures:
+        print("--- accessibility tree")
+        for role, name, _, depth in tree.nodes(app):
+            print("  " * depth + "%s %r" % (role, name))
+
+    # SIGTERM is a close request of window 100: the normal shutdown, in its order.
+    prog.send_signal(signal.SIGTERM)
+    try:
+        prog.wait(30)
+    except subprocess.TimeoutExpired:
+        check(False, "the program ended within 30 s of SIGTERM")
+        return
+    check(prog.returncode == 0, "exit status 0 (got %s)" % prog.returncode)
+    lines = spoken(speech_log)
+    check("closing speech system." in lines[lines.index("speech system ready."):],
+          "closing speech system. spoken after speech system ready.")
+    check(os.path.exists(os.path.join(docs, "Qantor.bin")), "the preferences were saved")
+    check(not os.path.exists(device) and not os.path.exists(mapper), "device and mapper files are gone")
+
+
+try:
+    main()
+finally:
+    for p in reversed(procs):
+        stop(p, signal.SIGTERM if p is not procs[0] else signal.SIGINT)
+    if failures and os.path.exists(os.path.join(out, "app_wx_main.out")):
+        print("--- program output")
+        with open(os.path.join(out, "app_wx_main.out"), errors="replace") as f:
+            print("".join(l for l in f.readlines()[:50] if "Gtk-CRITICAL" not in l))
+sys.exit(1 if failures else 0)
