@@ -36,9 +36,10 @@ void CountElements(xmlNode* node, Count* count) {
   }
 }
 
-// Whether text is well-formed XML; counts the elements named key (ASCII case ignored).
+// Whether text is well-formed XML, read as UTF-8 whatever it declares (settings.xml is UTF-8, and
+// so is every value the program writes); counts the elements named key (ASCII case ignored).
 bool WellFormed(std::string_view text, Count* count) {
-  xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "settings.xml", nullptr,
+  xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "settings.xml", "UTF-8",
                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (!doc) return false;
   if (count) CountElements(xmlDocGetRootElement(doc), count);

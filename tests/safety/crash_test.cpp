@@ -21,14 +21,17 @@ constexpr int kKills = 200;
 // Long enough that a kill often lands inside a write.
 constexpr int kLines = 3000;
 
-// The child: writes generation after generation of every file, from first on, until killed; the
-// files take turns at being written first.
+// The child: writes generation after generation of settings.xml and the preferences, from first
+// on, and the key maps, until killed; the three writers take turns at going first.
 [[noreturn]] void WriteForever(const std::string& vdj, int64_t first, int start, int ready_fd) {
   char byte = 1;
   if (::write(ready_fd, &byte, 1) != 1) ::_exit(2);
-  for (int64_t n = first;; ++n)
-    for (int i = 0; i < 3; ++i)
-      if (!Write(vdj, kFiles[(start + i) % 3], n, kLines)) ::_exit(3);
+  for (int64_t n = first;; ++n) {
+    for (int i = 0; i < 3; ++i) {
+      int w = (start + i) % 3;
+      if (!(w == 2 ? WriteKeyMaps(vdj) : Write(vdj, kFiles[w], n, kLines))) ::_exit(3);
+    }
+  }
 }
 
 TEST(CrashSafety, KilledWriterLeavesOldOrNewText) {
@@ -40,6 +43,10 @@ TEST(CrashSafety, KilledWriterLeavesOldOrNewText) {
     ASSERT_TRUE(Write(vdj, f, 0, kLines)) << Name(f);
     last[f] = 0;
   }
+  // The key maps are the same text at every write: always exactly that.
+  ASSERT_TRUE(WriteKeyMaps(vdj));
+  std::map<std::string, std::string> key_maps;
+  for (const std::string& path : KeyMapPaths(vdj)) key_maps[path] = fs::ReadFile(path).value_or("");
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
@@ -75,6 +82,10 @@ TEST(CrashSafety, KilledWriterLeavesOldOrNewText) {
           << " bytes, generation " << n << ")";
       if (n != last[f]) ++changed;
       last[f] = n;
+    }
+    for (const auto& [path, want] : key_maps) {
+      ASSERT_FALSE(want.empty()) << path;
+      ASSERT_EQ(fs::ReadFile(path).value_or("(missing)"), want) << path << " after kill " << kill;
     }
   }
   // The kills did land among the writes: files moved on, and some writes were cut off (their

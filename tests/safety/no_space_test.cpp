@@ -79,7 +79,11 @@ std::string StarvedWriters(const std::string& vdj, const std::function<std::stri
   std::string problems;
   for (File f : kFiles)
     if (!Write(vdj, f, 1, kOldLines)) problems += std::string("old ") + Name(f) + " not written; ";
+  if (!WriteKeyMaps(vdj)) problems += "old key maps not written; ";
   if (!problems.empty()) return problems;
+  std::vector<std::string> key_maps;
+  for (const std::string& path : KeyMapPaths(vdj)) key_maps.push_back(fs::ReadFile(path).value_or(""));
+
   if (std::string why = start_starving(); !why.empty()) return why;
   for (File f : kFiles) {
     if (Write(vdj, f, 2, kNewLines)) problems += std::string(Name(f)) + ": write reported success; ";
@@ -87,6 +91,10 @@ std::string StarvedWriters(const std::string& vdj, const std::function<std::stri
     if (!text || GenerationOf(f, *text, kOldLines) != 1)
       problems += std::string(Name(f)) + ": old text damaged; ";
   }
+  if (WriteKeyMaps(vdj)) problems += "key maps: write reported success; ";
+  for (size_t i = 0; i < key_maps.size(); ++i)
+    if (fs::ReadFile(KeyMapPaths(vdj)[i]).value_or("") != key_maps[i])
+      problems += KeyMapPaths(vdj)[i] + " damaged; ";
   for (const std::string& name : TemporaryFiles(vdj)) problems += "temporary file left: " + name + "; ";
   return problems;
 }
@@ -98,7 +106,8 @@ TEST(NoSpace, FullFileSystem) {
   std::string report = InChild([&]() -> std::string {
     if (!MountSmallTmpfs(mount_point)) return "skip: no tmpfs can be mounted here";
     const std::string vdj = mount_point + "/VirtualDJ";
-    if (!fs::CreateFolders(vdj + "/Mappers")) return "no VirtualDJ folder";
+    if (!fs::CreateFolders(vdj + "/Mappers") || !fs::CreateFolder(vdj + "/Devices"))
+      return "no VirtualDJ folder";
     return StarvedWriters(vdj, [&]() -> std::string {
       // Fill every block that is left.
       int fd = ::open((mount_point + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
@@ -117,7 +126,7 @@ TEST(NoSpace, FullFileSystem) {
 TEST(NoSpace, FileSizeLimit) {
   test::TempDir dir;
   const std::string vdj = dir / "VirtualDJ";
-  ASSERT_TRUE(fs::CreateFolders(vdj + "/Mappers"));
+  ASSERT_TRUE(fs::CreateFolders(vdj + "/Mappers") && fs::CreateFolder(vdj + "/Devices"));
   std::string report = InChild([&] {
     return StarvedWriters(vdj, []() -> std::string {
       // Writes past 16 KiB now fail with EFBIG instead of raising SIGXFSZ.

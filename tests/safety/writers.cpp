@@ -1,9 +1,11 @@
 #include "writers.h"
 
+#include "core/hooks.h"
 #include "core/prefs_file.h"
 #include "platform/fs.h"
 #include "vdj/install.h"
 #include "vdj/settings.h"
+#include "vdjfiles/vdjfiles.h"
 
 namespace vc::safety {
 namespace fs = platform::fs;
@@ -17,15 +19,6 @@ std::string SettingsText(int64_t n, int lines) {
     s += "\t<setting" + std::to_string(i) + ">value " + std::to_string(n) + "</setting" + std::to_string(i) +
          ">\r\n";
   return s + "</settings>\r\n";
-}
-
-std::string KeyMapText(int64_t n, int lines) {
-  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mapper device=\"KEYBOARD\" version=\"" +
-                  std::to_string(n) + "\">\n<info>Custom Access Keys</info>\n";
-  for (int i = 0; i < lines; ++i)
-    s += "<map value=\"CTRL+" + std::to_string(i) + "\" action=\"deck " + std::to_string(n % 4 + 1) +
-         " play\" />\n";
-  return s + "</mapper>\n";
 }
 
 core::PrefsDocument PrefsOf(int64_t n, int lines) {
@@ -55,8 +48,6 @@ const char* Name(File file) {
       return "settings.xml";
     case File::kPrefs:
       return "preferences";
-    case File::kKeyMap:
-      return "keyboard map";
   }
   return "";
 }
@@ -67,8 +58,6 @@ std::string PathOf(const std::string& vdj, File file) {
       return vdj + "/settings.xml";
     case File::kPrefs:
       return vdj + "/Vocentra.prefs";
-    case File::kKeyMap:
-      return vdj + "/Mappers/KEYBOARD - CustomAccessKeys.xml";
   }
   return "";
 }
@@ -79,8 +68,6 @@ std::string TextOf(File file, int64_t n, int lines) {
       return SettingsText(n, lines);
     case File::kPrefs:
       return PrefsOf(n, lines).Serialize({});
-    case File::kKeyMap:
-      return KeyMapText(n, lines);
   }
   return "";
 }
@@ -98,16 +85,28 @@ bool Write(const std::string& vdj, File file, int64_t n, int lines) {
         core::WritePrefsText("Key" + std::to_string(i), "value " + std::to_string(n));
       return core::ClosePrefsFile();
     }
-    case File::kKeyMap:
-      return fs::CreateFolders(vdj + "/Mappers") &&
-             fs::WriteFileAtomic(PathOf(vdj, file), KeyMapText(n, lines));
   }
   return false;
 }
 
+bool WriteKeyMaps(const std::string& vdj) {
+  vdj::state().VDJDocsPath = vdj;
+  bool failed = false;
+  core::SetFatalExitHandler([&](int) { failed = true; });
+  vdjfiles::XtractVDJFiles(1, 0);
+  core::SetFatalExitHandler(nullptr);
+  core::SetFatalExitInProgress(false);
+  return !failed;
+}
+
+std::vector<std::string> KeyMapPaths(const std::string& vdj) {
+  return {vdj + "/Mappers/KEYBOARD - AccessKeys.xml", vdj + "/Mappers/KEYBOARD - CustomAccessKeys.xml",
+          vdj + "/Mappers/Kestrovan.xml", vdj + "/Devices/Kestrovan.xml"};
+}
+
 std::vector<std::string> TemporaryFiles(const std::string& vdj) {
   std::vector<std::string> out;
-  for (const std::string& folder : {vdj, vdj + "/Mappers"})
+  for (const std::string& folder : {vdj, vdj + "/Mappers", vdj + "/Devices"})
     for (const auto& e : fs::ListFolder(folder).value_or(std::vector<fs::Entry>{}))
       if (e.name.find(".tmp") != std::string::npos) out.push_back(e.name);
   return out;
@@ -124,9 +123,6 @@ int64_t GenerationOf(File file, const std::string& text, int lines) {
       if (doc.SelectGroup("Speech")) n = doc.ReadNumber("Generation", -1);
       break;
     }
-    case File::kKeyMap:
-      n = NumberAfter(text, "device=\"KEYBOARD\" version=\"");
-      break;
   }
   return n >= 0 && text == TextOf(file, n, lines) ? n : -1;
 }

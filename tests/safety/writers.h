@@ -1,15 +1,16 @@
 #pragma once
 // The files a killed or starved writer must never damage, each written through the program's own
-// writer: settings.xml, the preferences file and a keyboard map. Every generation of a file has
-// its own text, so a text read back tells which generation it is and whether it is whole.
+// writer: settings.xml and the preferences file, whose every generation has its own text (so a
+// text read back tells which generation it is and whether it is whole), and the keyboard maps and
+// device files that the program writes from its built-in texts.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace vc::safety {
 
-enum class File { kSettings, kPrefs, kKeyMap };
-inline constexpr File kFiles[] = {File::kSettings, File::kPrefs, File::kKeyMap};
+enum class File { kSettings, kPrefs };
+inline constexpr File kFiles[] = {File::kSettings, File::kPrefs};
 
 const char* Name(File file);
 // Where the file lies in the VirtualDJ folder vdj.
@@ -18,6 +19,11 @@ std::string PathOf(const std::string& vdj, File file);
 std::string TextOf(File file, int64_t n, int lines);
 // Points the settings code at vdj and writes generation n through the program's writer.
 bool Write(const std::string& vdj, File file, int64_t n, int lines);
+// The keyboard maps and device files, written all at once; false when the writer reported a
+// failure (through the common exit).
+bool WriteKeyMaps(const std::string& vdj);
+std::vector<std::string> KeyMapPaths(const std::string& vdj);
+
 // The temporary files of cut-off writes in the folders of the files.
 std::vector<std::string> TemporaryFiles(const std::string& vdj);
 // The generation a text on disk is, or -1 when it is not one of them, whole.
