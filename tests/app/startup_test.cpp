@@ -13,6 +13,7 @@
 #include "link/midi_input.h"
 #include "platform/sound.h"
 #include "speech/speech.h"
+#include "ui/headless/headless.h"
 #include "ui/window.h"
 
 namespace vc::app {
@@ -152,6 +153,56 @@ TEST_F(StartUpTest, DebugLogRecordsTheStepsInOrder) {
   for (std::string line; next < std::size(steps) && std::getline(in, line);)
     if (line == steps[next]) ++next;
   EXPECT_EQ(next, std::size(steps)) << "missing or out of order: " << steps[std::min(next, std::size(steps) - 1)];
+}
+
+// The states the two twins give the menu items and controls while VirtualDJ is connected and after.
+TEST_F(StartUpTest, ConnectAndDisconnectSetTheControlStates) {
+  platform::midi::fake::AddSource("Kestrovan");
+  fs::CreateFolders(docs_ + "/Pads");
+  fs::CreateFolders(docs_ + "/Sampler");
+  ASSERT_TRUE(fs::WriteFileAtomic(docs_ + "/Sampler/Recordings Bank.xml", "<bank/>"));  // no Recordings folder
+  Start();
+  ui::headless::QueueClose(id::kMainWindow);
+  RunMainWindow();
+  const int always_enabled[] = {117, 131, 134, 172, 135, 136, id::kHelpViewKeymap, 132};
+  const int switched[] = {119, 120, 145, 121, 122, 124, 174, 129, 127, 128, 168, 125, 169, 170,
+                          167, 142, 144, 153, 152, 155, 156, 157, 165, 163, 164, 160};
+  const int speech_controls[] = {id::kVoiceList, id::kPitchSlider, id::kRateSlider, id::kVolumeSlider};
+  const int labels[] = {id::kVoiceLabel, id::kPitchLabel, id::kRateLabel, id::kVolumeLabel};
+  auto expect_shown = [&] {
+    EXPECT_TRUE(ui::IsGadgetHidden(id::kStatusText));
+    for (int g : labels) EXPECT_FALSE(ui::IsGadgetHidden(g)) << g;
+    for (int g : speech_controls) EXPECT_FALSE(ui::IsGadgetHidden(g)) << g;
+  };
+  ASSERT_FALSE(ui::headless::IsGadgetDisabled(id::kStart64));  // no executable found: created enabled
+
+  DisableMainControls();
+  for (int i : always_enabled) EXPECT_FALSE(ui::IsMenuItemDisabled(i)) << i;
+  for (int i : switched) EXPECT_TRUE(ui::IsMenuItemDisabled(i)) << i;
+  for (int i : {118, 161, 162}) EXPECT_TRUE(ui::IsMenuItemDisabled(i)) << i;
+  for (int g : speech_controls) EXPECT_TRUE(ui::headless::IsGadgetDisabled(g)) << g;
+  EXPECT_TRUE(ui::headless::IsGadgetDisabled(id::kStart64));
+  expect_shown();
+
+  // An empty backup and no Recordings folder keep their items disabled.
+  ASSERT_TRUE(fs::WriteFileAtomic(docs_ + "/settings.bak", ""));
+  EnableMainControls();
+  for (int i : always_enabled) EXPECT_FALSE(ui::IsMenuItemDisabled(i)) << i;
+  for (int i : switched) EXPECT_FALSE(ui::IsMenuItemDisabled(i)) << i;
+  for (int i : {118, 161, 162}) EXPECT_TRUE(ui::IsMenuItemDisabled(i)) << i;
+  for (int g : speech_controls) EXPECT_FALSE(ui::headless::IsGadgetDisabled(g)) << g;
+  EXPECT_TRUE(ui::headless::IsGadgetDisabled(id::kStart64)) << "no executable: the button keeps its state";
+  expect_shown();
+
+  ASSERT_TRUE(fs::WriteFileAtomic(docs_ + "/settings.bak", "<settings/>"));
+  fs::CreateFolders(docs_ + "/Sampler/Recordings");
+  EnableMainControls();
+  for (int i : {118, 161, 162}) EXPECT_FALSE(ui::IsMenuItemDisabled(i)) << i;
+  fs::DeleteFile(docs_ + "/Sampler/Recordings Bank.xml");
+  EnableMainControls();
+  EXPECT_FALSE(ui::IsMenuItemDisabled(161));
+  EXPECT_TRUE(ui::IsMenuItemDisabled(162));
+  Shutdown();
 }
 
 // What the stored LastVersion decides at start-up: the first run of a newer build, and the
