@@ -15,6 +15,7 @@
 #include "speech/speech.h"
 #include "ui/headless/headless.h"
 #include "ui/window.h"
+#include "vdj/install.h"
 
 namespace vc::app {
 namespace {
@@ -202,6 +203,35 @@ TEST_F(StartUpTest, ConnectAndDisconnectSetTheControlStates) {
   EnableMainControls();
   EXPECT_FALSE(ui::IsMenuItemDisabled(161));
   EXPECT_TRUE(ui::IsMenuItemDisabled(162));
+  Shutdown();
+}
+
+TEST_F(StartUpTest, BothInstallationsGetAStartButtonEach) {
+  platform::midi::fake::AddSource("Kestrovan");
+  vdj::state().system_root = home_ + "/root";
+  for (std::string app : {home_ + "/root/Applications/VirtualDJ 81.app", home_ + "/Applications/VirtualDJ.app"}) {
+    fs::CreateFolders(app + "/Contents/MacOS");
+    ASSERT_TRUE(fs::WriteFileAtomic(app + "/Contents/MacOS/VirtualDJ", "#!/bin/sh\n"));
+  }
+  Start();
+  ui::headless::QueueClose(id::kMainWindow);
+  RunMainWindow();
+  EXPECT_EQ(ui::GetGadgetText(id::kStart32), "Start VDJ 32Bit");
+  EXPECT_EQ(ui::GetGadgetText(id::kStart64), "Start VDJ 64Bit");
+  DisableMainControls();
+  EnableMainControls();
+  EXPECT_FALSE(ui::headless::IsGadgetDisabled(id::kStart32));
+  EXPECT_FALSE(ui::headless::IsGadgetDisabled(id::kStart64));
+  Shutdown();
+}
+
+TEST_F(StartUpTest, OneInstallationGetsOneStartButton) {
+  platform::midi::fake::AddSource("Kestrovan");
+  Start();
+  ui::headless::QueueClose(id::kMainWindow);
+  RunMainWindow();
+  EXPECT_EQ(ui::GetGadgetText(id::kStart64), "Start VDJ");
+  EXPECT_FALSE(ui::IsGadget(id::kStart32));
   Shutdown();
 }
 
