@@ -318,6 +318,25 @@ const ShutdownCase kShutdownCases[] = {
 INSTANTIATE_TEST_SUITE_P(Frame, ShutdownTest, ::testing::ValuesIn(kShutdownCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class TestModeTitleTest : public StartUpTest, public ::testing::WithParamInterface<int64_t> {};
+
+// The stored end of the translators' test mode, relative to now, marks the window title.
+TEST_P(TestModeTitleTest, MarksTheTitleOnlyWhileItLasts) {
+  platform::midi::fake::AddSource("Kestrovan");
+  core::PrefsDocument prefs;
+  prefs.SelectGroup("VDJ Store");
+  if (GetParam() != 0) prefs.WriteNumber("TM", LocalNowSeconds() + GetParam());
+  ASSERT_TRUE(fs::WriteFileAtomic(docs_ + "/Qantor.prefs", prefs.Serialize({})));
+  Start();
+  ui::headless::QueueClose(id::kMainWindow);
+  RunMainWindow();
+  EXPECT_EQ(ui::GetWindowTitle(id::kMainWindow),
+            GetParam() > 0 ? "Kestrovan VDJ Vocentra  220621 (Test Version)" : "Kestrovan VDJ Vocentra  220621");
+  Shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, TestModeTitleTest, ::testing::Values(0, -3600, 3600));
+
 struct Refusal {
   const char* name;
   int status;
