@@ -347,6 +347,9 @@ class RefusalTest : public StartUpTest {
  protected:
   // Runs start-up in a child process and returns its exit status; boxes are read from the UI log.
   int RunChild() {
+    // The sound output's thread of an earlier test may hold its lock at the moment of the fork;
+    // the child would then wait for it for ever.
+    platform::sound::Stop();
     pid_t pid = fork();
     if (pid == 0) {
       char arg0[] = "vocentra";
