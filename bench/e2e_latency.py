@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """End-to-end latency of the message path, side by side with the transport's own floor.
 
-Usage: e2e_latency.py <build dir> [--count N] [--rate R] [--steps R,R,...]
+Usage: e2e_latency.py [build dir] [--count N] [--rate R] [--steps R,R,...]   (build dir: build)
 
 One run on a private JACK server (dummy driver): vdj-sim sends loaded-deck texts with a running
 number (each one new, each clearing the loaded-deck hold, so no rule drops them) and stamps each
-send; a bare RtMidi receiver (e2e_receiver) connected to the same port stamps each arrival; the
+send; a bare RtMidi receiver (midi_receiver) connected to the same port stamps each arrival; the
 program's speech log stamps when each text reached the synthesizer. All three are the monotonic
 clock in microseconds.
 
@@ -20,7 +20,6 @@ import os
 import re
 import shutil
 import signal
-import socket
 import statistics
 import subprocess
 import sys
@@ -31,7 +30,7 @@ HEADER = "F0213F110701"
 SIZE = 200
 
 ap = argparse.ArgumentParser()
-ap.add_argument("build")
+ap.add_argument("build", nargs="?", default="build")
 ap.add_argument("--count", type=int, default=500)
 ap.add_argument("--rate", type=int, default=20, help="messages a second in the main phase")
 ap.add_argument("--steps", default="50,100,200,500,1000,0",
@@ -42,37 +41,13 @@ ap.add_argument("--keep", action="store_true", help="keep the work folder")
 args = ap.parse_args()
 
 source = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-vocentra = os.path.join(args.build, "src", "app", "vocentra")
-vdjsim = os.path.join(args.build, "tools", "vdj-sim", "vdj-sim")
-receiver = os.path.join(args.build, "bench", "e2e_receiver")
+build = os.path.abspath(args.build)
+vocentra = os.path.join(build, "src", "app", "vocentra")
+vdjsim = os.path.join(build, "tools", "vdj-sim", "vdj-sim")
+receiver = os.path.join(build, "bench", "midi_receiver")
+sys.path.insert(0, os.path.join(source, "tools", "session"))
+from vdjsession import make_home, environment, start_jack, stop, wait_for  # noqa: E402
 procs = []
-
-
-def wait_for(pred, timeout, step=0.05):
-    end = time.time() + timeout
-    while time.time() < end:
-        if pred():
-            return True
-        time.sleep(step)
-    return pred()
-
-
-def stop(p, sig=signal.SIGTERM, timeout=30):
-    if p.poll() is None:
-        p.send_signal(sig)
-        try:
-            p.wait(timeout)
-        except subprocess.TimeoutExpired:
-            p.kill()
-            p.wait()
-
-
-def closed_port():
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
 
 
 def jack_ports(env):
@@ -130,11 +105,7 @@ def main():
 
 
 def run(work, phases):
-    home = os.path.join(work, "home")
-    docs = os.path.join(home, "Documents", "VirtualDJ")
-    os.makedirs(os.path.join(docs, "Languages"))
-    os.makedirs(os.path.join(home, "run"), mode=0o700)
-    shutil.copy(os.path.join(source, "data", "vdj", "settings-default.xml"), os.path.join(docs, "settings.xml"))
+    home, docs = make_home(work, source)
     go = os.path.join(work, "go")
     script_text, carried = make_script(go, phases)
     script = os.path.join(work, "bench.vdjsim")
@@ -144,35 +115,26 @@ def run(work, phases):
     arrivals = os.path.join(work, "arrivals.txt")
     speech_log = os.path.join(work, "speech.jsonl")
 
-    server = "vc-bench-%d" % os.getpid()
-    env = dict(os.environ)
-    env.update({
-        "HOME": home,
-        "XDG_RUNTIME_DIR": os.path.join(home, "run"),
-        "JACK_DEFAULT_SERVER": server,
-        "JACK_NO_START_SERVER": "1",
-        "VOCENTRA_UI": "headless",
-        "VOCENTRA_MIDI_API": "jack",
-        "VOCENTRA_SPEECH_LOG": speech_log,
-        "VOCENTRA_SOUND_CAPTURE": os.path.join(work, "speech.wav"),
-        "VOCENTRA_UPDATE_URL": "https://127.0.0.1:%d/" % closed_port(),
-    })
-    for name in ("XDG_CONFIG_HOME", "VOCENTRA_UI_SCRIPT", "VOCENTRA_UI_LOG"):
-        env.pop(name, None)
+    env = environment(home, work)
+    env.pop("VOCENTRA_UI_LOG", None)
+    env["VOCENTRA_SPEECH_LOG"] = speech_log
+    # The null sound backend, as on a machine without sound: only the message path is measured.
+    env["VOCENTRA_SOUND_CAPTURE"] = os.path.join(work, "speech.wav")
 
-    procs.append(subprocess.Popen(["jackd", "-n", server, "--no-realtime", "-d", "dummy", "-p", "2048"], env=env,
-                                  stdout=open(os.path.join(work, "jackd.log"), "w"), stderr=subprocess.STDOUT))
-    if not wait_for(lambda: subprocess.run(["jack_lsp"], env=env, capture_output=True).returncode == 0, 15, 0.2):
+    jackd = start_jack(env, work)
+    if jackd is None:
         print("the JACK server did not start")
         return 1
+    procs.append(jackd)
     sim = subprocess.Popen([vdjsim, "--port-name", "Kestrovan", "--log", sent_log, script], env=env)
     procs.append(sim)
     if not wait_for(lambda: b"Kestrovan" in jack_ports(env), 10):
         print("vdj-sim's port did not appear")
         return 1
-    recv = subprocess.Popen([receiver, "Kestrovan", arrivals], env=env, stdout=subprocess.PIPE, text=True)
+    recv = subprocess.Popen([receiver, "Kestrovan", arrivals], env=env)
     procs.append(recv)
-    if recv.stdout.readline().strip() != "listening":
+    if not wait_for(lambda: b"bench-receiver" in jack_ports(env) or recv.poll() is not None, 10) or \
+            recv.poll() is not None:
         print("the bare receiver did not start")
         return 1
     prog = subprocess.Popen([vocentra], env=env, stdout=open(os.path.join(work, "vocentra.out"), "w"),
@@ -187,7 +149,8 @@ def run(work, phases):
 
     if not wait_for(lambda: any(e["text"] == "speech system ready." for e in spoken()) or prog.poll() is not None,
                     60) or prog.poll() is not None:
-        print("the program did not get ready")
+        print("the program did not get ready (status %s):" % prog.poll())
+        print(open(os.path.join(work, "vocentra.out")).read())
         return 1
     total = sum(c for _, c in phases)
     print("sending %d loaded-deck texts of %d bytes over JACK (dummy driver, 2048 frames a period)" %
@@ -210,12 +173,10 @@ def run(work, phases):
                 sent[carried[e["n"]]] = e["us"]
     track = re.compile(r"Track (\d{5})")
     arrived = {}
-    with open(arrivals, encoding="latin-1") as f:
+    with open(arrivals) as f:
         for line in f:
-            us, header, text = (line.rstrip("\n").split(" ", 2) + ["", ""])[:3]
-            m = track.search(text)
-            if header == HEADER and m:
-                arrived.setdefault(int(m.group(1)), int(us))
+            n, us = line.split()
+            arrived.setdefault(int(n), int(us))
     synth = {}
     order = []
     for e in spoken():

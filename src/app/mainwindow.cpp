@@ -107,9 +107,27 @@ void SetStartButtonTexts() {
   }
 }
 
+// The conditional entries of the menu bar, decided once when the window is set up: a later
+// language switch, a Pads folder made later or the end of the test mode changes nothing until the
+// next start.
+struct MenuConditions {
+  bool pad_pages = false;
+  bool test_language = false;
+  bool spanish_support = false;
+};
+MenuConditions g_menu_conditions;
+
+MenuConditions DecideMenuConditions() {
+  MenuConditions c;
+  c.pad_pages = fs::IsFolder(fs::Join(nb::VDJDocsPath(), "Pads"));
+  c.test_language = HoldsBytes(TestLanguageFile()) && TestModeActive();
+  c.spanish_support = G().LanguageID.Get() == "es";
+  return c;
+}
+
 void BuildMenuBar() {
   if (!ui::CreateMenuBar(id::kMenuBar, id::kMainWindow)) return;
-  std::string docs = nb::VDJDocsPath();
+  const MenuConditions& c = g_menu_conditions;
   ui::MenuTitle(Text("LangMenuFile"));
   Item(117);
   Item(118);
@@ -119,7 +137,7 @@ void BuildMenuBar() {
   Item(124);
   Item(174);
   ui::CloseSubMenu();
-  if (fs::IsFolder(fs::Join(docs, "Pads"))) {
+  if (c.pad_pages) {
     ui::OpenSubMenu(Text("LangMenuPadPages"));
     for (int i : {129, 127, 128}) Item(i);
     ui::CloseSubMenu();
@@ -142,21 +160,21 @@ void BuildMenuBar() {
   ui::MenuItem(155, "Deutsch");
   ui::MenuItem(156, "Português (Brazil)");
   ui::MenuItem(157, "français");
-  if (HoldsBytes(TestLanguageFile()) && TestModeActive()) ui::MenuItem(158, "Test Language");
+  if (c.test_language) ui::MenuItem(158, "Test Language");
   ui::CloseSubMenu();
   ui::MenuTitle(Text("LangMenuSampler"));
   for (int i : {161, 162, 165, 163, 164, 160}) Item(i);
   ui::MenuTitle(Text("LangHelp"));
   for (int i : {131, 134, 172, 135, 136}) Item(i);
-  if (G().LanguageID.Get() == "es") Item(137);
+  if (c.spanish_support) Item(137);
   // The Help copy of item 170 keeps its own state: it carries an alias that the loop reads as 170.
   ui::MenuItem(id::kHelpViewKeymap, Text(ItemKey(170)));
   Item(132);
 }
 
 void RelabelMenus() {
-  // Menu titles and submenus are relabelled by rebuilding the bar: the item states are then set
-  // again by the caller through the twins.
+  // Menu titles and submenus are relabelled by rebuilding the bar with the conditions of the set-up:
+  // the item states are then set again by the caller through the twins.
   BuildMenuBar();  // a menu bar made again under its number replaces the old one
 }
 
@@ -680,6 +698,7 @@ int RunMainWindow() {
   if (!opened) return 0;
   AddShortcuts();
   DebugLog("Add", "Create Menus.");
+  g_menu_conditions = DecideMenuConditions();
   BuildMenuBar();
   DebugLog("Add", "Create Window components.");
   CreateGadgets();

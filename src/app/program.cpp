@@ -228,6 +228,8 @@ void Shutdown() {
   platform::clock::Pause(2000);
   speech::CloseSpeech();
   Log("Close Sound Routines.");
+  platform::sound::FreeSound(0);
+  platform::sound::FreeSound(1);
   if (!G().RestoredFlag.load()) {
     Log("Save Current Settings.");
     SaveSettings();

@@ -88,6 +88,33 @@ const CommandCase kCases[] = {
        EXPECT_TRUE(BoxShown("Could not find a setting matching your request."));
        EXPECT_EQ(hl::Boxes().back().kind, "message");
      }},
+    {"ResetDeviceMapperFilesAlsoEditsTheSettings", "menu 119",
+     [](FrameTest&, const std::string& docs) {
+       EXPECT_EQ(vdj::GetValueFromTags(Settings(docs), "loadSecurity"), "silent");
+       EXPECT_EQ(vdj::GetValueFromTags(Settings(docs), "checkUpdates"), "no");
+       EXPECT_TRUE(fs::Exists(docs + "/Devices/Kestrovan.xml"));
+     }},
+    {"ClearRecordFile", "answer text recordFile\nanswer text /music/set.mp3\nkey 102\nmenu 122",
+     [](FrameTest&, const std::string& docs) {
+       EXPECT_EQ(vdj::GetValueFromTags(Settings(docs), "recordFile"), "Not Set");
+     }},
+    {"CustomAccessKeysAsDefault", "answer yes\nmenu 168",
+     [](FrameTest&, const std::string& docs) {
+       EXPECT_NE(Settings(docs).find("KEYBOARD - CustomAccessKeys"), std::string::npos);
+       EXPECT_TRUE(BoxShown(lang::Text("LangCustomKeymapInfo")));
+       EXPECT_EQ(ui::GetGadgetText(id::kStatusText).find(lang::Text("LangInformation2")), std::string::npos)
+           << "the status text is refreshed";
+     }},
+    {"AccessKeysAsDefaultAgain", "answer yes\nanswer ok\nanswer yes\nmenu 168\nmenu 120",
+     [](FrameTest&, const std::string& docs) {
+       EXPECT_EQ(Settings(docs).find("KEYBOARD - CustomAccessKeys"), std::string::npos);
+       EXPECT_NE(ui::GetGadgetText(id::kStatusText).find(lang::Text("LangInformation2")), std::string::npos);
+     }},
+    {"ChangeLogFromHelp", "menu 132\nclose",
+     [](FrameTest&, const std::string& docs) {
+       std::string log = fs::ReadFile(docs + "/../../ui.log").value_or("");
+       EXPECT_NE(log.find("\"title\":\"Change Log\",\"parent\":100"), std::string::npos) << log;
+     }},
     {"DisableLoginPanel", "menu 121",
      [](FrameTest&, const std::string& docs) { EXPECT_EQ(vdj::GetValueFromTags(Settings(docs), "dontLogin"), "yes"); }},
     {"NoCustomHelpPage", "menu 170",

@@ -7,9 +7,11 @@
 #include "app/mainwindow.h"
 #include "app/preferences.h"
 #include "app/program.h"
+#include "core/prefs_file.h"
 #include "frame_fixture.h"
 #include "language/language.h"
 #include "link/midi_input.h"
+#include "platform/sound.h"
 #include "speech/speech.h"
 #include "ui/window.h"
 
@@ -60,7 +62,10 @@ TEST_F(StartUpTest, NormalStartWritesTheDeviceFilesSpeaksAndShutsDownInOrder) {
   EXPECT_EQ(CountItems(ui::headless::MenuOutline(id::kMainWindow)), 34);
   EXPECT_NE(ui::GetGadgetText(id::kStatusText).find("Default Access Keys Layout"), std::string::npos);
 
+  ASSERT_TRUE(platform::sound::PlaySound(1, 0));
   Shutdown();
+  EXPECT_FALSE(platform::sound::PlaySound(0, 0)) << "the cue sounds are freed at shutdown";
+  EXPECT_FALSE(platform::sound::PlaySound(1, 0));
   EXPECT_TRUE(Spoken("closing speech system."));
   EXPECT_FALSE(platform::midi::fake::IsOpen("Kestrovan"));
   EXPECT_FALSE(fs::Exists(docs_ + "/Devices/Kestrovan.xml"));
@@ -83,6 +88,154 @@ TEST_F(StartUpTest, MenuConditionsFollowTheirTable) {
   EXPECT_EQ(outline.find("&"), std::string::npos);
   Shutdown();
 }
+
+TEST_F(StartUpTest, LanguageSwitchRelabelsWithoutRedecidingTheConditions) {
+  platform::midi::fake::AddSource("Kestrovan");
+  Start();
+  ui::headless::QueueMenu(152);  // Español
+  ui::headless::QueueClose(id::kMainWindow);
+  RunMainWindow();
+  ASSERT_EQ(core::G().LanguageID.Get(), "es");
+  std::string outline = ui::headless::MenuOutline(id::kMainWindow);
+  EXPECT_NE(outline.find(lang::Text("LangMenuExit")), std::string::npos) << outline;
+  EXPECT_EQ(outline.find("[137]"), std::string::npos) << outline;
+  EXPECT_EQ(CountItems(outline), 34);
+  Shutdown();
+}
+
+TEST_F(StartUpTest, DebugLogRecordsTheStepsInOrder) {
+  platform::midi::fake::AddSource("Kestrovan");
+  std::string log = home_ + "/Documents/Kestrovan Debug.log";
+  ASSERT_TRUE(fs::WriteFileAtomic(log, ""));
+  Start();
+  ui::headless::QueueClose(id::kMainWindow);
+  RunMainWindow();
+  Shutdown();
+  // The frame's own entries, in the order of the run (other libraries' entries may lie between).
+  const char* steps[] = {"*** Debug Log Started ***\r",
+                         "Init Languages.",
+                         "Init VDJ Options Editor.",
+                         "Init Sampler Library",
+                         "Init Browser Info Editor Library",
+                         "Init Catch Sound.",
+                         "Check if another instance of speech software is open.",
+                         "Load Settings.",
+                         "Create Language Data.",
+                         "Load Initial Language Data.",
+                         "Check if VDJ is already Open.",
+                         "Check if we have VDJ Home Docs Folder.",
+                         "Get VDJ Executable Folder.",
+                         "Check if Dual VDJ Installed.",
+                         "Starting update check.",
+                         "Setup Speech Script Commands List.",
+                         "Init Midi Ports.",
+                         "Check Keyboard Mapper.",
+                         "Check custom keymap ID.",
+                         "Load Language data for commands.",
+                         "Read VDJ Setings File.",
+                         "Extract Kestrovan Device files for VDJ.",
+                         "Check for audio Configuration.",
+                         "Open Window.",
+                         "Create Menus.",
+                         "Create Window components.",
+                         "Enable all components.",
+                         "Enter Event Loop.",
+                         "Exit Event Loop.",
+                         "Check if received any midi data from VDJ.",
+                         "Close Midi Ports.",
+                         "Close Sound Routines.",
+                         "Save Current Settings.",
+                         "Programe Execution exiting Normally.",
+                         "Installation Information.\r"};
+  std::istringstream in(ReadAll(log));
+  size_t next = 0;
+  for (std::string line; next < std::size(steps) && std::getline(in, line);)
+    if (line == steps[next]) ++next;
+  EXPECT_EQ(next, std::size(steps)) << "missing or out of order: " << steps[std::min(next, std::size(steps) - 1)];
+}
+
+// What the stored LastVersion decides at start-up: the first run of a newer build, and the
+// verbosity and warning reset for preferences older than build 210501.
+struct FirstRunCase {
+  const char* name;
+  int32_t last_version;  // 0: no LastVersion stored
+  bool first_run;
+  bool old_preferences;
+};
+
+class FirstRunTest : public StartUpTest, public ::testing::WithParamInterface<FirstRunCase> {};
+
+TEST_P(FirstRunTest, FollowsTheStoredBuildNumber) {
+  const FirstRunCase& c = GetParam();
+  platform::midi::fake::AddSource("Kestrovan");
+  core::PrefsDocument prefs;
+  prefs.SelectGroup("Speech");
+  prefs.WriteNumber("LessVerbosity", 1);
+  prefs.SelectGroup("VDJ Store");
+  prefs.WriteNumber("WarningNotifications", 0);
+  if (c.last_version != 0) prefs.WriteNumber("LastVersion", c.last_version);
+  ASSERT_TRUE(fs::WriteFileAtomic(docs_ + "/Qantor.prefs", prefs.Serialize({})));
+  std::string log = home_ + "/Documents/Kestrovan Debug.log";
+  ASSERT_TRUE(fs::WriteFileAtomic(log, ""));
+  Start();
+  bool change_log = ReadAll(log_).find("\"title\":\"Change Log\"") != std::string::npos;
+  EXPECT_EQ(change_log, c.first_run);
+  // The first run switches the debug log off and deletes it.
+  EXPECT_EQ(fs::Exists(log), !c.first_run);
+  EXPECT_EQ(speech::GetLessVerbosity(), !c.old_preferences);
+  EXPECT_EQ(core::G().WarningNotifications.load(), c.old_preferences ? 1 : 0);
+  Shutdown();
+}
+
+const FirstRunCase kFirstRunCases[] = {
+    {"PreferencesOfAnOldBuild", 200510, true, true},
+    {"PreferencesOfANewerButOlderBuild", 2111121, true, false},
+    {"PreferencesOfThisBuild", core::kVersionNumber, false, false},
+    {"NoStoredBuild", 0, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(StartUp, FirstRunTest, ::testing::ValuesIn(kFirstRunCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The shutdown's checks: the warning when VirtualDJ was started but never connected, and the
+// deletion of a large VirtualDJ log report.
+struct ShutdownCase {
+  const char* name;
+  int64_t since_launch_ms;  // 0: VirtualDJ was not started by the program
+  int connected;
+  int64_t report_bytes;
+  bool warned;
+  bool report_deleted;
+};
+
+class ShutdownTest : public StartUpTest, public ::testing::WithParamInterface<ShutdownCase> {};
+
+TEST_P(ShutdownTest, WarnsAndTidiesAsItsChecksSay) {
+  const ShutdownCase& c = GetParam();
+  platform::midi::fake::AddSource("Kestrovan");
+  Start();
+  std::string report = docs_ + "/Log Report.txt";
+  ASSERT_TRUE(fs::WriteFileAtomic(report, std::string(static_cast<size_t>(c.report_bytes), 'x')));
+  int64_t now = platform::clock::NowMs();
+  if (c.since_launch_ms > 0) core::G().ConnectTimeMs = now - c.since_launch_ms;
+  core::G().VDJConnected = c.connected;
+  core::G().MidiDataReceived = c.connected;
+  Shutdown();
+  EXPECT_EQ(Spoken("no Midi Data was received from Virtual DJ"), c.warned);
+  // The warning is followed by 5 s, the closing text by 2 s.
+  EXPECT_EQ(platform::clock::NowMs() - now, c.warned ? 7000 : 2000);
+  EXPECT_EQ(fs::Exists(report), !c.report_deleted);
+}
+
+const ShutdownCase kShutdownCases[] = {
+    {"LaunchedExactlyTenSecondsAgo", 10000, 0, 30000, false, false},
+    {"LaunchedLongerAgoAndNeverConnected", 10001, 0, 30001, true, true},
+    {"LaunchedAndConnected", 60000, 1, 0, false, false},
+    {"NeverLaunched", 0, 0, 100, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frame, ShutdownTest, ::testing::ValuesIn(kShutdownCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Refusal {
   const char* name;

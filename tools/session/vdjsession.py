@@ -1,0 +1,101 @@
+"""Running the program against a simulated VirtualDJ: a private JACK server with the dummy driver,
+vdj-sim on a port named Kestrovan, and a temporary home holding a VirtualDJ documents folder.
+Shared by the end-to-end test and the demo."""
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import time
+
+
+def wait_for(pred, timeout, step=0.05):
+    end = time.time() + timeout
+    while time.time() < end:
+        if pred():
+            return True
+        time.sleep(step)
+    return pred()
+
+
+def transcript(path):
+    """The texts of the speech log, in order."""
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(line)["text"] for line in f if line.strip()]
+
+
+def closed_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+def stop(p, sig=signal.SIGTERM, timeout=20):
+    if p is not None and p.poll() is None:
+        p.send_signal(sig)
+        try:
+            p.wait(timeout)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+
+
+def make_home(work, source):
+    """A temporary home with Documents/VirtualDJ (its Languages folder and a settings.xml)."""
+    shutil.rmtree(work, ignore_errors=True)
+    home = os.path.join(work, "home")
+    docs = os.path.join(home, "Documents", "VirtualDJ")
+    os.makedirs(os.path.join(docs, "Languages"))
+    os.makedirs(os.path.join(home, "run"), mode=0o700)
+    shutil.copy(os.path.join(source, "data", "vdj", "settings-default.xml"), os.path.join(docs, "settings.xml"))
+    return home, docs
+
+
+def environment(home, work, ui="headless"):
+    """The program's environment: the temporary home, JACK, the logs and a closed update port."""
+    env = dict(os.environ)
+    env.update({
+        "HOME": home,
+        "XDG_RUNTIME_DIR": os.path.join(home, "run"),
+        "JACK_DEFAULT_SERVER": "vc-session-%d" % os.getpid(),
+        "JACK_NO_START_SERVER": "1",
+        "VOCENTRA_UI": ui,
+        "VOCENTRA_MIDI_API": "jack",
+        "VOCENTRA_SPEECH_LOG": os.path.join(work, "speech.jsonl"),
+        "VOCENTRA_UI_LOG": os.path.join(work, "ui.jsonl"),
+        "VOCENTRA_UPDATE_URL": "https://127.0.0.1:%d/" % closed_port(),
+    })
+    for name in ("XDG_CONFIG_HOME", "VOCENTRA_UI_SCRIPT"):
+        env.pop(name, None)
+    return env
+
+
+def start_jack(env, work):
+    """A JACK server with the dummy driver; None when it does not come up. It carries only the MIDI
+    bus: without audio ports the program cannot take it for a sound device and speak into the dummy
+    driver instead of the machine's own output."""
+    p = subprocess.Popen(["jackd", "-n", env["JACK_DEFAULT_SERVER"], "--no-realtime", "-d", "dummy", "-P", "0", "-C",
+                          "0", "-p", "2048"],
+                         env=env, stdout=open(os.path.join(work, "jackd.log"), "w"), stderr=subprocess.STDOUT)
+    up = wait_for(lambda: subprocess.run(["jack_lsp"], env=env, capture_output=True).returncode == 0, 15, 0.2)
+    if not up:
+        stop(p)
+        return None
+    return p
+
+
+def start_sim(vdjsim, script_text, go_file, env, work):
+    """vdj-sim playing the script (its @GO@ names the file that lets it start); None without a port."""
+    script = os.path.join(work, "session.vdjsim")
+    with open(script, "w") as f:
+        f.write(script_text.replace("@GO@", go_file))
+    p = subprocess.Popen([vdjsim, "--port-name", "Kestrovan", script], env=env)
+    if not wait_for(lambda: b"Kestrovan" in subprocess.run(["jack_lsp"], env=env, capture_output=True).stdout, 10):
+        stop(p)
+        return None
+    return p
