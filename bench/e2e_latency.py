@@ -1,119 +1,243 @@
 #!/usr/bin/python3
-"""End-to-end latency, measured side by side in one run against the transport's own floor.
+"""End-to-end latency of the message path, side by side with the transport's own floor.
 
-vdj-sim stamps each message as it sends it, a bare RtMidi receiver on the same JACK bus stamps its
-arrival, and the program's speech log stamps when the text reached the synthesizer (all three on the
-system's monotonic clock, in microseconds). The messages are loaded-deck texts with a running number,
-so no rule drops them. Reports the median and 99th percentile of the transport alone and of the
-program's added time over 500 messages, then raises the message rate until a message is lost or
-spoken stale (more than 100 ms after it arrived).
+Usage: e2e_latency.py [build dir] [--count N] [--rate R] [--steps R,R,...]   (build dir: build)
 
-Usage: e2e_latency.py [build folder]   (default: build)"""
+One run on a private JACK server (dummy driver): vdj-sim sends loaded-deck texts with a running
+number (each one new, each clearing the loaded-deck hold, so no rule drops them) and stamps each
+send; a bare RtMidi receiver (midi_receiver) connected to the same port stamps each arrival; the
+program's speech log stamps when each text reached the synthesizer. All three are the monotonic
+clock in microseconds.
+
+Prints, for the main phase (N messages at R a second): the transport alone (bare arrival minus
+send) and Vocentra's added time (synthesizer minus bare arrival), median and 99th percentile.
+Then steps the rate up and prints, per step, what was lost and what was spoken stale: a text is
+stale when it reached the synthesizer more than --stale-ms (10 ms) after the next message had
+already arrived (a newer text waited behind it), or after a later text. Every process it starts, it ends."""
+import argparse
 import json
 import os
 import re
+import shutil
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
-root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build"))
+HEADER = "F0213F110701"
+SIZE = 200
+
+ap = argparse.ArgumentParser()
+ap.add_argument("build", nargs="?", default="build")
+ap.add_argument("--count", type=int, default=500)
+ap.add_argument("--rate", type=int, default=20, help="messages a second in the main phase")
+ap.add_argument("--steps", default="50,100,200,500,1000,0",
+                help="rates of the stepped phases (0: as fast as vdj-sim sends)")
+ap.add_argument("--stale-ms", type=float, default=10,
+                help="a text is stale when it reaches the synthesizer this long after the next message arrived")
+ap.add_argument("--keep", action="store_true", help="keep the work folder")
+args = ap.parse_args()
+
+source = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+build = os.path.abspath(args.build)
 vocentra = os.path.join(build, "src", "app", "vocentra")
 vdjsim = os.path.join(build, "tools", "vdj-sim", "vdj-sim")
 receiver = os.path.join(build, "bench", "midi_receiver")
-sys.path.insert(0, os.path.join(root, "tools", "session"))
-from vdjsession import make_home, environment, start_jack, start_sim, stop, transcript, wait_for  # noqa: E402
+sys.path.insert(0, os.path.join(source, "tools", "session"))
+from vdjsession import make_home, environment, start_jack, stop, wait_for  # noqa: E402
+procs = []
 
-STALE_US = 100000
+
+def jack_ports(env):
+    r = subprocess.run(["jack_lsp"], env=env, capture_output=True)
+    return r.stdout if r.returncode == 0 else b""
 
 
 def percentile(values, p):
-    values = sorted(values)
-    if not values:
-        return float("nan")
-    k = min(len(values) - 1, max(0, int(round(p / 100.0 * (len(values) - 1)))))
-    return values[k]
+    s = sorted(values)
+    return s[min(len(s) - 1, int(round(p / 100.0 * (len(s) - 1))))]
 
 
-def run(count, interval_ms):
-    work = tempfile.mkdtemp(prefix="vocentra-latency-")
-    home, docs = make_home(work, root)
-    env = environment(home, work)
-    lines = ["wait-file @GO@", "sysex F0 21 3F 11 01 F7", "wait 9500"]
-    for n in range(count):
-        lines.append("display F0213F110701 200 <TI:Track %d:><AR:Bench:>" % n)
-        lines.append("wait %d" % interval_ms)
-    lines.append("wait 1500")
-    go = os.path.join(work, "go")
-    procs = []
+def fmt_us(v):
+    return "%8.3f ms" % (v / 1000.0)
+
+
+def make_script(go, phases):
+    """The session and, per send index, the running number it carries (None for the others)."""
+    lines = ["wait-file " + go, "sysex F0 21 3F 11 01 F7", "wait 200", "display F0213F110500 20 8.5.7", "wait 9000",
+             "display %s %d <TI:Warm up:><AR:Bench:>" % (HEADER, SIZE), "wait 3000"]
+    carried = [None, None, None]
+    number = 0
+    for rate, count in phases:
+        for _ in range(count):
+            lines.append("display %s %d <TI:Track %05d:><AR:Bench:>" % (HEADER, SIZE, number))
+            carried.append(number)
+            number += 1
+            if rate > 0:
+                lines.append("wait %d" % (1000 // rate))
+        lines.append("wait 3000")
+    lines += ["sysex F0 21 3F 11 02 F7", "wait 1000"]
+    return "\n".join(lines) + "\n", carried
+
+
+STALE_US = int(args.stale_ms * 1000)
+
+
+def main():
+    for exe in (vocentra, vdjsim, receiver):
+        if not os.access(exe, os.X_OK):
+            print("missing %s: build first" % exe)
+            return 1
+    steps = [int(r) for r in args.steps.split(",") if r.strip()]
+    phases = [(args.rate, args.count)] + [(r, args.count) for r in steps]
+    work = tempfile.mkdtemp(prefix="vocentra-bench-")
     try:
-        jackd = start_jack(env, work)
-        procs.append(jackd)
-        sim_log = os.path.join(work, "sim.jsonl")
-        env_sim = dict(env)
-        script = "\n".join(lines) + "\n"
-        # vdj-sim stamps what it sends through --log; start_sim runs it plainly, so start it here.
-        path = os.path.join(work, "session.vdjsim")
-        with open(path, "w") as f:
-            f.write(script.replace("@GO@", go))
-        sim = subprocess.Popen([vdjsim, "--port-name", "Kestrovan", "--log", sim_log, path], env=env_sim)
-        procs.append(sim)
-        wait_for(lambda: b"Kestrovan" in subprocess.run(["jack_lsp"], env=env, capture_output=True).stdout, 10)
-        stamps = os.path.join(work, "receiver.txt")
-        rec = subprocess.Popen([receiver, "Kestrovan", stamps], env=env)
-        procs.append(rec)
-        prog = subprocess.Popen([vocentra], env=env, stdout=open(os.path.join(work, "vocentra.out"), "w"),
-                                stderr=subprocess.STDOUT)
-        procs.append(prog)
-        wait_for(lambda: "speech system ready." in transcript(env["VOCENTRA_SPEECH_LOG"]), 60)
-        time.sleep(0.5)
-        open(go, "w").close()
-        sim.wait(600)
-        stop(rec)
-        stop(prog)
-        sent = {}
-        with open(sim_log) as f:
-            for i, line in enumerate(f):
-                # The first message is the connect; the displays follow in order.
-                if i >= 1:
-                    sent[i - 1] = json.loads(line)["us"]
-        arrived = {}
-        with open(stamps) as f:
-            for line in f:
-                n, us = line.split()
-                arrived.setdefault(int(n), int(us))
-        spoken = {}
-        with open(env["VOCENTRA_SPEECH_LOG"], encoding="utf-8") as f:
-            for line in f:
-                entry = json.loads(line)
-                m = re.search(r"Track (\d+),", entry["text"])
-                if m:
-                    spoken.setdefault(int(m.group(1)), entry["us"])
-        transport = [arrived[n] - sent[n] for n in sent if n in arrived]
-        added = [spoken[n] - arrived[n] for n in spoken if n in arrived]
-        lost = [n for n in range(count) if n not in spoken]
-        stale = [n for n in spoken if n in arrived and spoken[n] - arrived[n] > STALE_US]
-        return transport, added, lost, stale
+        return run(work, phases)
     finally:
         for p in reversed(procs):
-            stop(p, signal.SIGTERM if p is not procs[0] else signal.SIGINT)
+            stop(p, signal.SIGINT if p is procs[0] else signal.SIGTERM)
+        if args.keep:
+            print("work folder:", work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
 
 
-transport, added, lost, stale = run(500, 20)
-print("500 loaded-deck texts, one every 20 ms:")
-print("  transport alone (vdj-sim to bare receiver): median %.0f us, p99 %.0f us" %
-      (percentile(transport, 50), percentile(transport, 99)))
-print("  Vocentra's added time (bare receiver to synthesizer): median %.0f us, p99 %.0f us" %
-      (percentile(added, 50), percentile(added, 99)))
-print("  lost %d, stale %d" % (len(lost), len(stale)))
-for interval in (10, 5, 2, 1, 0):
-    t, a, lost, stale = run(300, interval)
-    rate = "%d messages/s" % (1000 // interval) if interval else "as fast as vdj-sim sends"
-    print("  %s: lost %d, stale %d, added median %.0f us" % (rate, len(lost), len(stale), percentile(a, 50)))
-    if lost or stale:
-        print("first rate with loss or stale speech: %s" % rate)
-        break
-else:
-    print("no loss or stale speech up to the fastest rate tried")
+def run(work, phases):
+    home, docs = make_home(work, source)
+    go = os.path.join(work, "go")
+    script_text, carried = make_script(go, phases)
+    script = os.path.join(work, "bench.vdjsim")
+    with open(script, "w") as f:
+        f.write(script_text)
+    sent_log = os.path.join(work, "sent.jsonl")
+    arrivals = os.path.join(work, "arrivals.txt")
+    speech_log = os.path.join(work, "speech.jsonl")
+
+    env = environment(home, work)
+    env.pop("VOCENTRA_UI_LOG", None)
+    env["VOCENTRA_SPEECH_LOG"] = speech_log
+    # The null sound backend, as on a machine without sound: only the message path is measured.
+    env["VOCENTRA_SOUND_CAPTURE"] = os.path.join(work, "speech.wav")
+
+    jackd = start_jack(env, work)
+    if jackd is None:
+        print("the JACK server did not start")
+        return 1
+    procs.append(jackd)
+    sim = subprocess.Popen([vdjsim, "--port-name", "Kestrovan", "--log", sent_log, script], env=env)
+    procs.append(sim)
+    if not wait_for(lambda: b"Kestrovan" in jack_ports(env), 10):
+        print("vdj-sim's port did not appear")
+        return 1
+    recv = subprocess.Popen([receiver, "Kestrovan", arrivals], env=env)
+    procs.append(recv)
+    if not wait_for(lambda: b"bench-receiver" in jack_ports(env) or recv.poll() is not None, 10) or \
+            recv.poll() is not None:
+        print("the bare receiver did not start")
+        return 1
+    prog = subprocess.Popen([vocentra], env=env, stdout=open(os.path.join(work, "vocentra.out"), "w"),
+                            stderr=subprocess.STDOUT)
+    procs.append(prog)
+
+    def spoken():
+        if not os.path.exists(speech_log):
+            return []
+        with open(speech_log, encoding="utf-8") as f:
+            return [json.loads(line) for line in f if line.endswith("\n")]
+
+    if not wait_for(lambda: any(e["text"] == "speech system ready." for e in spoken()) or prog.poll() is not None,
+                    60) or prog.poll() is not None:
+        print("the program did not get ready (status %s):" % prog.poll())
+        print(open(os.path.join(work, "vocentra.out")).read())
+        return 1
+    total = sum(c for _, c in phases)
+    print("sending %d loaded-deck texts of %d bytes over JACK (dummy driver, 2048 frames a period)" %
+          (total, SIZE + 7), flush=True)
+    open(go, "w").close()
+    sim.wait(3600)
+    time.sleep(2.0)
+    stop(recv)
+    stop(prog)
+    if sim.returncode != 0 or recv.returncode != 0 or prog.returncode != 0:
+        print("a process failed: vdj-sim %s, receiver %s, vocentra %s" % (sim.returncode, recv.returncode,
+                                                                            prog.returncode))
+        return 1
+
+    sent = {}
+    with open(sent_log) as f:
+        for line in f:
+            e = json.loads(line)
+            if e["n"] < len(carried) and carried[e["n"]] is not None:
+                sent[carried[e["n"]]] = e["us"]
+    track = re.compile(r"Track (\d{5})")
+    arrived = {}
+    with open(arrivals) as f:
+        for line in f:
+            n, us = line.split()
+            arrived.setdefault(int(n), int(us))
+    synth = {}
+    order = []
+    for e in spoken():
+        m = track.search(e["text"])
+        if m:
+            n = int(m.group(1))
+            order.append(n)
+            synth.setdefault(n, e["us"])
+
+    first = 0
+    breaking = None
+    for index, (rate, count) in enumerate(phases):
+        numbers = range(first, first + count)
+        first += count
+        transport = [arrived[n] - sent[n] for n in numbers if n in arrived and n in sent]
+        added = [synth[n] - arrived[n] for n in numbers if n in synth and n in arrived]
+        lost_transport = sum(1 for n in numbers if n not in arrived)
+        lost_program = sum(1 for n in numbers if n in arrived and n not in synth)
+        later_first = set()
+        latest = -1
+        for n in order:
+            if n in numbers:
+                if n < latest:
+                    later_first.add(n)
+                latest = max(latest, n)
+        stale = sum(1 for n in numbers if n in synth and ((n + 1 in arrived and n + 1 in numbers and
+                                                             synth[n] > arrived[n + 1] + STALE_US) or
+                                                            n in later_first))
+        label = "as fast as sent" if rate == 0 else "%d/s" % rate
+        if index == 0:
+            print()
+            print("main phase: %d messages at %s" % (count, label))
+            if transport:
+                print("  transport alone (bare receiver - sent):   median %s   p99 %s" %
+                      (fmt_us(statistics.median(transport)), fmt_us(percentile(transport, 99))))
+            if added:
+                print("  Vocentra's added time (synth - arrival):  median %s   p99 %s   max %s" %
+                      (fmt_us(statistics.median(added)), fmt_us(percentile(added, 99)), fmt_us(max(added))))
+            print("  lost by the transport %d, lost by Vocentra %d, spoken stale %d" %
+                  (lost_transport, lost_program, stale))
+            print()
+            print("rate steps (%d messages each; stale: reached the synthesizer more than %g ms after the next "
+                  "message arrived, or after a later text)" % (count, args.stale_ms))
+            print("  %-16s %10s %10s %12s %12s %8s %8s %8s" % ("rate", "sent/s", "transport", "added med",
+                                                               "added p99", "lost tr", "lost vc", "stale"))
+        n_sent = [sent[n] for n in numbers if n in sent]
+        real_rate = (len(n_sent) - 1) * 1e6 / (max(n_sent) - min(n_sent)) if len(n_sent) > 1 else 0
+        print("  %-16s %10.0f %10s %12s %12s %8d %8d %8d" % (
+            label, real_rate, "%.1f ms" % (statistics.median(transport) / 1000) if transport else "-",
+            "%.3f ms" % (statistics.median(added) / 1000) if added else "-",
+            "%.3f ms" % (percentile(added, 99) / 1000) if added else "-", lost_transport, lost_program, stale))
+        if breaking is None and (lost_transport or lost_program or stale):
+            breaking = label
+    print()
+    print("first rate with anything lost or stale: %s" % (breaking or "none up to the last step"))
+    return 0
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, lambda *a: (_ for _ in ()).throw(KeyboardInterrupt()))
+    try:
+        sys.exit(main())
+    except KeyboardInterrupt:
+        sys.exit(130)

@@ -1,9 +1,11 @@
 #pragma once
 // Small helpers shared by the fuzz targets.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,16 +57,23 @@ inline bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-// A folder of its own under the temporary folder, made once per process and left for the system
-// to clear (libFuzzer may end the process anywhere).
+// A folder of its own under the temporary folder, made once per process and removed at its normal
+// end (a crash leaves it behind).
 inline const std::string& ScratchFolder() {
-  static const std::string folder = [] {
+  // Never destroyed, so the clean-up at exit can still read it.
+  static const std::string* folder = [] {
+    // Memory-backed where there is one: some targets write files on every run.
     const char* base = getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/vc_fuzz_XXXXXX";
-    if (!mkdtemp(tmpl.data())) Fail("cannot make a scratch folder", tmpl);
-    return tmpl;
+    std::string dir = base && *base ? base : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    auto* made = new std::string(dir + "/vc_fuzz_XXXXXX");
+    if (!mkdtemp(made->data())) Fail("cannot make a scratch folder", *made);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(ScratchFolder(), ignored);
+    });
+    return made;
   }();
-  return folder;
+  return *folder;
 }
 
 }  // namespace vc::fuzz

@@ -47,18 +47,23 @@ bool WellFormed(std::string_view text, Count* count) {
   return true;
 }
 
-// How often "<key" or "</key" (ASCII case ignored) followed by a blank, "/" or ">" stands in text.
-int TagMentions(std::string_view text, std::string_view key) {
-  int n = 0;
-  for (std::string prefix : {"<", "</"}) {
-    std::string needle = prefix + std::string(key);
+// How often "<key" (open) and "</key" (close), ASCII case ignored and followed by a blank, "/" or
+// ">", stand in text.
+struct Mentions {
+  int open = 0, close = 0;
+};
+Mentions TagMentions(std::string_view text, std::string_view key) {
+  Mentions m;
+  for (bool closing : {false, true}) {
+    std::string needle = (closing ? "</" : "<") + std::string(key);
     for (size_t at = vdj::text::FindNoCase(text, needle); at != std::string::npos;
          at = vdj::text::FindNoCase(text, needle, at + 1)) {
       size_t next = at + needle.size();
-      if (next < text.size() && std::string_view(" \t\r\n/>").find(text[next]) != std::string_view::npos) ++n;
+      if (next < text.size() && std::string_view(" \t\r\n/>").find(text[next]) != std::string_view::npos)
+        ++(closing ? m.close : m.open);
     }
   }
-  return n;
+  return m;
 }
 
 // Whether value holds only what XML can (what SetValueInTags writes unchanged).
@@ -93,8 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (vdj::text::FindNoCase(settings, "</" + std::string(key) + ">") != std::string::npos ||
        settings.find("<" + std::string(key) + " />") != std::string::npos);
   // Entity declarations are left out: their text would be edited like a comment's.
+  const Mentions mentions = TagMentions(settings, key);
   const bool once = settings.find("<!ENTITY") == std::string::npos && WellFormed(settings, &count) &&
-                    count.elements == 1 && TagMentions(settings, key) <= 2;
+                    count.elements == 1 && mentions.open == 1 && mentions.close <= 1;
 
   const std::string before = vdj::GetValueFromTags(settings, key);
   const std::string set = vdj::SetValueInTags(settings, key, value);

@@ -22,14 +22,14 @@ constexpr int kKills = 200;
 constexpr int kLines = 3000;
 
 // The child: writes generation after generation of settings.xml and the preferences, from first
-// on, and the key maps, until killed; the three writers take turns at going first.
+// on, and the key maps, until killed; the writers take turns at going first.
 [[noreturn]] void WriteForever(const std::string& vdj, int64_t first, int start, int ready_fd) {
   char byte = 1;
   if (::write(ready_fd, &byte, 1) != 1) ::_exit(2);
   for (int64_t n = first;; ++n) {
-    for (int i = 0; i < 3; ++i) {
-      int w = (start + i) % 3;
-      if (!(w == 2 ? WriteKeyMaps(vdj) : Write(vdj, kFiles[w], n, kLines))) ::_exit(3);
+    for (int i = 0; i < 4; ++i) {
+      int w = (start + i) % 4;
+      if (!(w == 3 ? WriteKeyMaps(vdj) : Write(vdj, kFiles[w], n, kLines))) ::_exit(3);
     }
   }
 }
@@ -61,7 +61,7 @@ TEST(CrashSafety, KilledWriterLeavesOldOrNewText) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(ready[0]);
-      WriteForever(vdj, first, kill % 3, ready[1]);
+      WriteForever(vdj, first, kill % 4, ready[1]);
     }
     ::close(ready[1]);
     char byte;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "../support/temp_dir.h"
@@ -83,12 +84,18 @@ std::string StarvedWriters(const std::string& vdj, const std::function<std::stri
   if (!problems.empty()) return problems;
   std::vector<std::string> key_maps;
   for (const std::string& path : KeyMapPaths(vdj)) key_maps.push_back(fs::ReadFile(path).value_or(""));
+  // Worked out before the room runs out: Qantor.bin's is written aside.
+  std::map<File, std::string> old_texts, new_texts;
+  for (File f : kFiles) {
+    old_texts[f] = TextOf(f, 1, kOldLines);
+    new_texts[f] = TextOf(f, 2, kNewLines);
+  }
 
   if (std::string why = start_starving(); !why.empty()) return why;
   for (File f : kFiles) {
+    if (new_texts[f].size() <= 512) problems += std::string(Name(f)) + ": new text too short to starve; ";
     if (Write(vdj, f, 2, kNewLines)) problems += std::string(Name(f)) + ": write reported success; ";
-    auto text = fs::ReadFile(PathOf(vdj, f));
-    if (!text || GenerationOf(f, *text, kOldLines) != 1)
+    if (fs::ReadFile(PathOf(vdj, f)) != old_texts[f])
       problems += std::string(Name(f)) + ": old text damaged; ";
   }
   if (WriteKeyMaps(vdj)) problems += "key maps: write reported success; ";
@@ -129,9 +136,10 @@ TEST(NoSpace, FileSizeLimit) {
   ASSERT_TRUE(fs::CreateFolders(vdj + "/Mappers") && fs::CreateFolder(vdj + "/Devices"));
   std::string report = InChild([&] {
     return StarvedWriters(vdj, []() -> std::string {
-      // Writes past 16 KiB now fail with EFBIG instead of raising SIGXFSZ.
+      // Writes past 512 bytes (less than any of the files) now fail with EFBIG instead of
+      // raising SIGXFSZ.
       ::signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{16 * 1024, 16 * 1024};
+      rlimit limit{512, 512};
       return ::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? "" : "no file size limit";
     });
   });

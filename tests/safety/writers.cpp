@@ -1,7 +1,12 @@
 #include "writers.h"
 
+#include "../support/temp_dir.h"
+#include "app/preferences.h"
+#include "core/build_settings.h"
+#include "core/globals.h"
 #include "core/hooks.h"
 #include "core/prefs_file.h"
+#include "core/scrambler.h"
 #include "platform/fs.h"
 #include "vdj/install.h"
 #include "vdj/settings.h"
@@ -29,6 +34,22 @@ core::PrefsDocument PrefsOf(int64_t n, int lines) {
   return doc;
 }
 
+// The stored preferences of generation n: the program's values with the connection count n.
+bool SaveStored(const std::string& vdj, int64_t n) {
+  vdj::state().VDJDocsPath = vdj;
+  core::G().ConnectCount = static_cast<int32_t>(n);
+  return app::SaveSettings();
+}
+
+// The generation a Qantor.bin says it is, unscrambled the way the program reads it.
+int64_t StoredGeneration(std::string_view bytes) {
+  if (bytes.ends_with('\n')) bytes.remove_suffix(1);
+  std::u16string units =
+      core::CryptString(app::DecodeUnits(bytes), 1, core::BuildSetting("VOCENTRA_PREFERENCES_KEY"), 4, 200);
+  core::PrefsDocument doc = core::PrefsDocument::Parse(app::EncodeUnits(units));
+  return doc.SelectGroup("VDJ Store") ? doc.ReadNumber("TVDJTR", -1) : -1;
+}
+
 // The number after marker, or -1.
 int64_t NumberAfter(const std::string& text, const std::string& marker) {
   size_t at = text.find(marker);
@@ -47,7 +68,9 @@ const char* Name(File file) {
     case File::kSettings:
       return "settings.xml";
     case File::kPrefs:
-      return "preferences";
+      return "preferences file";
+    case File::kStored:
+      return "Qantor.bin";
   }
   return "";
 }
@@ -58,6 +81,8 @@ std::string PathOf(const std::string& vdj, File file) {
       return vdj + "/settings.xml";
     case File::kPrefs:
       return vdj + "/Vocentra.prefs";
+    case File::kStored:
+      return vdj + "/Qantor.bin";
   }
   return "";
 }
@@ -68,6 +93,11 @@ std::string TextOf(File file, int64_t n, int lines) {
       return SettingsText(n, lines);
     case File::kPrefs:
       return PrefsOf(n, lines).Serialize({});
+    case File::kStored: {
+      // Whatever the program writes for generation n, written aside.
+      static test::TempDir aside;
+      return SaveStored(aside.path(), n) ? fs::ReadFile(aside / "Qantor.bin").value_or("") : "";
+    }
   }
   return "";
 }
@@ -85,6 +115,8 @@ bool Write(const std::string& vdj, File file, int64_t n, int lines) {
         core::WritePrefsText("Key" + std::to_string(i), "value " + std::to_string(n));
       return core::ClosePrefsFile();
     }
+    case File::kStored:
+      return SaveStored(vdj, n);
   }
   return false;
 }
@@ -123,6 +155,9 @@ int64_t GenerationOf(File file, const std::string& text, int lines) {
       if (doc.SelectGroup("Speech")) n = doc.ReadNumber("Generation", -1);
       break;
     }
+    case File::kStored:
+      n = StoredGeneration(text);
+      break;
   }
   return n >= 0 && text == TextOf(file, n, lines) ? n : -1;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The files a killed or starved writer must never damage, each written through the program's own
-// writer: settings.xml and the preferences file, whose every generation has its own text (so a
+// writer: settings.xml and the preferences, whose every generation has its own text (so a
 // text read back tells which generation it is and whether it is whole), and the keyboard maps and
 // device files that the program writes from its built-in texts.
 #include <cstdint>
@@ -9,8 +9,10 @@
 
 namespace vc::safety {
 
-enum class File { kSettings, kPrefs };
-inline constexpr File kFiles[] = {File::kSettings, File::kPrefs};
+// kPrefs is the preferences file form written by core::ClosePrefsFile, kStored the program's
+// scrambled preferences (Qantor.bin) written by app::SaveSettings.
+enum class File { kSettings, kPrefs, kStored };
+inline constexpr File kFiles[] = {File::kSettings, File::kPrefs, File::kStored};
 
 const char* Name(File file);
 // Where the file lies in the VirtualDJ folder vdj.

@@ -76,8 +76,11 @@ def environment(home, work, ui="headless"):
 
 
 def start_jack(env, work):
-    """A JACK server with the dummy driver; None when it does not come up."""
-    p = subprocess.Popen(["jackd", "-n", env["JACK_DEFAULT_SERVER"], "--no-realtime", "-d", "dummy", "-p", "2048"],
+    """A JACK server with the dummy driver; None when it does not come up. It carries only the MIDI
+    bus: without audio ports the program cannot take it for a sound device and speak into the dummy
+    driver instead of the machine's own output."""
+    p = subprocess.Popen(["jackd", "-n", env["JACK_DEFAULT_SERVER"], "--no-realtime", "-d", "dummy", "-P", "0", "-C",
+                          "0", "-p", "2048"],
                          env=env, stdout=open(os.path.join(work, "jackd.log"), "w"), stderr=subprocess.STDOUT)
     up = wait_for(lambda: subprocess.run(["jack_lsp"], env=env, capture_output=True).returncode == 0, 15, 0.2)
     if not up:
