@@ -102,7 +102,9 @@ TEST_F(DispatchThreads, TenThousandMessagesWhileTheMainThreadChangesLanguage) {
   EXPECT_EQ(core::G().ConnectCount.load(), 1);
   EXPECT_GT(rounds, 0u);
   EXPECT_TRUE(platform::fs::Exists(dir / "VirtualDJ/Qantor.bin"));
-  EXPECT_GT(platform::synth::SpokenTexts().size(), 3000u);
+  // Loaded-deck texts, help keys and direct texts are always spoken; the rest depend on how the
+  // fake clock ran against the queue.
+  EXPECT_GE(platform::synth::SpokenTexts().size(), 3000u);
 }
 
 }  // namespace
