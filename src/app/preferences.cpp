@@ -190,12 +190,16 @@ bool SaveSettings() {
   std::u16string units = DecodeUnits(plain);
   std::u16string scrambled = core::CryptString(units, 0, Key(), kStrength, kOffset);
   std::string bytes = EncodeUnits(scrambled);
-  if (core::CryptString(DecodeUnits(bytes), 1, Key(), kStrength, kOffset) != units) {
-    DebugLog("Add", "Preferences could not be stored: the scrambled copy does not read back.");
-    return false;
-  }
   std::string docs = nb::VDJDocsPath();
   if (docs.empty()) return false;
+  if (core::CryptString(DecodeUnits(bytes), 1, Key(), kStrength, kOffset) != units) {
+    // A few characters scramble onto a line end and would not come back: keep the values in the
+    // plain form this time, which the next start reads once no scrambled copy is in its way.
+    DebugLog("Add", "Preferences stored plain: a value does not survive scrambling.");
+    if (!fs::WriteFileAtomic(fs::Join(docs, "Qantor.prefs"), doc.Serialize({}))) return false;
+    fs::DeleteFile(fs::Join(docs, "Qantor.bin"));
+    return true;
+  }
   if (!fs::WriteFileAtomic(fs::Join(docs, "Qantor.bin"), bytes + "\n")) {
     DebugLog("Add", "Preferences could not be written to Qantor.bin.");
     return false;

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/prefs_file.h"
 #include "core/scrambler.h"
+#include "core/utf8.h"
 #include "platform/fs.h"
 #include "platform/synth.h"
 #include "speech/speech.h"
@@ -232,6 +233,30 @@ TEST_F(PreferencesTest, ACopyWrittenWithAnotherKeyGivesDefaults) {
   LoadSettings();
   unsetenv("VOCENTRA_PREFERENCES_KEY");
   EXPECT_EQ(G().LanguageID.Get(), "en");
+}
+
+TEST_F(PreferencesTest, AValueThatScramblingCannotCarryIsStoredPlainAndKept) {
+  // Full-width forms sit where the scrambler's shifts can move a unit onto a line end.
+  std::string name;
+  for (int round = 0; round < 4; ++round)
+    for (uint32_t c = 0xFF03; c <= 0xFF41; ++c) core::AppendUtf8(name, c);
+  ASSERT_TRUE(SaveSettings());  // a scrambled copy first
+  auto pads = G().QuickSelectPadPages.Get();
+  pads[0].value = name;
+  G().QuickSelectPadPages.Set(pads);
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_TRUE(fs::Exists(vdj_ + "/Qantor.prefs"));
+  EXPECT_FALSE(fs::Exists(vdj_ + "/Qantor.bin"));
+  Restart();
+  LoadSettings();
+  EXPECT_EQ(G().QuickSelectPadPages.Get()[0].value, name);
+  // Once the value is gone, the scrambled copy is back.
+  pads = G().QuickSelectPadPages.Get();
+  pads[0].value = "page 1";
+  G().QuickSelectPadPages.Set(pads);
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_TRUE(fs::Exists(vdj_ + "/Qantor.bin"));
+  EXPECT_FALSE(fs::Exists(vdj_ + "/Qantor.prefs"));
 }
 
 TEST(PreferenceUnits, EveryUnitComesBackIncludingUnpairedSurrogates) {
