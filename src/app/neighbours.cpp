@@ -40,7 +40,6 @@ std::string ReadVDJSettings() { return vdj::ReadVDJSettings(vdj::ReadMode::Quiet
 std::string ReadVDJSettingsAtStartUp() { return vdj::ReadVDJSettings(vdj::ReadMode::StartUp); }
 bool WriteVDJSettings(const std::string& text) { return vdj::WriteVDJSettings(text); }
 std::string ChangeVDJSettings(const std::string& name) { return vdj::ChangeVDJSettings(name); }
-bool IsProgramRunning(const std::string& name, int) { return vdj::IsProgramRunning(name); }
 bool IsVirtualDJRunning() { return vdj::IsProgramRunning(vdj::state().process_name); }
 void LaunchVirtualDJ(const std::string& width) { vdj::LaunchVirtualDJ(width); }
 std::string AddToVDJSettingList(const std::string& text, const std::string& key, const std::string& item) {

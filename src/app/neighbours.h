@@ -15,10 +15,8 @@ std::string GetKeyboardMapName();
 // Hands the keyboard map's name to the message path (its fallback when settings.xml is busy).
 void CacheKeyboardMapName();
 std::string ReadVDJSettings();  // main thread: the read that may show its box and end the program
-std::string ReadVDJSettingsQuiet();
 bool WriteVDJSettings(const std::string& text);
 std::string ChangeVDJSettings(const std::string& name);
-bool IsProgramRunning(const std::string& name, int flag);
 // VirtualDJ's process (by its name in the installation state, "VirtualDJ").
 bool IsVirtualDJRunning();
 void LaunchVirtualDJ(const std::string& width);

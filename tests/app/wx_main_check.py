@@ -5,12 +5,9 @@ Usage: wx_main_check.py <vocentra> <vdj-sim> <source dir> <output folder>
 Runs under Xvfb and a private D-Bus session (wx_main.sh). Keeps the screenshot as
 <output folder>/app_wx_main.png. Every process it starts, it ends."""
 import collections
-import json
 import os
 import re
-import shutil
 import signal
-import socket
 import subprocess
 import sys
 import time
@@ -18,6 +15,8 @@ import time
 vocentra, vdjsim, source, out = sys.argv[1:5]
 sys.path.insert(0, os.path.join(source, "tests", "ui"))
 import wx_smoke_check as tree  # noqa: E402  (the AT-SPI walking of the wx smoke test)
+sys.path.insert(0, os.path.join(source, "tools", "session"))
+from vdjsession import make_home, environment, start_jack, start_sim, stop, transcript  # noqa: E402
 
 tree.APP = os.path.basename(vocentra)
 
@@ -66,31 +65,6 @@ def check(ok, what):
     return ok
 
 
-def spoken(path):
-    if not os.path.exists(path):
-        return []
-    with open(path, encoding="utf-8") as f:
-        return [json.loads(line)["text"] for line in f if line.strip()]
-
-
-def closed_port():
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
-
-
-def stop(p, sig=signal.SIGTERM, timeout=20):
-    if p.poll() is None:
-        p.send_signal(sig)
-        try:
-            p.wait(timeout)
-        except subprocess.TimeoutExpired:
-            p.kill()
-            p.wait()
-
-
 def check_window(app):
     nodes = tree.nodes(app)
     present = collections.Counter((r, n) for r, n, _, _ in nodes)
@@ -122,52 +96,31 @@ def check_window(app):
 
 
 def main():
-    shutil.rmtree(os.path.join(out, "wx_main"), ignore_errors=True)
     work = os.path.join(out, "wx_main")
-    home = os.path.join(work, "home")
-    docs = os.path.join(home, "Documents", "VirtualDJ")
-    os.makedirs(os.path.join(docs, "Languages"))
-    os.makedirs(os.path.join(home, "run"), mode=0o700)
-    shutil.copy(os.path.join(source, "data", "vdj", "settings-default.xml"), os.path.join(docs, "settings.xml"))
+    home, docs = make_home(work, source)
     screenshot = os.path.join(out, "app_wx_main.png")
     if os.path.exists(screenshot):
         os.remove(screenshot)
-    # vdj-sim only holds the port open: the file it waits for never comes.
-    script = os.path.join(work, "hold.vdjsim")
-    with open(script, "w") as f:
-        f.write("wait-file %s\n" % os.path.join(work, "never"))
-
-    server = "vc-wx-%d" % os.getpid()
-    env = dict(os.environ)
-    env.update({
-        "HOME": home,
-        "XDG_RUNTIME_DIR": os.path.join(home, "run"),
-        "JACK_DEFAULT_SERVER": server,
-        "JACK_NO_START_SERVER": "1",
-        "VOCENTRA_MIDI_API": "jack",
-        "VOCENTRA_SPEECH_LOG": os.path.join(work, "speech.jsonl"),
-        "VOCENTRA_UPDATE_URL": "https://127.0.0.1:%d/" % closed_port(),
-    })
-    env.pop("XDG_CONFIG_HOME", None)
+    env = environment(home, work, ui="wx")
+    env.pop("VOCENTRA_UI", None)
     speech_log = env["VOCENTRA_SPEECH_LOG"]
     device = os.path.join(docs, "Devices", "Kestrovan.xml")
     mapper = os.path.join(docs, "Mappers", "Kestrovan.xml")
 
-    jackd = subprocess.Popen(["jackd", "-n", server, "--no-realtime", "-d", "dummy", "-p", "2048"], env=env,
-                             stdout=open(os.path.join(work, "jackd.log"), "w"), stderr=subprocess.STDOUT)
+    jackd = start_jack(env, work)
+    if not check(jackd is not None, "JACK server started"):
+        return
     procs.append(jackd)
-    lsp = lambda: subprocess.run(["jack_lsp"], env=env, capture_output=True)  # noqa: E731
-    if not check(tree.wait_for(lambda: lsp().returncode == 0, 15), "JACK server started"):
+    # vdj-sim only holds the port open: the file it waits for never comes.
+    sim = start_sim(vdjsim, "wait-file @GO@\n", os.path.join(work, "never"), env, work)
+    if not check(sim is not None, "vdj-sim's port exists"):
         return
-    sim = subprocess.Popen([vdjsim, "--port-name", "Kestrovan", script], env=env)
     procs.append(sim)
-    if not check(tree.wait_for(lambda: b"Kestrovan" in lsp().stdout, 10), "vdj-sim's port exists"):
-        return
 
     output = os.path.join(out, "app_wx_main.out")
     prog = subprocess.Popen([vocentra], env=env, stdout=open(output, "w"), stderr=subprocess.STDOUT)
     procs.append(prog)
-    ready = tree.wait_for(lambda: "speech system ready." in spoken(speech_log) or prog.poll() is not None, 60)
+    ready = tree.wait_for(lambda: "speech system ready." in transcript(speech_log) or prog.poll() is not None, 60)
     if not check(ready and prog.poll() is None, "the program started and said speech system ready."):
         return
     check(os.path.exists(device) and os.path.exists(mapper), "device and mapper files exist while it runs")
@@ -192,7 +145,7 @@ def main():
         check(False, "the program ended within 30 s of SIGTERM")
         return
     check(prog.returncode == 0, "exit status 0 (got %s)" % prog.returncode)
-    lines = spoken(speech_log)
+    lines = transcript(speech_log)
     check("closing speech system." in lines[lines.index("speech system ready."):],
           "closing speech system. spoken after speech system ready.")
     check(os.path.exists(os.path.join(docs, "Qantor.bin")), "the preferences were saved")
