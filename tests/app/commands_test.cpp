@@ -72,7 +72,12 @@ const CommandCase kCases[] = {
        EXPECT_TRUE(found);
      }},
     {"InstallationReportWindow", "key 105\nclose",
-     [](FrameTest&, const std::string&) { EXPECT_FALSE(ui::IsWindow(876)); }},
+     [](FrameTest&, const std::string&) {
+       // The window opened with the report's title and was closed again.
+       std::string log = fs::ReadFile(std::getenv("VOCENTRA_UI_LOG")).value_or("");
+       EXPECT_NE(log.find("\"Information\""), std::string::npos);
+       EXPECT_FALSE(ui::IsWindow(876));
+     }},
     {"PopupCodeAddedToTheList", "answer text 4711\nkey 100",
      [](FrameTest&, const std::string& docs) {
        EXPECT_TRUE(vdj::VDJSettingListHas(Settings(docs), "dontShowAgain", "4711"));
