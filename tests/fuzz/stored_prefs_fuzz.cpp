@@ -1,6 +1,7 @@
 // The stored preferences read from arbitrary bytes: as Qantor.bin (scrambled, first byte even) or as
 // the plain Qantor.prefs of earlier versions (first byte odd); the rest is the file. What is read
-// is then saved, read and saved again: the second save writes the very bytes of the first.
+// is then saved, read and saved again: the second save keeps the same copy with the very bytes
+// of the first.
 #include <stdlib.h>
 
 #include <cstdint>
@@ -60,15 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   StartOfRun();
   app::LoadSettings();
-  // A text the scrambler cannot carry is refused by the save itself (the stored copy stays).
-  if (!app::SaveSettings()) return 0;
-  const std::string first = fs::ReadFile(g_folder + "/Qantor.bin").value_or("(none)");
-  fuzz::Check(!fs::Exists(g_folder + "/Qantor.prefs"), "the plain copy outlived a save");
+  fuzz::Check(app::SaveSettings(), "what was read cannot be saved");
+  // A value the scrambler cannot carry is kept in the plain form instead: one copy, never both.
+  const bool bin = fs::Exists(g_folder + "/Qantor.bin");
+  fuzz::Check(bin != fs::Exists(g_folder + "/Qantor.prefs"), "a save left both copies or neither");
+  const std::string stored = g_folder + (bin ? "/Qantor.bin" : "/Qantor.prefs");
+  const std::string first = fs::ReadFile(stored).value_or("(none)");
 
   StartOfRun();
   app::LoadSettings();
   fuzz::Check(app::SaveSettings(), "a saved copy cannot be saved again");
-  const std::string second = fs::ReadFile(g_folder + "/Qantor.bin").value_or("(none)");
+  fuzz::Check(fs::Exists(stored), "a second save changed which copy is kept");
+  const std::string second = fs::ReadFile(stored).value_or("(none)");
   fuzz::Check(first == second, "saved preferences do not read back as saved");
 
   // The byte form of UTF-16 units is lossless, whatever the bytes were.
