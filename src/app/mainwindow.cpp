@@ -4,20 +4,32 @@
 #include <thread>
 
 #include "app/debuglog.h"
-#include "app/neighbours.h"
 #include "app/preferences.h"
 #include "app/program.h"
+#include "broadcast/broadcast.h"
+#include "browserinfo/browserinfo.h"
 #include "core/build_settings.h"
 #include "core/globals.h"
 #include "language/language.h"
+#include "language/language_io.h"
+#include "link/commands.h"
+#include "link/dispatch/dispatch.h"
+#include "pads/pads.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "sampler/sampler.h"
 #include "speech/speech.h"
 #include "ui/ui.h"
 #include "ui/text_window.h"
 #include "ui/window.h"
+#include "update/help.h"
+#include "vdj/edits.h"
+#include "vdj/install.h"
+#include "vdj/options.h"
+#include "vdj/settings.h"
+#include "vdjfiles/vdjfiles.h"
 
 namespace vc::app {
 namespace fs = platform::fs;
@@ -87,7 +99,7 @@ bool TestModeActive() {
   return until != 0 && until > LocalNowSeconds();
 }
 
-bool TwoButtonLayout() { return nb::VDJExePath().size() > 1 && nb::VDJ32ExePath().size() > 1; }
+bool TwoButtonLayout() { return vdj::state().VDJExePath.size() > 1 && vdj::state().VDJ32ExePath.size() > 1; }
 
 std::string Label(const char* key, int value) { return Text(key) + ": " + std::to_string(value); }
 
@@ -119,7 +131,7 @@ MenuConditions g_menu_conditions;
 
 MenuConditions DecideMenuConditions() {
   MenuConditions c;
-  c.pad_pages = fs::IsFolder(fs::Join(nb::VDJDocsPath(), "Pads"));
+  c.pad_pages = fs::IsFolder(fs::Join(vdj::state().VDJDocsPath, "Pads"));
   c.test_language = HoldsBytes(TestLanguageFile()) && TestModeActive();
   c.spanish_support = G().LanguageID.Get() == "es";
   return c;
@@ -239,7 +251,12 @@ void AddShortcuts() {
   ui::AddShortcut(w, '2', ui::kNone, id::kCmdStart64);
 }
 
-void RefreshStatusText() { ui::SetGadgetText(id::kStatusText, BuildStatusInformation(false)); }
+// After a change of VirtualDJ's keyboard map: the status text and the message path's copy of the
+// map's name follow it.
+void KeyboardMapChanged() {
+  ui::SetGadgetText(id::kStatusText, BuildStatusInformation(false));
+  link::SetCachedKeyboardMapName(vdj::GetKeyboardMapName());
+}
 
 void DisableNow() {
   for (int i : {118, 119, 120, 121, 145, 122, 125, 167, 168, 169, 124, 174, 129, 127, 128, 142, 144})
@@ -258,7 +275,7 @@ void DisableNow() {
 }
 
 void EnableNow() {
-  std::string docs = nb::VDJDocsPath();
+  std::string docs = vdj::state().VDJDocsPath;
   ui::DisableMenuItem(117, false);
   ui::DisableMenuItem(118, !HoldsBytes(fs::Join(docs, "settings.bak")));
   for (int i : {119, 120, 121, 145, 122, 124, 174, 129, 127, 128, 168, 169, 167, 125, 142, 144})
@@ -276,8 +293,8 @@ void EnableNow() {
   ui::DisableMenuItem(161, !rec_folder);
   ui::DisableMenuItem(162, !(rec_folder && HoldsBytes(fs::Join(fs::Join(docs, "Sampler"), "Recordings Bank.xml"))));
   for (int i : {165, 163, 164, 160}) ui::DisableMenuItem(i, false);
-  if (nb::VDJExePath().size() > 1) ui::DisableGadget(id::kStart64, false);
-  if (nb::VDJ32ExePath().size() > 1) ui::DisableGadget(id::kStart32, false);
+  if (vdj::state().VDJExePath.size() > 1) ui::DisableGadget(id::kStart64, false);
+  if (vdj::state().VDJ32ExePath.size() > 1) ui::DisableGadget(id::kStart32, false);
 }
 
 // Runs fn now on the main thread, or posts it there from any other thread.
@@ -316,14 +333,14 @@ void LanguageItem(const std::string& lang_id) {
 void PopupCode() {
   auto answer = ui::InputBox(Text("LangDontShowAgainTitle"), Text("LangDontShowAgainMessage"), "");
   if (!answer || answer->empty()) return;
-  std::string text = nb::AddToVDJSettingList(nb::ReadVDJSettings(), "dontShowAgain", *answer);
-  if (text.size() > 20) nb::WriteVDJSettings(text);
+  std::string text = vdj::AddToVDJSettingList(vdj::ReadVDJSettings(), "dontShowAgain", *answer);
+  if (text.size() > 20) vdj::WriteVDJSettings(text);
 }
 
 void SettingByName() {
   auto name = ui::InputBox(Text("LangGetVDJSettingTitle"), Text("LangGetVDJSettingMessage"), "");
   if (!name || name->empty()) return;
-  std::string value = nb::GetValueFromTags("", *name);
+  std::string value = vdj::GetValueFromTags("", *name);
   if (value.empty() || value == "Not Available") {
     ui::MessageBox(Text("LangError"), Text("LangNoVDJSettingFound"));
     return;
@@ -333,8 +350,8 @@ void SettingByName() {
   if (!answer || answer->empty()) return;
   // Accepting the preset of an empty element changes nothing.
   if (*answer == "Not Set" && value == "Not Set") return;
-  std::string text = nb::SetValueInTags("", *name, *answer);
-  if (text.size() > 1000) nb::WriteVDJSettings(text);
+  std::string text = vdj::SetValueInTags("", *name, *answer);
+  if (text.size() > 1000) vdj::WriteVDJSettings(text);
 }
 
 void ImportTestLanguage() {
@@ -346,7 +363,7 @@ void ImportTestLanguage() {
       "If you would like To help With translating, Please contact me at:\r\n" +
       core::BuildSetting("VOCENTRA_TRANSLATORS_CONTACT") + "\r\n\r\nDo you have a test language file to import?";
   if (ui::MessageBox("WARNING!", text, ui::Buttons::YesNo) != ui::Answer::Yes) return;
-  if (nb::ImportLanguageFile(1, 1))
+  if (lang::ImportLanguageFile(1, 1))
     ui::MessageBox("Language Menu",
                    "In the Language menu, there will now be a language named 'test Language', Found under the "
                    "settings / Language menu, this will be available next time this program is started.");
@@ -358,7 +375,7 @@ void RestoreAndQuit(bool* quit) {
   if (ui::MessageBox(Text("LangExitAndRestoreTitle"), Text("LangExitAndRestore"), ui::Buttons::YesNo) !=
       ui::Answer::Yes)
     return;
-  std::string docs = nb::VDJDocsPath();
+  std::string docs = vdj::state().VDJDocsPath;
   std::string bak = fs::Join(docs, "settings.bak");
   // One rename replaces settings.xml, so no moment exists without a settings file.
   if (fs::FileSize(bak) > 1) fs::Rename(bak, fs::Join(docs, "settings.xml"));
@@ -371,7 +388,7 @@ void RestoreAndQuit(bool* quit) {
 }
 
 void ViewCustomKeymapHelp() {
-  std::string page = fs::Join(fs::Join(nb::VDJDocsPath(), "Mappers"), "ckmhelp.html");
+  std::string page = fs::Join(fs::Join(vdj::state().VDJDocsPath, "Mappers"), "ckmhelp.html");
   if (fs::FileSize(page) > 0)
     platform::process::OpenWithDesktop(page);
   else
@@ -379,8 +396,8 @@ void ViewCustomKeymapHelp() {
 }
 
 bool CloseRequest() {
-  if (nb::IsVirtualDJRunning()) return ConfirmQuitWhileVDJRuns();
-  if (!nb::IsVirtualDJRunning() && G().VDJConnected.load() == 1)
+  if (IsVirtualDJRunning()) return ConfirmQuitWhileVDJRuns();
+  if (!IsVirtualDJRunning() && G().VDJConnected.load() == 1)
     ui::MessageBox("", Text("LangVDJClosedButNoDiscoonectCommand"));
   return true;
 }
@@ -409,10 +426,10 @@ void GadgetAction(const ui::Event& e) {
       ui::SetGadgetText(id::kPitchLabel, Label("LangPitch", speech::GetSpeechPitch()));
       break;
     case id::kStart64:
-      nb::LaunchVirtualDJ("64");
+      vdj::LaunchVirtualDJ("64");
       break;
     case id::kStart32:
-      nb::LaunchVirtualDJ("32");
+      vdj::LaunchVirtualDJ("32");
       break;
     default:
       break;
@@ -443,12 +460,12 @@ int EnableMainControls() {
 }
 
 std::string BuildStatusInformation(bool speak) {
-  std::string settings = nb::ReadVDJSettings();
+  std::string settings = vdj::ReadVDJSettings();
   std::string text = Text("LangInformation1") + "\r\n";
   if (settings.find("KEYBOARD - AccessKeys") != std::string::npos)
     text += Text("LangInformation2") + "\r\n";
   else if (settings.find("KEYBOARD - CustomAccessKeys") != std::string::npos)
-    text += ReplaceAll(Text("LangInformation3"), "@@", nb::GetCustomAccessKeysInfo()) + "\r\n";
+    text += ReplaceAll(Text("LangInformation3"), "@@", vdj::GetCustomAccessKeysInfo()) + "\r\n";
   else
     text += Text("LangInformation4") + "\r\n";
   std::string handler = Lower(speech::GetSpeechHandler());
@@ -463,9 +480,9 @@ std::string BuildStatusInformation(bool speak) {
 }
 
 bool ChangeLanguage(const std::string& languageId) {
-  if (!nb::ApplyLanguage(languageId)) return false;
-  if (!nb::ApplyCommandLanguage(languageId)) return true;
-  nb::XtractVDJFiles(1, 0);
+  if (!lang::ApplyLanguage(languageId)) return false;
+  if (!link::ApplyCommandLanguage(languageId)) return true;
+  vdjfiles::XtractVDJFiles(1, 0);
   if (ui::IsWindow(id::kMainWindow)) {
     RelabelMenus();
     if (G().VDJConnected.load())
@@ -490,16 +507,16 @@ bool RunMenuCommand(int command) {
     case id::kCmdReturn: {
       int focus = ui::GetActiveGadget();
       if (focus == id::kStart64)
-        nb::LaunchVirtualDJ("64");
+        vdj::LaunchVirtualDJ("64");
       else if (focus == id::kStart32)
-        nb::LaunchVirtualDJ("32");
+        vdj::LaunchVirtualDJ("32");
       break;
     }
     case id::kCmdStart32:
-      nb::LaunchVirtualDJ("32");
+      vdj::LaunchVirtualDJ("32");
       break;
     case id::kCmdStart64:
-      nb::LaunchVirtualDJ("64");
+      vdj::LaunchVirtualDJ("64");
       break;
     case id::kCmdStatus:
       BuildStatusInformation(true);
@@ -527,80 +544,76 @@ bool RunMenuCommand(int command) {
       break;
     case id::kCmdExport:
       if (TestModeActive()) {
-        nb::ExportLanguageFile();
+        lang::ExportLanguageFile();
         ui::MessageBox("", "Current Language File Saved.");
       }
       break;
     case id::kCmdInstallInfo:
-      ui::ShowTextWindow("Information", nb::GetInstallationInfo(), id::kMainWindow);
+      ui::ShowTextWindow("Information", vdj::GetInstallationInfo(), id::kMainWindow);
       break;
     case 117:
-      quit = !nb::IsVirtualDJRunning() || ConfirmQuitWhileVDJRuns();
+      quit = !IsVirtualDJRunning() || ConfirmQuitWhileVDJRuns();
       break;
     case 118:
       RestoreAndQuit(&quit);
       break;
     case 119:
-      nb::XtractVDJFiles(1, 0);
-      nb::XtractPadPages(1);
+      vdjfiles::XtractVDJFiles(1, 0);
+      vdjfiles::XtractPadPages(1);
       for (const char* edit : {"LoadSecurity", "CheckUpdatesOff", "Controller", "CoverFlowOff", "DontShowAgain",
                                "BrowseFirstLetterOff", "showTutorials", "showTipOfTheDay", "exclusiveAudioAccess"})
-        nb::ChangeVDJSettings(edit);
+        vdj::ChangeVDJSettings(edit);
       break;
     case 120:
-      nb::ChangeVDJSettings("Controller");
-      RefreshStatusText();
-      nb::CacheKeyboardMapName();
+      vdj::ChangeVDJSettings("Controller");
+      KeyboardMapChanged();
       break;
     case 145: {
       std::string old_tags = G().BrowserTags.Get();
-      std::string tags = nb::EditBrowserTags(old_tags);
+      std::string tags = browserinfo::EditBrowserTags(old_tags);
       if (tags != old_tags && tags.size() > 3) {
         G().BrowserTags.Set(tags);
-        nb::XtractVDJFiles(1, 0);
+        vdjfiles::XtractVDJFiles(1, 0);
         SaveSettings();
       }
       break;
     }
     case 121:
-      nb::ChangeVDJSettings("dontLoginYes");
+      vdj::ChangeVDJSettings("dontLoginYes");
       break;
     case 122:
-      nb::ChangeVDJSettings("ClearRecordSettings");
+      vdj::ChangeVDJSettings("ClearRecordSettings");
       break;
     case 124:
-      nb::ImportControllerMap();
+      vdjfiles::ImportControllerMap();
       break;
     case 174:
-      nb::EditControllerMap();
+      vdjfiles::EditControllerMap();
       break;
     case 129:
-      nb::EditCustomPadPage();
+      pads::EditCustomPadPage();
       break;
     case 127:
-      nb::OpenPadPagesPanel();
+      pads::OpenPadPagesPanel(0, "manage", id::kMainWindow);
       break;
     case 128:
-      nb::EditQuickSelectPadPages();
-      nb::XtractVDJFiles(1, 0);
+      pads::EditQuickSelectPadPages();
+      vdjfiles::XtractVDJFiles(1, 0);
       SaveSettings();
       break;
     case 168:
-      nb::ChangeVDJSettings("CustomController");
-      RefreshStatusText();
-      nb::CacheKeyboardMapName();
+      vdj::ChangeVDJSettings("CustomController");
+      KeyboardMapChanged();
       ui::MessageBox("", Text("LangCustomKeymapInfo"));
       break;
     case 125:
-      nb::ImportCustomAccessKeys();
-      RefreshStatusText();
-      nb::CacheKeyboardMapName();
+      vdjfiles::ImportCustomAccessKeys();
+      KeyboardMapChanged();
       break;
     case 169:
-      nb::WriteContributedKeyMap("zentq");
-      nb::ChangeVDJSettings("CustomController");
-      RefreshStatusText();
-      nb::CacheKeyboardMapName();
+      vdjfiles::WriteContributedKeyMap("zentq");
+      vdj::ChangeVDJSettings("CustomController");
+      KeyboardMapChanged();
       ui::MessageBox("", Text("LangCustomKeymapInfo"));
       break;
     case 170:
@@ -608,16 +621,15 @@ bool RunMenuCommand(int command) {
       break;
     case 167:
       if (ui::MessageBox("", Text("LangRUsureUwantResetCustomAccessKeys"), ui::Buttons::YesNo) == ui::Answer::Yes) {
-        nb::XtractVDJFiles(1, 1);
-        RefreshStatusText();
-        nb::CacheKeyboardMapName();
+        vdjfiles::XtractVDJFiles(1, 1);
+        KeyboardMapChanged();
       }
       break;
     case 142:
-      nb::OpenSettingsPanel();
+      vdj::OpenSettingsPanel();
       break;
     case 144:
-      nb::OpenBroadcastSettingsPanel();
+      broadcast::OpenBroadcastSettingsPanel();
       break;
     case 153:
       G().LanguageID.Set("en");
@@ -639,42 +651,42 @@ bool RunMenuCommand(int command) {
       LanguageItem("test");
       break;
     case 161:
-      nb::ClearRecordingsSamplerBank();
+      sampler::ClearRecordingsSamplerBank();
       break;
     case 162:
-      nb::SaveRecordingsAsSamplerBank();
+      sampler::SaveRecordingsAsSamplerBank();
       break;
     case 165:
-      nb::OpenSamplerEditor();
+      sampler::OpenSamplerEditor();
       break;
     case 163:
-      nb::ExportSamplerBank();
+      sampler::ExportSamplerBank();
       break;
     case 164:
-      nb::ImportSampleBank();
+      sampler::ImportSampleBank();
       break;
     case 160:
-      nb::QuickSelectSamplerBankWindow();
-      nb::XtractVDJFiles(1, 0);
+      sampler::QuickSelectSamplerBankWindow();
+      vdjfiles::XtractVDJFiles(1, 0);
       SaveSettings();
       break;
     case 131:
-      nb::OpenAboutWindow();
+      update::OpenAboutWindow(id::kMainWindow);
       break;
     case 134:
-      nb::VDJKeyboardHelpHTML("KeyboardCommands");
+      update::VDJKeyboardHelpHTML("KeyboardCommands");
       break;
     case 172:
-      nb::VDJKeyboardHelpHTML("OneDriveRepository");
+      update::VDJKeyboardHelpHTML("OneDriveRepository");
       break;
     case 135:
-      nb::VDJKeyboardHelpHTML("FirstUse");
+      update::VDJKeyboardHelpHTML("FirstUse");
       break;
     case 136:
-      nb::VDJKeyboardHelpHTML("SupportPage");
+      update::VDJKeyboardHelpHTML("SupportPage");
       break;
     case 137:
-      nb::VDJKeyboardHelpHTML("SupportPageSpanish");
+      update::VDJKeyboardHelpHTML("SupportPageSpanish");
       break;
     case 132:
       ui::ShowTextWindow("Change Log", ChangeLogText(), id::kMainWindow);

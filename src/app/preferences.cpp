@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "app/debuglog.h"
-#include "app/neighbours.h"
 #include "app/program.h"
 #include "core/build_settings.h"
 #include "core/globals.h"
@@ -13,6 +12,7 @@
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "speech/speech.h"
+#include "vdj/install.h"
 
 namespace vc::app {
 namespace fs = platform::fs;
@@ -190,7 +190,7 @@ bool SaveSettings() {
   std::u16string units = DecodeUnits(plain);
   std::u16string scrambled = core::CryptString(units, 0, Key(), kStrength, kOffset);
   std::string bytes = EncodeUnits(scrambled);
-  std::string docs = nb::VDJDocsPath();
+  std::string docs = vdj::state().VDJDocsPath;
   if (docs.empty()) return false;
   if (core::CryptString(DecodeUnits(bytes), 1, Key(), kStrength, kOffset) != units) {
     // A few characters scramble onto a line end and would not come back: keep the values in the

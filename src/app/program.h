@@ -28,6 +28,9 @@ void UpdateVersionString();
 // another copy holds it.
 bool AcquireSingleInstanceLock();
 
+// VirtualDJ's process runs (by its name in the installation state, "VirtualDJ").
+bool IsVirtualDJRunning();
+
 // Plays the refusal signal: cue sounds 0, 0 and 1, each followed by a 100 ms pause.
 void RefusalSignal();
 
