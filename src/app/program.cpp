@@ -222,9 +222,13 @@ bool StartUp() {
   link::InitMidiPorts();
   StopRequested();
   Log("Check Keyboard Mapper.");
-  vdj::ReadVDJSettings(vdj::ReadMode::StartUp);  // creates a missing settings.xml, backs it up, or ends the program
-  if (vdj::GetKeyboardMapName() == "Not Set") vdj::ChangeVDJSettings("Controller");
-  link::SetCachedKeyboardMapName(vdj::GetKeyboardMapName());
+  // The start-up read creates a missing settings.xml, backs it up, or ends the program.
+  std::string map_name = vdj::GetKeyboardMapName(vdj::ReadVDJSettings(vdj::ReadMode::StartUp));
+  if (map_name == "Not Set") {
+    vdj::ChangeVDJSettings("Controller");
+    map_name = vdj::GetKeyboardMapName();
+  }
+  link::SetCachedKeyboardMapName(map_name);
   Log("Check custom keymap ID.");
   if (vdjfiles::GetCustomAccessKeysId() == "zentq") vdjfiles::DownloadCustomKeymap("zentq");
   Log("Load Language data for commands.");

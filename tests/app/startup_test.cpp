@@ -10,12 +10,14 @@
 #include "core/prefs_file.h"
 #include "frame_fixture.h"
 #include "language/language.h"
+#include "language/text.h"
 #include "link/midi_input.h"
 #include "platform/sound.h"
 #include "speech/speech.h"
 #include "ui/headless/headless.h"
 #include "ui/window.h"
 #include "vdj/install.h"
+#include "vdj/settings.h"
 
 namespace vc::app {
 namespace {
@@ -234,6 +236,28 @@ TEST_F(StartUpTest, OneInstallationGetsOneStartButton) {
   EXPECT_FALSE(ui::IsGadget(id::kStart32));
   Shutdown();
 }
+
+// Start-up offers the program's keyboard map only when settings.xml names none of the program's maps.
+class KeyboardMapOfferTest : public StartUpTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KeyboardMapOfferTest, AsksOnlyForAForeignMap) {
+  const std::string mapper = GetParam();
+  const bool ours = mapper == "KEYBOARD - AccessKeys";
+  std::string settings(vdj::DefaultVDJSettingsTemplate());
+  ASSERT_NE(settings.find("mapper=\"KEYBOARD - AccessKeys\""), std::string::npos);
+  WriteSettings(lang::ReplaceAll(settings, "KEYBOARD - AccessKeys", mapper));
+  platform::midi::fake::AddSource("Kestrovan");
+  if (!ours) ui::headless::QueueAnswer(ui::Answer::Yes);
+  Start();
+  bool asked = false;
+  for (const auto& b : ui::headless::Boxes())
+    asked = asked || b.text.find("change to the default speech keyboard layout") != std::string::npos;
+  EXPECT_EQ(asked, !ours);
+  EXPECT_NE(ReadAll(docs_ + "/settings.xml").find("mapper=\"KEYBOARD - AccessKeys\""), std::string::npos);
+  Shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, KeyboardMapOfferTest, ::testing::Values("KEYBOARD - AccessKeys", "KEYBOARD - Other"));
 
 // What the stored LastVersion decides at start-up: the first run of a newer build, and the
 // verbosity and warning reset for preferences older than build 210501.
