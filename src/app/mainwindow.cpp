@@ -12,6 +12,7 @@
 #include "core/globals.h"
 #include "language/language.h"
 #include "language/language_io.h"
+#include "language/text.h"
 #include "link/commands.h"
 #include "link/dispatch/dispatch.h"
 #include "pads/pads.h"
@@ -305,16 +306,6 @@ void OnMainThread(void (*fn)()) {
     ui::post(fn);
 }
 
-std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
-  if (from.empty()) return s;
-  size_t pos = 0;
-  while ((pos = s.find(from, pos)) != std::string::npos) {
-    s.replace(pos, from.size(), to);
-    pos += to.size();
-  }
-  return s;
-}
-
 std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -345,8 +336,8 @@ void SettingByName() {
     ui::MessageBox(Text("LangError"), Text("LangNoVDJSettingFound"));
     return;
   }
-  auto answer = ui::InputBox(ReplaceAll(Text("LangGetVDJSettingValueTitle"), "@@", *name),
-                             ReplaceAll(Text("LangGetVDJSettingValueMessage"), "@@", *name), value);
+  auto answer = ui::InputBox(lang::ReplaceAll(Text("LangGetVDJSettingValueTitle"), "@@", *name),
+                             lang::ReplaceAll(Text("LangGetVDJSettingValueMessage"), "@@", *name), value);
   if (!answer || answer->empty()) return;
   // Accepting the preset of an empty element changes nothing.
   if (*answer == "Not Set" && value == "Not Set") return;
@@ -465,7 +456,7 @@ std::string BuildStatusInformation(bool speak) {
   if (settings.find("KEYBOARD - AccessKeys") != std::string::npos)
     text += Text("LangInformation2") + "\r\n";
   else if (settings.find("KEYBOARD - CustomAccessKeys") != std::string::npos)
-    text += ReplaceAll(Text("LangInformation3"), "@@", vdj::GetCustomAccessKeysInfo()) + "\r\n";
+    text += lang::ReplaceAll(Text("LangInformation3"), "@@", vdj::GetCustomAccessKeysInfo()) + "\r\n";
   else
     text += Text("LangInformation4") + "\r\n";
   std::string handler = Lower(speech::GetSpeechHandler());
@@ -494,7 +485,7 @@ bool ChangeLanguage(const std::string& languageId) {
     SetStartButtonTexts();
   }
   if (G().SWFirstLanguageText.load() != 0 && languageId != "en") {
-    ui::MessageBox(Text("LangGreetingsDJ"), ReplaceAll(Text("LangGreetingsDJText"), "^", "\r"));
+    ui::MessageBox(Text("LangGreetingsDJ"), lang::ReplaceAll(Text("LangGreetingsDJText"), "^", "\r"));
     G().SWFirstLanguageText = 0;
   }
   return true;

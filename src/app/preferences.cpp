@@ -10,6 +10,7 @@
 #include "core/prefs_file.h"
 #include "core/scrambler.h"
 #include "core/utf8.h"
+#include "language/text.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "speech/speech.h"
@@ -182,7 +183,7 @@ void Exchange(PrefsDocument& doc, bool save) {
   hint("SWSpeechHandler", g.SWSpeechHandler);
   if (!save)
     g.WebMessageString.Set(doc.ReadText("WebMessageString", ""));
-  else if (std::string web = g.WebMessageString.Get(); CountCharacters(web) >= 2)
+  else if (std::string web = g.WebMessageString.Get(); lang::CharCount(web) >= 2)
     doc.WriteText("WebMessageString", web);
 }
 
@@ -221,13 +222,6 @@ bool SaveSettings() {
   }
   fs::DeleteFile(fs::Join(docs, "Qantor.prefs"));
   return true;
-}
-
-size_t CountCharacters(std::string_view utf8) {
-  size_t n = 0;
-  for (unsigned char c : utf8)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
 }
 
 std::string EncodeUnits(std::u16string_view u) {
