@@ -1,7 +1,6 @@
 #include "app/mainwindow.h"
 
-#include <ctime>
-#include <thread>
+#include <functional>
 
 #include "app/debuglog.h"
 #include "app/preferences.h"
@@ -38,8 +37,6 @@ using core::G;
 using lang::Text;
 
 namespace {
-
-std::thread::id g_main_thread = std::this_thread::get_id();
 
 // Menu items with a language key, for building and relabelling.
 struct ItemText {
@@ -259,51 +256,37 @@ void KeyboardMapChanged() {
   link::SetCachedKeyboardMapName(vdj::GetKeyboardMapName());
 }
 
-void DisableNow() {
-  for (int i : {118, 119, 120, 121, 145, 122, 125, 167, 168, 169, 124, 174, 129, 127, 128, 142, 144})
-    ui::DisableMenuItem(i, true);
-  ui::DisableMenuItem(170, true);
+// The main controls while VirtualDJ is connected (enable false) and after: the speech controls and
+// the menu items that change VirtualDJ's files. Items whose files are missing stay disabled, and a
+// start button without its executable keeps its state.
+void SetMainControlsNow(bool enable) {
+  const bool off = !enable;
+  const std::string docs = vdj::state().VDJDocsPath;
+  const std::string sampler = fs::Join(docs, "Sampler");
+  ui::DisableMenuItem(118, off || !HoldsBytes(fs::Join(docs, "settings.bak")));
+  for (int i : {119, 120, 121, 145, 122, 124, 174, 129, 127, 128, 168, 169, 170, 167, 125, 142, 144})
+    ui::DisableMenuItem(i, off);
   ui::HideGadget(id::kStatusText, true);
   for (int g : {id::kVoiceLabel, id::kVoiceList, id::kPitchLabel, id::kPitchSlider, id::kRateLabel, id::kRateSlider,
                 id::kVolumeLabel, id::kVolumeSlider})
     ui::HideGadget(g, false);
-  for (int g : {id::kVoiceList, id::kPitchSlider, id::kRateSlider, id::kVolumeSlider}) ui::DisableGadget(g, true);
-  for (int i : {153, 152, 156, 155, 157}) ui::DisableMenuItem(i, true);
-  if (HoldsBytes(TestLanguageFile())) ui::DisableMenuItem(158, true);
-  for (int i : {161, 162, 163, 164, 165, 160}) ui::DisableMenuItem(i, true);
-  ui::DisableGadget(id::kStart64, true);
-  ui::DisableGadget(id::kStart32, true);
-}
-
-void EnableNow() {
-  std::string docs = vdj::state().VDJDocsPath;
-  ui::DisableMenuItem(117, false);
-  ui::DisableMenuItem(118, !HoldsBytes(fs::Join(docs, "settings.bak")));
-  for (int i : {119, 120, 121, 145, 122, 124, 174, 129, 127, 128, 168, 169, 167, 125, 142, 144})
-    ui::DisableMenuItem(i, false);
-  ui::DisableMenuItem(170, false);
-  ui::HideGadget(id::kStatusText, true);
-  for (int g : {id::kVoiceLabel, id::kVoiceList, id::kPitchLabel, id::kPitchSlider, id::kRateLabel, id::kRateSlider,
-                id::kVolumeLabel, id::kVolumeSlider})
-    ui::HideGadget(g, false);
-  for (int g : {id::kVoiceList, id::kPitchSlider, id::kRateSlider, id::kVolumeSlider}) ui::DisableGadget(g, false);
-  for (int i : {153, 152, 156, 155, 157}) ui::DisableMenuItem(i, false);
-  if (HoldsBytes(TestLanguageFile())) ui::DisableMenuItem(158, false);
-  std::string recordings = fs::Join(fs::Join(docs, "Sampler"), "Recordings");
-  bool rec_folder = fs::IsFolder(recordings);
-  ui::DisableMenuItem(161, !rec_folder);
-  ui::DisableMenuItem(162, !(rec_folder && HoldsBytes(fs::Join(fs::Join(docs, "Sampler"), "Recordings Bank.xml"))));
-  for (int i : {165, 163, 164, 160}) ui::DisableMenuItem(i, false);
-  if (vdj::state().VDJExePath.size() > 1) ui::DisableGadget(id::kStart64, false);
-  if (vdj::state().VDJ32ExePath.size() > 1) ui::DisableGadget(id::kStart32, false);
+  for (int g : {id::kVoiceList, id::kPitchSlider, id::kRateSlider, id::kVolumeSlider}) ui::DisableGadget(g, off);
+  for (int i : {153, 152, 156, 155, 157}) ui::DisableMenuItem(i, off);
+  if (HoldsBytes(TestLanguageFile())) ui::DisableMenuItem(158, off);
+  const bool recordings = enable && fs::IsFolder(fs::Join(sampler, "Recordings"));
+  ui::DisableMenuItem(161, !recordings);
+  ui::DisableMenuItem(162, !(recordings && HoldsBytes(fs::Join(sampler, "Recordings Bank.xml"))));
+  for (int i : {165, 163, 164, 160}) ui::DisableMenuItem(i, off);
+  if (off || vdj::state().VDJExePath.size() > 1) ui::DisableGadget(id::kStart64, off);
+  if (off || vdj::state().VDJ32ExePath.size() > 1) ui::DisableGadget(id::kStart32, off);
 }
 
 // Runs fn now on the main thread, or posts it there from any other thread.
-void OnMainThread(void (*fn)()) {
-  if (std::this_thread::get_id() == g_main_thread)
+void OnMainThread(std::function<void()> fn) {
+  if (IsMainThread())
     fn();
   else
-    ui::post(fn);
+    ui::post(std::move(fn));
 }
 
 std::string Lower(std::string s) {
@@ -430,23 +413,19 @@ void GadgetAction(const ui::Event& e) {
 }  // namespace
 
 void ShowSpeechValue(int slider, int value, int label, const std::string& text) {
-  auto apply = [slider, value, label, text] {
+  OnMainThread([slider, value, label, text] {
     ui::SetGadgetState(slider, value);
     ui::SetGadgetText(label, text);
-  };
-  if (std::this_thread::get_id() == g_main_thread)
-    apply();
-  else
-    ui::post(apply);
+  });
 }
 
 int DisableMainControls() {
-  OnMainThread(&DisableNow);
+  OnMainThread([] { SetMainControlsNow(false); });
   return 0;
 }
 
 int EnableMainControls() {
-  OnMainThread(&EnableNow);
+  OnMainThread([] { SetMainControlsNow(true); });
   return 0;
 }
 
@@ -476,10 +455,7 @@ bool ChangeLanguage(const std::string& languageId) {
   vdjfiles::XtractVDJFiles(1, 0);
   if (ui::IsWindow(id::kMainWindow)) {
     RelabelMenus();
-    if (G().VDJConnected.load())
-      DisableNow();
-    else
-      EnableNow();
+    SetMainControlsNow(!G().VDJConnected.load());
     ui::SetGadgetText(id::kStatusText, Text("LangScreenReaderMode"));
     SetSpeechLabels();
     SetStartButtonTexts();
@@ -689,7 +665,6 @@ bool RunMenuCommand(int command) {
 }
 
 int RunMainWindow() {
-  g_main_thread = std::this_thread::get_id();
   DebugLog("Add", "Check for audio Configuration.");
   ui::WindowSpec w;
   w.id = id::kMainWindow;

@@ -155,8 +155,10 @@ void RefusalSignal() {
   }
 }
 
+bool IsMainThread() { return g_main_thread == std::thread::id() || std::this_thread::get_id() == g_main_thread; }
+
 void EndProgram(int status) {
-  if (std::this_thread::get_id() != g_main_thread && g_main_thread != std::thread::id()) {
+  if (!IsMainThread()) {
     // The main thread owns the windows: let it end the process, and stop this thread here.
     ui::post([status] { EndProgram(status); });
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -14,6 +14,9 @@ bool ProgramStart(int argc, char** argv);
 bool StartUp();
 // The shutdown steps after the main window closed.
 void Shutdown();
+// True on the main thread, the one that ran ProgramStart and owns the windows (before that, on
+// every thread).
+bool IsMainThread();
 // Ends the process. Off the main thread the exit is handed to the main thread.
 [[noreturn]] void EndProgram(int status);
 
