@@ -599,8 +599,7 @@ bool RunMenuCommand(int command) {
       broadcast::OpenBroadcastSettingsPanel();
       break;
     case 153:
-      G().LanguageID.Set("en");
-      ChangeLanguage("en");
+      LanguageItem("en");
       break;
     case 152:
       LanguageItem("es");
