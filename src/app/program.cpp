@@ -58,8 +58,8 @@ void Log(std::string_view text) { DebugLog("Add", text); }
 bool IsPlainFile(const std::string& path) { return fs::FileSize(path) >= 0; }
 
 // A close request (SIGTERM, SIGINT) during start-up ends the program at the next step.
-bool StopRequested() {
-  if (!ui::StartupInterrupted()) return false;
+void StopRequested() {
+  if (!ui::StartupInterrupted()) return;
   if (g_device_files_written.load()) vdjfiles::RemoveDeviceFiles();
   EndProgram(0);
 }
@@ -169,7 +169,7 @@ void EndProgram(int status) {
   std::_Exit(status);
 }
 
-bool StartUp() {
+void StartUp() {
   ui::LoadFont(1, "Ariel", 18);
   Log("Check if another instance of speech software is open.");
   if (!AcquireSingleInstanceLock()) {
@@ -261,7 +261,6 @@ bool StartUp() {
   vdjfiles::XtractVDJFiles(0, 0);
   UpdateVersionString();
   StopRequested();
-  return true;
 }
 
 void Shutdown() {
@@ -295,7 +294,7 @@ void Shutdown() {
   vdjfiles::RemoveDeviceFiles();
 }
 
-bool ProgramStart(int argc, char** argv) {
+void ProgramStart(int argc, char** argv) {
   g_main_thread = std::this_thread::get_id();
   platform::paths::SetCurrentFolder(platform::paths::ProgramFolder());
   SetDebugLogFolders(ProgramFolder(), DocumentsFolder());
@@ -332,7 +331,6 @@ bool ProgramStart(int argc, char** argv) {
   sampler::LoadQuickSelectSamplerBankDefaults();
   Log("Init Catch Sound.");
   if (platform::sound::Start()) platform::sound::LoadCueSounds();
-  return true;
 }
 
 int MainProgram(int argc, char** argv) {

@@ -9,9 +9,9 @@ namespace vc::app {
 int MainProgram(int argc, char** argv);
 // The first stretch of MainProgram: current folder, hooks, the toolkit, speech, the debug-log
 // switch, the shared lists and the cue sounds.
-bool ProgramStart(int argc, char** argv);
-// The start-up sequence; false when the program must end (the exit status is then set).
-bool StartUp();
+void ProgramStart(int argc, char** argv);
+// The start-up sequence; a refusal ends the program from inside it.
+void StartUp();
 // The shutdown steps after the main window closed.
 void Shutdown();
 // True on the main thread, the one that ran ProgramStart and owns the windows (before that, on

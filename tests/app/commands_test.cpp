@@ -43,10 +43,7 @@ bool BoxShown(const std::string& text) {
 TEST_P(CommandTest, RunsItsAction) {
   const CommandCase& c = GetParam();
   platform::midi::fake::AddSource("Kestrovan");
-  char arg0[] = "vocentra";
-  char* argv[] = {arg0, nullptr};
-  ASSERT_TRUE(ProgramStart(1, argv));
-  ASSERT_TRUE(StartUp());
+  Start();
   platform::synth::ClearRecording();
   std::string error;
   ASSERT_TRUE(hl::LoadScriptText(std::string(c.script) + "\nclose 100\n", &error)) << error;
@@ -162,10 +159,7 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, CommandTest, ::testing::ValuesIn(kCases),
 
 TEST_F(FrameTest, RestoreReplacesSettingsWithTheBackupAndQuitsWithoutSaving) {
   platform::midi::fake::AddSource("Kestrovan");
-  char arg0[] = "vocentra";
-  char* argv[] = {arg0, nullptr};
-  ASSERT_TRUE(ProgramStart(1, argv));
-  ASSERT_TRUE(StartUp());
+  Start();
   std::string backup = *fs::ReadFile(docs_ + "/settings.bak");
   hl::QueueAnswer(ui::Answer::Yes);
   hl::QueueMenu(118);
@@ -179,10 +173,7 @@ TEST_F(FrameTest, RestoreReplacesSettingsWithTheBackupAndQuitsWithoutSaving) {
 
 TEST_F(FrameTest, ExitWhileVirtualDJRunsAsksFirst) {
   platform::midi::fake::AddSource("Kestrovan");
-  char arg0[] = "vocentra";
-  char* argv[] = {arg0, nullptr};
-  ASSERT_TRUE(ProgramStart(1, argv));
-  ASSERT_TRUE(StartUp());
+  Start();
   std::string exe = home_ + "/" + vdj_name_;
   ASSERT_TRUE(fs::CopyFile("/bin/sleep", exe));
   chmod(exe.c_str(), 0755);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "core/globals.h"
 #include "core/hooks.h"
 #include "platform/clock.h"
@@ -53,6 +54,13 @@ class FrameTest : public ::testing::Test {
   void TearDown() override {
     platform::clock::UseRealClock();
     platform::fs::DeleteTree(home_);
+  }
+  // Runs what MainProgram runs before the main window, without ending the process.
+  static void Start() {
+    char arg0[] = "vocentra";
+    char* argv[] = {arg0, nullptr};
+    ProgramStart(1, argv);
+    StartUp();
   }
   void WriteSettings(const std::string& text) { platform::fs::WriteFileAtomic(docs_ + "/settings.xml", text); }
   bool Spoken(const std::string& text) {

@@ -34,20 +34,7 @@ int CountItems(const std::string& outline) {
   return n;
 }
 
-class StartUpTest : public FrameTest {
- protected:
-  void SetUp() override {
-    FrameTest::SetUp();
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-  }
-  // Runs what MainProgram runs, without ending the process, up to the main window.
-  void Start() {
-    char arg0[] = "vocentra";
-    char* argv[] = {arg0, nullptr};
-    ASSERT_TRUE(ProgramStart(1, argv));
-    ASSERT_TRUE(StartUp());
-  }
-};
+class StartUpTest : public FrameTest {};
 
 TEST_F(StartUpTest, NormalStartWritesTheDeviceFilesSpeaksAndShutsDownInOrder) {
   platform::midi::fake::AddSource("Kestrovan");
@@ -376,10 +363,7 @@ class RefusalTest : public StartUpTest {
     platform::sound::Stop();
     pid_t pid = fork();
     if (pid == 0) {
-      char arg0[] = "vocentra";
-      char* argv[] = {arg0, nullptr};
-      ProgramStart(1, argv);
-      StartUp();
+      Start();
       _exit(99);  // start-up went through
     }
     int status = 0;
