@@ -148,14 +148,25 @@ const CommandCase kCases[] = {
      }},
     {"TranslatorShortcutsOutsideTestMode", "key 99\nkey 108",
      [](FrameTest&, const std::string&) { EXPECT_TRUE(hl::Boxes().empty()); }},
-    {"EnglishItemKeepsEnglish", "menu 153",
-     [](FrameTest&, const std::string&) { EXPECT_EQ(core::G().LanguageID.Get(), "en"); }},
-    {"UnloadableTestLanguageFallsBackToEnglish", "menu 158",
+    // From Spanish, so that staying in the start language does not pass for a switch.
+    {"EnglishItemSwitchesBack", "menu 152\nmenu 153",
      [](FrameTest&, const std::string&) { EXPECT_EQ(core::G().LanguageID.Get(), "en"); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, CommandTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Item 158 is in the menu only while a test language file exists, so the command is run directly:
+// a test language that does not load falls back to English.
+TEST_F(FrameTest, UnloadableTestLanguageFallsBackToEnglish) {
+  platform::midi::fake::AddSource("Kestrovan");
+  Start();
+  RunMenuCommand(152);
+  ASSERT_EQ(core::G().LanguageID.Get(), "es");
+  RunMenuCommand(158);
+  EXPECT_EQ(core::G().LanguageID.Get(), "en");
+  Shutdown();
+}
 
 TEST_F(FrameTest, RestoreReplacesSettingsWithTheBackupAndQuitsWithoutSaving) {
   platform::midi::fake::AddSource("Kestrovan");
