@@ -1,7 +1,3 @@
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-
 #include <functional>
 
 #include "app/mainwindow.h"
@@ -185,22 +181,13 @@ TEST_F(FrameTest, RestoreReplacesSettingsWithTheBackupAndQuitsWithoutSaving) {
 TEST_F(FrameTest, ExitWhileVirtualDJRunsAsksFirst) {
   platform::midi::fake::AddSource("Kestrovan");
   Start();
-  std::string exe = home_ + "/" + vdj_name_;
-  ASSERT_TRUE(fs::CopyFile("/bin/sleep", exe));
-  chmod(exe.c_str(), 0755);
-  pid_t pid = fork();
-  if (pid == 0) {
-    execl(exe.c_str(), exe.c_str(), "30", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  usleep(100000);
+  pid_t vdj = StartVirtualDJStandIn();
   hl::QueueAnswer(ui::Answer::No);
   hl::QueueMenu(117);  // No: keeps running
   hl::QueueAnswer(ui::Answer::Yes);
   hl::QueueMenu(117);  // Yes: quits
   RunMainWindow();
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  Stop(vdj);
   int asked = 0;
   for (const auto& b : hl::Boxes())
     if (b.text.find("Virtual DJ is still running") != std::string::npos) ++asked;

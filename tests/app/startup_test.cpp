@@ -1,7 +1,6 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "app/mainwindow.h"
@@ -409,26 +408,16 @@ TEST_F(RefusalTest, SecondCopyGetsOnlyTheCues) {
   for (int i = 0; i < 200 && !fs::Exists(home_ + "/run/vocentra.lock"); ++i) usleep(5000);
   usleep(50000);
   int status = RunChild();
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
+  Stop(holder);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(ReadAll(log_).find("\"box\""), std::string::npos);
 }
 
 TEST_F(RefusalTest, VirtualDJAlreadyRunning) {
   platform::midi::fake::AddSource("Kestrovan");
-  std::string exe = home_ + "/" + vdj_name_;
-  ASSERT_TRUE(fs::CopyFile("/bin/sleep", exe));
-  chmod(exe.c_str(), 0755);
-  pid_t vdj = fork();
-  if (vdj == 0) {
-    execl(exe.c_str(), exe.c_str(), "30", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  usleep(100000);
+  pid_t vdj = StartVirtualDJStandIn();
   int status = RunChild();
-  kill(vdj, SIGKILL);
-  waitpid(vdj, nullptr, 0);
+  Stop(vdj);
   EXPECT_EQ(status, 1);
   EXPECT_NE(ReadAll(log_).find("It looks like VirtualDJ is already running."), std::string::npos) << ReadAll(log_);
   EXPECT_FALSE(fs::Exists(docs_ + "/Qantor.bin"));
