@@ -1,6 +1,4 @@
 // The user's custom keyboard map: its marks, its renewal and its import.
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "core/helpers.h"
@@ -12,6 +10,7 @@
 #include "ui/ui.h"
 #include "vdj/edits.h"
 #include "vdj/install.h"
+#include "vdj/text.h"
 #include "vdjfiles/internal.h"
 #include "vdjfiles/vdjfiles.h"
 
@@ -41,12 +40,6 @@ constexpr std::string_view kSwitchLine =
 bool IsProgramLine(std::string_view line) {
   return line.find("<map value=\"CMD+CTRL+A\"") != std::string_view::npos ||
          line.find("<map value=\"ONINIT\"") != std::string_view::npos;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
 }
 
 // Writes a new custom map, keeping the one it replaces as the ".bak" that VirtualDJ does not load.
@@ -107,7 +100,7 @@ void UpdateCustomAccessKeys() {
     text += "\r\n";
   };
   for (std::string_view line : lang::SplitLines(*data)) {
-    const std::size_t at = Lower(line).find("<map value=");
+    const std::size_t at = vdj::text::FindNoCase(line, "<map value=");
     if (at == std::string::npos) {
       append(line);
     } else if (at >= 1 && pending) {
