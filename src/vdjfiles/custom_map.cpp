@@ -82,7 +82,9 @@ void InstallDefaultCustomAccessKeys() {
   fs::DeleteFile(detail::DocsPath("Mappers", "ckmhelp.html"));
 }
 
-void UpdateCustomAccessKeys() {
+void UpdateCustomAccessKeys() { detail::UpdateCustomAccessKeys(nullptr); }
+
+void detail::UpdateCustomAccessKeys(const std::string* settings_text) {
   const std::string path = CustomAccessKeysPath();
   if (path.empty()) return;
   const bool installed = fs::FileSize(path) < 0;
@@ -112,7 +114,9 @@ void UpdateCustomAccessKeys() {
       append(line);
     }
   }
-  WriteCustomMap(FillKeyMapVariables(text) + "\n", !installed);
+  const std::string filled = settings_text ? detail::FillKeyMapVariables(text, *settings_text)
+                                           : vdjfiles::FillKeyMapVariables(text);
+  WriteCustomMap(filled + "\n", !installed);
 }
 
 void ImportCustomAccessKeys() {

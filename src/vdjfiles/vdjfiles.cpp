@@ -11,6 +11,7 @@
 #include "platform/fs.h"
 #include "ui/ui.h"
 #include "vdj/install.h"
+#include "vdj/settings.h"
 #include "vdj/text.h"
 #include "vdjfiles/internal.h"
 
@@ -119,9 +120,9 @@ bool MapperStage() {
                       "Caannot Create Kestrovan Mapper FIle");
 }
 
-bool KeyboardMapStage() {
+bool KeyboardMapStage(const std::string& settings_text) {
   std::string text = ConvertKeyMapForMac(detail::Embedded("keymaps/AccessKeys.xml"));
-  text = FillKeyMapVariables(text);
+  text = detail::FillKeyMapVariables(text, settings_text);
   if (!fs::WriteFileAtomic(detail::DocsPath("Mappers", "KEYBOARD - AccessKeys.xml"), text + "\n")) {
     Fail("LangErrorCreatingAccessKeysFile", "Cannot Create AccessKeys Map File");
     return false;
@@ -158,8 +159,10 @@ void XtractVDJFiles(int /*force*/, int removeCustomKeymap) {
     Fail("LangVDJSettingsFileNotFound", "VDJ Settings FIle Not Found.");
     return;
   }
-  if (!DeviceStage() || !MapperStage() || !KeyboardMapStage()) return;
-  UpdateCustomAccessKeys();
+  if (!DeviceStage() || !MapperStage()) return;
+  const std::string settings_text = vdj::ReadVDJSettings();
+  if (!KeyboardMapStage(settings_text)) return;
+  detail::UpdateCustomAccessKeys(&settings_text);
   XtractPadPages(0);
 }
 
