@@ -245,7 +245,7 @@ std::string GetCustomAccessKeysInfo() {
 }
 
 std::string GetKeyboardMapName(std::string_view settings_text) {
-  const std::string text = settings_text.empty() ? ReadVDJSettings() : std::string(settings_text);
+  const std::string text = TextOrFile(settings_text);
   if (text.find("KEYBOARD - AccessKeys") != std::string::npos) return "AccessKeys";
   if (text.find("KEYBOARD - CustomAccessKeys") != std::string::npos) return GetCustomAccessKeysInfo();
   return std::string(kNotSet);
