@@ -92,11 +92,6 @@ std::string TestLanguageFile() {
   return fs::Join(fs::Join(platform::paths::CurrentFolder(), "Languages"), "test.lang");
 }
 
-bool TestModeActive() {
-  int64_t until = G().TestModeUntil.load();
-  return until != 0 && until > LocalNowSeconds();
-}
-
 bool TwoButtonLayout() { return vdj::state().VDJExePath.size() > 1 && vdj::state().VDJ32ExePath.size() > 1; }
 
 std::string Label(const char* key, int value) { return Text(key) + ": " + std::to_string(value); }

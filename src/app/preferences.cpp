@@ -142,11 +142,10 @@ void Exchange(PrefsDocument& doc, bool save) {
     g.AdminMode = Low32(doc.ReadNumber("AdminMode", 0));
   else if (g.AdminMode.load() != 0)
     doc.WriteNumber("AdminMode", 1);
-  int64_t now = LocalNowSeconds();
   if (!save) {
     int32_t tm = Low32(doc.ReadNumber("TM", 0));
-    g.TestModeUntil = tm < now ? 0 : tm;
-  } else if (g.TestModeUntil.load() > now) {
+    g.TestModeUntil = tm < LocalNowSeconds() ? 0 : tm;
+  } else if (TestModeActive()) {
     doc.WriteNumber("TM", g.TestModeUntil.load());
   }
   text("BrowserTags", g.BrowserTags, "<TY><TI><AR><BP><LE><YR>");

@@ -123,10 +123,11 @@ const std::string& ChangeLogText() {
   return text;
 }
 
+bool TestModeActive() { return G().TestModeUntil.load() > LocalNowSeconds(); }
+
 void UpdateVersionString() {
-  int64_t until = G().TestModeUntil.load();
   std::string v = core::kVersionText;
-  if (until > LocalNowSeconds()) v += " (Test Version)";
+  if (TestModeActive()) v += " (Test Version)";
   G().VersionString.Set(v);
 }
 

@@ -24,6 +24,8 @@ bool IsMainThread();
 int64_t LocalNowSeconds();
 // The change-log text shown on the first run of a newer build and from the Help menu.
 const std::string& ChangeLogText();
+// The translators' test mode lasts: its end (TestModeUntil) is later than now.
+bool TestModeActive();
 // The text " (Test Version)" appended while the translators' test mode lasts.
 void UpdateVersionString();
 
