@@ -10,6 +10,7 @@
 #include <limits>
 #include <mutex>
 
+#include "core/helpers.h"
 #include "platform/clock.h"
 #include "platform/synth.h"
 
@@ -127,17 +128,6 @@ bool SetVolumeLocked(SpeechState& s, int64_t percent) {
   return true;
 }
 
-bool IsWaitForNext(std::string_view mode) {
-  static constexpr std::string_view kMode = "waitfornext";
-  if (mode.size() != kMode.size()) return false;
-  for (size_t i = 0; i < mode.size(); ++i) {
-    char c = mode[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kMode[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void SetSpeechDefaults() {
@@ -193,7 +183,7 @@ void CloseSpeech() {}
 void Speak(std::string_view text, std::string_view mode) {
   auto& s = Init();
   std::lock_guard lock(s.mutex);
-  if (IsWaitForNext(mode)) {
+  if (core::EqualsNoCase(mode, "waitfornext")) {
     s.PendingSpeech += text;
     return;
   }
