@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/helpers.h"
+#include "core/utf8.h"
 #include "platform/fs.h"
 
 namespace vc::core {
@@ -21,21 +22,6 @@ std::string WithoutLineBreaks(std::string_view s) {
   std::string out(s);
   for (char& c : out)
     if (IsLineEnd(c)) c = ' ';
-  return out;
-}
-
-std::string Latin1ToUtf8(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  for (char ch : in) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
   return out;
 }
 
