@@ -109,9 +109,7 @@ void LogHandedText(SpeechState& s, std::string_view text) {
 
 // Hands a text to the synthesizer (which stops what it was saying).
 void Hand(SpeechState& s, std::string_view text) {
-  if (!platform::synth::Exists()) return;
-  platform::synth::StartSpeaking(text);
-  LogHandedText(s, text);
+  if (platform::synth::StartSpeaking(text)) LogHandedText(s, text);
 }
 
 bool SetRateLocked(SpeechState& s, int64_t index) {
