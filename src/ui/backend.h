@@ -85,6 +85,26 @@ class Backend {
 };
 
 // (Header-only helpers: the backends do not link the neutral layer.)
+// The name a gadget is given for screen readers (see GadgetSpec::name).
+inline std::string AccessibleName(const GadgetSpec& spec) {
+  if (!spec.name.empty()) return spec.name;
+  if (spec.kind == GadgetKind::ListIcon && spec.text.empty() && !spec.columns.empty())
+    return spec.columns.front().title;
+  return spec.text;
+}
+// What a message box gives when it is closed without one of its buttons.
+inline Answer DismissedAnswer(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::Ok:
+      return Answer::Ok;
+    case Buttons::YesNo:
+      return Answer::No;
+    case Buttons::OkCancel:
+    case Buttons::YesNoCancel:
+      break;
+  }
+  return Answer::Cancel;
+}
 // A ListIcon row text split at "\n" into exactly columns parts (missing ones empty, extra text
 // kept in the last column).
 inline std::vector<std::string> SplitColumns(std::string_view text, size_t columns) {

@@ -268,7 +268,7 @@ class HeadlessBackend final : public Backend {
     const bool yes_no = buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel;
     if (!a || a->kind != AnswerItem::Button) {
       rec.answered = false;
-      given = buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+      given = DismissedAnswer(buttons);
     } else {
       switch (a->button) {
         case Answer::Ok:
@@ -279,9 +279,7 @@ class HeadlessBackend final : public Backend {
           given = buttons == Buttons::OkCancel ? Answer::Cancel : yes_no ? Answer::No : Answer::Ok;
           break;
         default:
-          given = buttons == Buttons::Ok      ? Answer::Ok
-                  : buttons == Buttons::YesNo ? Answer::No
-                                              : Answer::Cancel;
+          given = DismissedAnswer(buttons);
       }
     }
     rec.answer = AnswerName(given);
@@ -443,7 +441,7 @@ class HeadlessBackend final : public Backend {
                 .Int("window", spec.window)
                 .Str("kind", KindName(spec.kind))
                 .Str("text", spec.text)
-                .Str("name", NameOf(gadgets_[spec.id])));
+                .Str("name", AccessibleName(spec)));
     return true;
   }
   void FreeGadget(int gadget) override {
@@ -658,12 +656,6 @@ class HeadlessBackend final : public Backend {
   Gadget* Gad(int id) {
     auto it = gadgets_.find(id);
     return it == gadgets_.end() ? nullptr : &it->second;
-  }
-  static std::string NameOf(const Gadget& g) {
-    if (!g.spec.name.empty()) return g.spec.name;
-    if (g.spec.kind == GadgetKind::ListIcon && !g.spec.columns.empty() && g.spec.text.empty())
-      return g.spec.columns.front().title;
-    return g.spec.text;
   }
 
   std::string Outline(int window) {
@@ -1009,7 +1001,7 @@ int GadgetFont(int gadget) {
 }
 std::string GadgetName(int gadget) {
   auto* g = H().Gad(gadget);
-  return g ? HeadlessBackend::NameOf(*g) : "";
+  return g ? AccessibleName(g->spec) : "";
 }
 bool IsGadgetDisabled(int gadget) {
   auto* g = H().Gad(gadget);

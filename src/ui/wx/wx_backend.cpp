@@ -142,7 +142,7 @@ class WxBackend final : public Backend {
       case wxID_NO:
         return Answer::No;
       default:
-        return buttons == Buttons::YesNo ? Answer::No : buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+        return DismissedAnswer(buttons);
     }
   }
 
@@ -406,13 +406,6 @@ class WxBackend final : public Backend {
     gadgets_[id] = Gad{c, spec.kind, spec.window, spec};
     SetAccessibleName(c, AccessibleName(spec));
     return true;
-  }
-
-  static std::string AccessibleName(const GadgetSpec& spec) {
-    if (!spec.name.empty()) return spec.name;
-    if (spec.kind == GadgetKind::ListIcon && spec.text.empty() && !spec.columns.empty())
-      return spec.columns.front().title;
-    return spec.text;
   }
 
   void FreeGadget(int gadget) override {
