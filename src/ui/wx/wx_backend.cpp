@@ -72,7 +72,6 @@ struct Gad {
   wxWindow* control = nullptr;
   GadgetKind kind = GadgetKind::Button;
   int window = 0;
-  GadgetSpec spec;
 };
 
 struct MenuRef {
@@ -403,7 +402,7 @@ class WxBackend final : public Backend {
       push(GadgetEvent::LostFocus);
       e.Skip();
     });
-    gadgets_[id] = Gad{c, spec.kind, spec.window, spec};
+    gadgets_[id] = Gad{c, spec.kind, spec.window};
     SetAccessibleName(c, AccessibleName(spec));
     return true;
   }
@@ -484,8 +483,8 @@ class WxBackend final : public Backend {
     if (!g) return;
     Quiet q(this);
     if (g->kind == GadgetKind::TrackBar) {
-      static_cast<wxSlider*>(g->control)
-          ->SetValue(std::clamp(state, g->spec.min, std::max(g->spec.min, g->spec.max)));
+      auto* slider = static_cast<wxSlider*>(g->control);
+      slider->SetValue(std::clamp(state, slider->GetMin(), slider->GetMax()));
       return;
     }
     if (state >= CountGadgetItems(gadget)) state = -1;
