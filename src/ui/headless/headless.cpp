@@ -157,10 +157,7 @@ struct MenuEntry {
   std::string text;
   int id = 0;
 };
-struct MenuBar {
-  int id = 0;
-  std::vector<MenuEntry> entries;
-};
+using MenuBar = std::vector<MenuEntry>;
 
 struct AnswerItem {
   enum Kind { Button, Text, Path } kind = Button;
@@ -177,7 +174,7 @@ struct Step {
   std::string value;
 };
 
-std::string AnswerName(Answer a) {
+const char* AnswerName(Answer a) {
   switch (a) {
     case Answer::Ok:
       return "ok";
@@ -593,9 +590,9 @@ class HeadlessBackend final : public Backend {
   }
 
   // ---- menus ----
-  bool CreateMenuBar(int id, int window) override {
+  bool CreateMenuBar(int, int window) override {
     if (!Win(window)) return false;
-    menus_[window] = MenuBar{id, {}};
+    menus_[window] = MenuBar{};
     building_ = window;
     return true;
   }
@@ -617,7 +614,7 @@ class HeadlessBackend final : public Backend {
     if (!menu_text_.count(id)) return;
     menu_text_[id] = text;
     for (auto& [w, bar] : menus_)
-      for (MenuEntry& e : bar.entries)
+      for (MenuEntry& e : bar)
         if (e.type == MenuEntry::Item && e.id == id) e.text = text;
     LogLine(Json().Str("what", "menu").Str("action", "text").Int("id", id).Str("text", text));
   }
@@ -663,7 +660,7 @@ class HeadlessBackend final : public Backend {
     if (it == menus_.end()) return "";
     std::string out;
     int depth = 0;
-    for (const MenuEntry& e : it->second.entries) {
+    for (const MenuEntry& e : it->second) {
       switch (e.type) {
         case MenuEntry::Title:
           depth = 0;
@@ -727,7 +724,7 @@ class HeadlessBackend final : public Backend {
   void AddEntry(MenuEntry::Type type, std::string_view text, int id) {
     auto it = menus_.find(building_);
     if (it == menus_.end()) return;
-    it->second.entries.push_back(MenuEntry{type, std::string(text), id});
+    it->second.push_back(MenuEntry{type, std::string(text), id});
   }
 
   std::optional<AnswerItem> TakeAnswer() {
@@ -777,7 +774,7 @@ class HeadlessBackend final : public Backend {
         if (menu_disabled_[s.id]) return Ignored(s, "menu item disabled");
         int window = -1;
         for (auto& [w, bar] : menus_)
-          for (const MenuEntry& e : bar.entries)
+          for (const MenuEntry& e : bar)
             if (e.type == MenuEntry::Item && e.id == s.id) window = w;
         return Event{EventType::Menu, window, s.id, GadgetEvent::Click};
       }
@@ -847,24 +844,18 @@ class HeadlessBackend final : public Backend {
     std::string_view cmd = word();
     if (cmd == "answer") {
       std::string_view what = word();
-      AnswerItem a;
-      if (what == "ok")
-        a.button = Answer::Ok;
-      else if (what == "yes")
-        a.button = Answer::Yes;
-      else if (what == "no")
-        a.button = Answer::No;
-      else if (what == "cancel")
-        a.button = Answer::Cancel;
-      else if (what == "text")
-        a = AnswerItem{AnswerItem::Text, Answer::Ok, std::string(line)};
-      else if (what == "path")
-        a = AnswerItem{AnswerItem::Path, Answer::Ok, std::string(line)};
-      else
-        return false;
-      if (a.kind == AnswerItem::Button && !line.empty()) return false;
-      answers.push_back(std::move(a));
-      return true;
+      if (what == "text" || what == "path") {
+        answers.push_back(
+            AnswerItem{what == "text" ? AnswerItem::Text : AnswerItem::Path, Answer::Ok, std::string(line)});
+        return true;
+      }
+      for (Answer b : {Answer::Ok, Answer::Yes, Answer::No, Answer::Cancel}) {
+        if (what != AnswerName(b)) continue;
+        if (!line.empty()) return false;
+        answers.push_back(AnswerItem{AnswerItem::Button, b, ""});
+        return true;
+      }
+      return false;
     }
     Step s;
     if (cmd == "close") {
