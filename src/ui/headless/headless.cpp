@@ -131,10 +131,16 @@ class Json {
   std::string out_ = "{";
 };
 
+struct Shortcut {
+  int key_code = 0;
+  unsigned modifiers = 0;
+  int id = 0;
+};
+
 struct Window {
   WindowSpec spec;
   int focus = -1;
-  std::vector<Shortcut> shortcuts;
+  std::vector<Shortcut> shortcuts;  // in the order added
 };
 
 struct Gadget {
@@ -144,7 +150,6 @@ struct Gadget {
   std::vector<std::string> items;
   bool hidden = false;
   bool disabled = false;
-  int font = 0;
 };
 
 struct StatusBar {
@@ -210,7 +215,6 @@ class HeadlessBackend final : public Backend {
     menu_disabled_.clear();
     menu_text_.clear();
     building_ = -1;
-    fonts_.clear();
     answers_.clear();
     steps_.clear();
     wait_until_.reset();
@@ -413,14 +417,9 @@ class HeadlessBackend final : public Backend {
   }
   int ActiveWindow() override { return order_.empty() ? -1 : order_.back(); }
 
-  // ---- fonts ----
-  void LoadFont(int id, std::string_view family, int points, bool bold) override {
-    fonts_[id] = Font{std::string(family), points, bold};
-  }
-  void SetGadgetFont(int gadget, int font) override {
-    if (Gadget* g = Gad(gadget); g && fonts_.count(font)) g->font = font;
-  }
-  std::map<int, Font> fonts_;
+  // ---- fonts: nothing to show ----
+  void LoadFont(int, std::string_view, int, bool) override {}
+  void SetGadgetFont(int, int) override {}
 
   // ---- gadgets ----
   bool CreateGadget(const GadgetSpec& spec) override {
@@ -962,9 +961,6 @@ size_t PendingSteps() {
 bool LoadScriptText(std::string_view text, std::string* error) {
   return H().LoadText(text, error);
 }
-bool LoadScriptFile(const std::string& path, std::string* error) {
-  return H().LoadFile(path, error);
-}
 void SetLogFile(const std::string& path) {
   H().log_path_ = path;
 }
@@ -973,38 +969,13 @@ const std::vector<BoxRecord>& Boxes() {
   return H().boxes_;
 }
 
-std::vector<int> OpenWindows() {
-  std::vector<int> out;
-  for (auto& [id, w] : H().windows_) out.push_back(id);
-  return out;
-}
 int WindowParent(int window) {
   auto* w = H().Win(window);
   return w ? w->spec.parent : -1;
 }
-int GadgetWindow(int gadget) {
-  auto* g = H().Gad(gadget);
-  return g ? g->spec.window : -1;
-}
-int GadgetFont(int gadget) {
-  auto* g = H().Gad(gadget);
-  return g ? g->font : 0;
-}
-std::string GadgetName(int gadget) {
-  auto* g = H().Gad(gadget);
-  return g ? AccessibleName(g->spec) : "";
-}
 bool IsGadgetDisabled(int gadget) {
   auto* g = H().Gad(gadget);
   return g && g->disabled;
-}
-Font GetFont(int id) {
-  auto it = H().fonts_.find(id);
-  return it == H().fonts_.end() ? Font{} : it->second;
-}
-std::vector<Shortcut> Shortcuts(int window) {
-  auto* w = H().Win(window);
-  return w ? w->shortcuts : std::vector<Shortcut>{};
 }
 std::string MenuOutline(int window) {
   return H().Outline(window);
