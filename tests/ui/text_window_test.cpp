@@ -42,7 +42,9 @@ TEST_F(TextWindowTest, ClosesOnReturnEscapeOkAndAnyCloseRequest) {
 
 TEST_F(TextWindowTest, ShowsCaretAsLineBreakInAReadOnlyViewWithFocus) {
   Open(100);
-  ui::post([] {
+  bool looked = false;  // the window is seen while it is open
+  ui::post([&looked] {
+    looked = true;
     EXPECT_EQ(ui::GetGadgetText(ui::kTextWindowView), "line one\r\nline two\r\nkept");
     EXPECT_EQ(ui::GetGadgetKind(ui::kTextWindowView), ui::GadgetKind::Editor);
     EXPECT_EQ(ui::GetActiveGadget(), ui::kTextWindowView);
@@ -52,6 +54,7 @@ TEST_F(TextWindowTest, ShowsCaretAsLineBreakInAReadOnlyViewWithFocus) {
   });
   hl::QueueKey(27);
   ui::ShowTextWindow("Information", "line one^line two\r\nkept", 100);
+  EXPECT_TRUE(looked);
   EXPECT_EQ(hl::PendingSteps(), 0u);
 }
 
