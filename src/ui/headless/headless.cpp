@@ -131,16 +131,10 @@ class Json {
   std::string out_ = "{";
 };
 
-struct Shortcut {
-  int key_code = 0;
-  unsigned modifiers = 0;
-  int id = 0;
-};
-
 struct Window {
   WindowSpec spec;
   int focus = -1;
-  std::vector<Shortcut> shortcuts;  // in the order added
+  ShortcutTable shortcuts;
 };
 
 struct Gadget {
@@ -624,16 +618,10 @@ class HeadlessBackend final : public Backend {
 
   // ---- shortcuts ----
   void AddShortcut(int window, int key_code, unsigned modifiers, int id) override {
-    Window* w = Win(window);
-    if (!w) return;
-    RemoveShortcut(window, key_code, modifiers);
-    w->shortcuts.push_back(Shortcut{key_code, modifiers, id});
+    if (Window* w = Win(window)) w->shortcuts.Add(key_code, modifiers, id);
   }
   void RemoveShortcut(int window, int key_code, unsigned modifiers) override {
-    Window* w = Win(window);
-    if (!w) return;
-    std::erase_if(w->shortcuts,
-                  [&](const Shortcut& s) { return s.key_code == key_code && s.modifiers == modifiers; });
+    if (Window* w = Win(window)) w->shortcuts.Remove(key_code, modifiers);
   }
 
   // ---- inspection ----
@@ -781,12 +769,13 @@ class HeadlessBackend final : public Backend {
       case Step::Press: {
         Window* w = Win(ActiveWindow());
         if (!w) return Ignored(s, "no active window");
-        for (const Shortcut& sc : w->shortcuts) {
-          const bool match =
-              s.kind == Step::Key ? sc.id == s.id : sc.key_code == s.id && sc.modifiers == s.modifiers;
-          if (match) return Event{EventType::Menu, w->spec.id, sc.id, GadgetEvent::Click};
-        }
-        return Ignored(s, "no such shortcut in the active window");
+        std::optional<int> id;
+        if (s.kind == Step::Press)
+          id = w->shortcuts.Find(s.id, s.modifiers);
+        else if (w->shortcuts.HasCommand(s.id))
+          id = s.id;
+        if (!id) return Ignored(s, "no such shortcut in the active window");
+        return Event{EventType::Menu, w->spec.id, *id, GadgetEvent::Click};
       }
       case Step::GadgetEv: {
         Gadget* g = Gad(s.id);

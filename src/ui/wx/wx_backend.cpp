@@ -65,7 +65,7 @@ struct Win {
   wxFrame* frame = nullptr;
   wxPanel* panel = nullptr;
   int parent = 0;
-  std::vector<std::tuple<int, unsigned, int>> shortcuts;  // key, modifiers, id
+  ShortcutTable shortcuts;
 };
 
 struct Gad {
@@ -696,16 +696,10 @@ class WxBackend final : public Backend {
 
   // ---- shortcuts ----
   void AddShortcut(int window, int key_code, unsigned modifiers, int id) override {
-    Win* w = FindWin(window);
-    if (!w) return;
-    RemoveShortcut(window, key_code, modifiers);
-    w->shortcuts.emplace_back(key_code, modifiers, id);
+    if (Win* w = FindWin(window)) w->shortcuts.Add(key_code, modifiers, id);
   }
   void RemoveShortcut(int window, int key_code, unsigned modifiers) override {
-    Win* w = FindWin(window);
-    if (!w) return;
-    std::erase_if(w->shortcuts,
-                  [&](const auto& s) { return std::get<0>(s) == key_code && std::get<1>(s) == modifiers; });
+    if (Win* w = FindWin(window)) w->shortcuts.Remove(key_code, modifiers);
   }
 
  private:
@@ -775,12 +769,9 @@ class WxBackend final : public Backend {
     Win* w = FindWin(window);
     const int k = KeyCode(e);
     if (w && k >= 0) {
-      const unsigned mods = Mods(e);
-      for (const auto& [key_code, modifiers, id] : w->shortcuts) {
-        if (key_code == k && modifiers == mods) {
-          Push(Event{EventType::Menu, window, id, GadgetEvent::Click});
-          return;  // the key does not reach the focused control
-        }
+      if (std::optional<int> id = w->shortcuts.Find(k, Mods(e))) {
+        Push(Event{EventType::Menu, window, *id, GadgetEvent::Click});
+        return;  // the key does not reach the focused control
       }
     }
     e.Skip();
