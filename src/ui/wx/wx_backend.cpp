@@ -275,6 +275,7 @@ class WxBackend final : public Backend {
       it = refs.empty() ? menu_items_.erase(it) : std::next(it);
     }
     if (build_window_ == window) build_window_ = -1;
+    focus_.erase(window);
     wxFrame* frame = w->frame;
     const int parent = w->parent;
     windows_.erase(window);
