@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "core/hooks.h"
@@ -24,8 +25,13 @@ rx::PatternPtr g_pattern;
 // main thread cannot mix two languages into it.
 struct Words {
   std::shared_ptr<const vc::lang::Language> lang = vc::lang::Current();
-  vc::link::FormatWords format = vc::link::CurrentFormatWords();
   const std::string& operator()(std::string_view key) const { return lang->Text(key); }
+  // Only the time tags need the formatters' words: built at the first of them.
+  const vc::link::FormatWords& Format() {
+    if (!format) format = vc::link::FormatWordsOf(*lang);
+    return *format;
+  }
+  std::optional<vc::link::FormatWords> format;
 };
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
@@ -220,10 +226,10 @@ void HandleMatch(std::string& work, Call& c, const std::string& match) {
   } else if (name == "TB:") {
     c.TBTag = tag;
   } else if (name == "TM:") {
-    ReplaceAll(work, tag, vc::link::ReformatTime(ArmValue(match, name), c.L.format));
+    ReplaceAll(work, tag, vc::link::ReformatTime(ArmValue(match, name), c.L.Format()));
   } else if (name == "LE:") {
     ReplaceAll(work, tag,
-               c.L("LangLength") + " " + vc::link::ReformatTime(ArmValue(match, name), c.L.format) + ", ");
+               c.L("LangLength") + " " + vc::link::ReformatTime(ArmValue(match, name), c.L.Format()) + ", ");
   } else if (name == "KY:") {
     ReplaceAll(work, tag, c.L("LangKey") + " " + ReformatKey(ArmValue(match, name)) + ", ");
   } else {

@@ -72,11 +72,11 @@ void Format(const Value& v) {
   if (type == "DataType_Level") {
     p = ReformatNumeric(p);
   } else if (type == "DataType_LeftRight") {
-    p = ReformatLeftRight(p, CurrentFormatWords());
+    p = ReformatLeftRight(p, FormatWordsOf(*v.call.language));
   } else if (type == "DataType_Switch") {
-    p = ReformatSwitch(p, CurrentFormatWords());
+    p = ReformatSwitch(p, FormatWordsOf(*v.call.language));
   } else if (type == "DataType_MinusPlusCenter") {
-    p = ReformatMinusPlusCenter(p, CurrentFormatWords());
+    p = ReformatMinusPlusCenter(p, FormatWordsOf(*v.call.language));
   } else if (type == "DataType_Key") {
     p = announcer::ReformatKey(p);
   } else if (type == "DataType_DebugOutput") {
