@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/hooks.h"
+#include "core/utf8.h"
 #include "language/language.h"
 #include "link/formatters.h"
 #include "platform/regex.h"
@@ -96,15 +97,7 @@ bool IsValidUtf8(std::string_view s) {
 std::string Latin1ToUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size() * 2);
-  for (char ch : s) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += ch;
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (char ch : s) vc::core::AppendUtf8(out, static_cast<unsigned char>(ch));
   return out;
 }
 
