@@ -8,6 +8,7 @@
 #include "core/hooks.h"
 #include "core/utf8.h"
 #include "language/language.h"
+#include "language/text.h"
 #include "link/formatters.h"
 #include "platform/regex.h"
 
@@ -61,37 +62,6 @@ std::string TrimBlanks(std::string_view text) {
   if (b == std::string_view::npos) return {};
   size_t e = text.find_last_not_of(' ');
   return std::string(text.substr(b, e - b + 1));
-}
-
-bool IsValidUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t len;
-    unsigned cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      len = 2, cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3, cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4, cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > s.size()) return false;
-    for (size_t k = 1; k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    static constexpr unsigned kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
 }
 
 std::string Latin1ToUtf8(std::string_view s) {
@@ -329,7 +299,7 @@ bool InitTagPattern(std::string_view pattern) {
 }
 
 std::string CleanStringsWithTags(std::string_view text, int force) {
-  std::string work = TrimBlanks(IsValidUtf8(text) ? std::string(text) : Latin1ToUtf8(text));
+  std::string work = TrimBlanks(vc::lang::IsValidUtf8(text) ? std::string(text) : Latin1ToUtf8(text));
 
   std::lock_guard lock(g_mutex);
   if (force == 0 && work == g_state.PreviousString && (work.empty() || work.front() != '@')) return "";
