@@ -25,8 +25,6 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 std::string Sentence(const std::string& template_text, const std::string& value) {
@@ -34,7 +32,7 @@ std::string Sentence(const std::string& template_text, const std::string& value)
 }
 
 std::string LinkedText(std::string_view linked_name) {
-  if (!StartsWith(linked_name, "@")) return "";
+  if (!linked_name.starts_with("@")) return "";
   int linked = FindCommandByNameNoCase(linked_name);
   if (linked < 0) return "";
   std::string value = link::CommandValue(static_cast<std::size_t>(linked));
@@ -92,7 +90,7 @@ void Disconnect(Call& call) {
   const bool was_connected = g.VDJConnected.load() == 1;
   for (std::size_t i = 0, n = CommandCount(); i < n; ++i) {
     std::optional<CommandRecord> r = CommandAt(i);
-    if (r && StartsWith(r->name, "@")) SetCommandValue(i, r->initialValue);
+    if (r && r->name.starts_with("@")) SetCommandValue(i, r->initialValue);
   }
   g.VDJConnected = 0;
   clk::Pause(1000);
@@ -186,7 +184,7 @@ int ProcessMidiData(const std::string& header, const std::string& payload, int /
   if (core::G().VDJConnected.load() == 1 && !FixedDisplay(call)) {
     if (call.header == "F0213F110300") {
       SpeechCommand(call);
-    } else if (StartsWith(call.header, "F0213F00")) {
+    } else if (call.header.starts_with("F0213F00")) {
       CommandValue(call);
     }
   }
