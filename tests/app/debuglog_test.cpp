@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/temp_dir.h"
 #include "app/debuglog.h"
 #include "platform/fs.h"
 
@@ -16,8 +17,7 @@ namespace {
 class DebugLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vc_debuglog_XXXXXX";
-    root_ = mkdtemp(tmpl);
+    root_ = tmp_.path();
     prog_ = root_ + "/prog";
     docs_ = root_ + "/docs";
     vdj_ = root_ + "/docs/VirtualDJ";
@@ -38,10 +38,10 @@ class DebugLogTest : public ::testing::Test {
   }
   void TearDown() override {
     SetDebugLogEnabled(false);
-    fs::DeleteTree(root_);
   }
   std::string Read(const std::string& p) { return fs::ReadFile(p).value_or("<missing>"); }
 
+  test::TempDir tmp_;
   std::string root_, prog_, docs_, vdj_;
   static inline std::string g_vdj;
   static inline int g_midi_off_calls = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "../support/temp_dir.h"
 #include "core/globals.h"
 #include "core/hooks.h"
 #include "platform/clock.h"
@@ -27,8 +28,7 @@ namespace vc::app::testing {
 class FrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vc_frame_XXXXXX";
-    home_ = mkdtemp(tmpl);
+    home_ = tmp_.path();
     setenv("HOME", home_.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
     setenv("XDG_RUNTIME_DIR", (home_ + "/run").c_str(), 1);
@@ -56,7 +56,6 @@ class FrameTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::clock::UseRealClock();
-    platform::fs::DeleteTree(home_);
   }
   // Runs what MainProgram runs before the main window, without ending the process.
   static void Start() {
@@ -93,6 +92,7 @@ class FrameTest : public ::testing::Test {
     return boxes.empty() ? "" : boxes.back().text;
   }
 
+  test::TempDir tmp_;
   std::string home_, docs_, log_, vdj_name_;
 };
 

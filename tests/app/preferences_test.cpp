@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../support/temp_dir.h"
 #include "app/preferences.h"
 #include "app/program.h"
 #include "core/build_settings.h"
@@ -26,8 +27,7 @@ namespace {
 class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vc_prefs_XXXXXX";
-    home_ = mkdtemp(tmpl);
+    home_ = tmp_.path();
     old_home_ = std::getenv("HOME") ? std::getenv("HOME") : "";
     setenv("HOME", home_.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
@@ -43,7 +43,6 @@ class PreferencesTest : public ::testing::Test {
   }
   void TearDown() override {
     setenv("HOME", old_home_.c_str(), 1);
-    fs::DeleteTree(home_);
   }
   static void Slots() {
     std::vector<core::QuickSelectSlot> pads, banks;
@@ -72,6 +71,7 @@ class PreferencesTest : public ::testing::Test {
     return EncodeUnits(core::CryptString(DecodeUnits(b), 1, core::BuildSetting("VOCENTRA_PREFERENCES_KEY"), 4, 200));
   }
 
+  test::TempDir tmp_;
   std::string home_, old_home_, vdj_;
 };
 

@@ -405,7 +405,7 @@ TEST_F(RefusalTest, SecondCopyGetsOnlyTheCues) {
     pause();
     _exit(0);
   }
-  for (int i = 0; i < 200 && !fs::Exists(home_ + "/run/vocentra.lock"); ++i) usleep(5000);
+  test::WaitForFile(home_ + "/run/vocentra.lock", 1000);
   usleep(50000);
   int status = RunChild();
   Stop(holder);
