@@ -6,24 +6,17 @@ Usage: run_session.py <vocentra> <vdj-sim> <source dir> <work dir>
 Checks the transcript, that the device and mapper files exist while the program runs and are gone
 after it, and that the preferences were saved. Every process it starts, it ends."""
 import os
-import signal
 import subprocess
 import sys
 import time
 
 vocentra, vdjsim, source, work = sys.argv[1:5]
 sys.path.insert(0, os.path.join(source, "tools", "session"))
-from vdjsession import make_home, environment, start_jack, start_sim, stop, transcript, wait_for  # noqa: E402
+from vdjsession import (Checks, make_home, environment, start_jack, start_sim, stop, stop_all,  # noqa: E402
+                        transcript, wait_for)
 
-failures = []
+check = Checks()
 procs = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-
 
 home, docs = make_home(work, source)
 go = os.path.join(work, "go")
@@ -76,7 +69,6 @@ try:
         if found is not None:
             at = found + 1
 finally:
-    for p in reversed(procs):
-        stop(p, signal.SIGTERM if p is not procs[0] else signal.SIGINT)
+    stop_all(procs)
 
-sys.exit(1 if failures else 0)
+sys.exit(1 if check.failures else 0)
