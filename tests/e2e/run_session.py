@@ -5,6 +5,7 @@ named Kestrovan, and the real vocentra program listening, speaking into its spee
 Usage: run_session.py <vocentra> <vdj-sim> <source dir> <work dir>
 Checks the transcript, that the device and mapper files exist while the program runs and are gone
 after it, and that the preferences were saved. Every process it starts, it ends."""
+import difflib
 import os
 import subprocess
 import sys
@@ -61,13 +62,10 @@ try:
         print("   ", repr(line))
     expected = [line.rstrip("\n") for line in open(os.path.join(source, "tests", "e2e", "expected.txt"), encoding="utf-8")
                 if line.strip() and not line.startswith("#")]
-    # Every expected line appears, in this order (other lines may come between them).
-    at = 0
-    for want in expected:
-        found = next((i for i in range(at, len(lines)) if lines[i] == want), None)
-        check(found is not None, "spoken in order: %r" % want)
-        if found is not None:
-            at = found + 1
+    # Exactly the expected lines, in this order; only the cuts (single blanks) may come between them.
+    spoken = [line for line in lines if line != " "]
+    if not check(spoken == expected, "spoken: exactly the expected lines, in order"):
+        print("\n".join(difflib.unified_diff(expected, spoken, "expected", "spoken", lineterm="")))
 finally:
     stop_all(procs)
 
