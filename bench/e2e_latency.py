@@ -46,7 +46,8 @@ vocentra = os.path.join(build, "src", "app", "vocentra")
 vdjsim = os.path.join(build, "tools", "vdj-sim", "vdj-sim")
 receiver = os.path.join(build, "bench", "midi_receiver")
 sys.path.insert(0, os.path.join(source, "tools", "session"))
-from vdjsession import make_home, environment, has_port, start_jack, start_sim, stop, stop_all, wait_for  # noqa: E402
+from vdjsession import (make_home, environment, has_port, speech_entries, start_jack, start_sim, stop,  # noqa: E402
+                        stop_all, transcript, wait_for)
 procs = []
 
 
@@ -132,13 +133,7 @@ def run(work, phases):
                             stderr=subprocess.STDOUT)
     procs.append(prog)
 
-    def spoken():
-        if not os.path.exists(speech_log):
-            return []
-        with open(speech_log, encoding="utf-8") as f:
-            return [json.loads(line) for line in f if line.endswith("\n")]
-
-    if not wait_for(lambda: any(e["text"] == "speech system ready." for e in spoken()) or prog.poll() is not None,
+    if not wait_for(lambda: "speech system ready." in transcript(speech_log) or prog.poll() is not None,
                     60) or prog.poll() is not None:
         print("the program did not get ready (status %s):" % prog.poll())
         print(open(os.path.join(work, "vocentra.out")).read())
@@ -170,7 +165,7 @@ def run(work, phases):
             arrived.setdefault(int(n), int(us))
     synth = {}
     order = []
-    for e in spoken():
+    for e in speech_entries(speech_log):
         m = track.search(e["text"])
         if m:
             n = int(m.group(1))

@@ -19,12 +19,17 @@ def wait_for(pred, timeout, step=0.05):
     return pred()
 
 
-def transcript(path):
-    """The texts of the speech log, in order."""
+def speech_entries(path):
+    """The entries of the speech log, in order; a last line still being written is left out."""
     if not os.path.exists(path):
         return []
     with open(path, encoding="utf-8") as f:
-        return [json.loads(line)["text"] for line in f if line.strip()]
+        return [json.loads(line) for line in f if line.endswith("\n") and line.strip()]
+
+
+def transcript(path):
+    """The texts of the speech log, in order."""
+    return [e["text"] for e in speech_entries(path)]
 
 
 class Checks:
