@@ -1,6 +1,7 @@
 #pragma once
 // The interface each ui backend implements (ui/headless/, ui/wx/). Only the neutral layer
 // (ui/*.cpp) and the backends include this header.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -85,6 +86,55 @@ class Backend {
 };
 
 // (Header-only helpers: the backends do not link the neutral layer.)
+// The name a gadget is given for screen readers (see GadgetSpec::name).
+inline std::string AccessibleName(const GadgetSpec& spec) {
+  if (!spec.name.empty()) return spec.name;
+  if (spec.kind == GadgetKind::ListIcon && spec.text.empty() && !spec.columns.empty())
+    return spec.columns.front().title;
+  return spec.text;
+}
+// A window's keyboard shortcuts (see AddShortcut): one command per key and exact modifiers.
+class ShortcutTable {
+ public:
+  void Add(int key_code, unsigned modifiers, int id) {
+    Remove(key_code, modifiers);
+    entries_.push_back(Entry{key_code, modifiers, id});
+  }
+  void Remove(int key_code, unsigned modifiers) {
+    std::erase_if(entries_, [&](const Entry& e) { return e.key_code == key_code && e.modifiers == modifiers; });
+  }
+  // The command of a key pressed with exactly these modifiers.
+  std::optional<int> Find(int key_code, unsigned modifiers) const {
+    for (const Entry& e : entries_)
+      if (e.key_code == key_code && e.modifiers == modifiers) return e.id;
+    return std::nullopt;
+  }
+  bool HasCommand(int id) const {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; });
+  }
+
+ private:
+  struct Entry {
+    int key_code;
+    unsigned modifiers;
+    int id;
+  };
+  std::vector<Entry> entries_;
+};
+
+// What a message box gives when it is closed without one of its buttons.
+inline Answer DismissedAnswer(Buttons buttons) {
+  switch (buttons) {
+    case Buttons::Ok:
+      return Answer::Ok;
+    case Buttons::YesNo:
+      return Answer::No;
+    case Buttons::OkCancel:
+    case Buttons::YesNoCancel:
+      break;
+  }
+  return Answer::Cancel;
+}
 // A ListIcon row text split at "\n" into exactly columns parts (missing ones empty, extra text
 // kept in the last column).
 inline std::vector<std::string> SplitColumns(std::string_view text, size_t columns) {

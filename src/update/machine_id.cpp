@@ -4,6 +4,7 @@
 
 #include "core/hooks.h"
 #include "language/language.h"
+#include "language/text.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "ui/ui.h"
@@ -24,14 +25,6 @@ std::optional<std::string> FirstLine(const std::string& path) {
   auto text = platform::fs::ReadFile(path);
   if (!text) return std::nullopt;
   return text->substr(0, text->find_first_of("\r\n"));
-}
-
-// Characters, not bytes: a short identifier in a non-Latin script is still short.
-size_t Utf8Length(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
 }
 
 std::string NewCharacters() {
@@ -75,7 +68,8 @@ std::string GetMachineId(const std::string& folder, const std::string& program_f
     }
   }
 
-  if (Utf8Length(id) < kMinLength) {
+  // Characters, not bytes: a short identifier in a non-Latin script is still short.
+  if (lang::CharCount(id) < kMinLength) {
     id += NewCharacters();
     if (!fs::WriteFileAtomic(home, id + "\n")) {
       ui::MessageBox(lang::Text("LangError") + " 13", lang::Text("LangVDJDocsWriteError"), ui::Buttons::Ok);

@@ -220,8 +220,4 @@ int CheckForUpdate(const CheckInputs& inputs) {
   return detail::CheckForUpdate(inputs, detail::DefaultRuntime());
 }
 
-std::string GetUserName() {
-  return detail::UserNameFromHome(platform::paths::Home());
-}
-
 }  // namespace vc::update

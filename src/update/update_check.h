@@ -25,9 +25,6 @@ struct CheckInputs {
 // the program ends through core::FatalExit(0) (0 is returned when that handler returns).
 int CheckForUpdate(const CheckInputs& inputs);
 
-// The name of the user's home folder ("Unknown" when there is none).
-std::string GetUserName();
-
 namespace detail {
 
 // Everything the check takes from the machine, so tests can point it elsewhere.
@@ -44,6 +41,7 @@ struct Runtime {
 Runtime DefaultRuntime();
 int CheckForUpdate(const CheckInputs& inputs, const Runtime& runtime);
 
+// The user name sent with the query: the name of the home folder ("Unknown" when there is none).
 std::string UserNameFromHome(const std::string& home);
 std::string PercentEncode(std::string_view value);
 

@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "core/hooks.h"
 #include "language/language.h"
+#include "language/text.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "ui/ui.h"
@@ -27,16 +28,8 @@ std::string SettingsPath() { return state().VDJDocsPath + "/settings.xml"; }
 std::string WithCrLf(std::string_view data) {
   std::string out;
   out.reserve(data.size() + data.size() / 16);
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    if (data[i] != '\n' && data[i] != '\r') continue;
-    out.append(data, start, i - start);
-    out += "\r\n";
-    if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < data.size()) {
-    out.append(data, start);
+  for (std::string_view line : lang::SplitLines(data)) {
+    out += line;
     out += "\r\n";
   }
   return out;
@@ -118,9 +111,32 @@ std::vector<std::string_view> Entries(std::string_view value) {
   return out;
 }
 
+// GetValueFromTags and SetValueInTags on a text already read: an empty text is not read again.
+std::string ValueIn(std::string_view text, std::string_view key) {
+  std::string value = RawValue(text, key);
+  if (value == kNotSet || value == kNotAvailable) return value;
+  return text::DecodeXml(value);
+}
+
+std::string SetIn(std::string text, std::string_view key, std::string_view value) {
+  if (text.empty() || key.empty()) return text;
+  const std::string k(key);
+  std::string element;
+  if (value.empty())
+    element = EmptyElement(k);
+  else if (k == "broadcastVideoURL" || k == "broadcastVideoKey")
+    element = OpenTag(k) + text::EscapeXml(value) + CloseTag(k);
+  else
+    element = ModifiedTag(k) + text::EscapeXml(value) + CloseTag(k);
+  ReplacePass(text, ModifiedTag(k), CloseTag(k), element);
+  ReplacePass(text, OpenTag(k), CloseTag(k), element);
+  if (!value.empty()) text = text::ReplaceAll(text, EmptyElement(k), element);
+  return text;
+}
+
 // The list value of key, "" for an element without a value; nothing when the element is absent.
 bool ListValue(std::string_view text, std::string_view key, std::string& value) {
-  value = GetValueFromTags(text, key);
+  value = ValueIn(text, key);
   if (value == kNotAvailable) return false;
   if (value == kNotSet) value.clear();
   return true;
@@ -176,34 +192,18 @@ bool WriteVDJSettings(std::string_view settings_text) {
 }
 
 std::string GetValueFromTags(std::string_view settings_text, std::string_view key) {
-  const std::string text = TextOrFile(settings_text);
-  std::string value = RawValue(text, key);
-  if (value == kNotSet || value == kNotAvailable) return value;
-  return text::DecodeXml(value);
+  return ValueIn(TextOrFile(settings_text), key);
 }
 
 std::string SetValueInTags(std::string_view settings_text, std::string_view key, std::string_view value) {
-  std::string text = TextOrFile(settings_text);
-  if (text.empty() || key.empty()) return text;
-  const std::string k(key);
-  std::string element;
-  if (value.empty())
-    element = EmptyElement(k);
-  else if (k == "broadcastVideoURL" || k == "broadcastVideoKey")
-    element = OpenTag(k) + text::EscapeXml(value) + CloseTag(k);
-  else
-    element = ModifiedTag(k) + text::EscapeXml(value) + CloseTag(k);
-  ReplacePass(text, ModifiedTag(k), CloseTag(k), element);
-  ReplacePass(text, OpenTag(k), CloseTag(k), element);
-  if (!value.empty()) text = text::ReplaceAll(text, EmptyElement(k), element);
-  return text;
+  return SetIn(TextOrFile(settings_text), key, value);
 }
 
 std::string AddToVDJSettingList(std::string_view settings_text, std::string_view key, std::string_view item) {
   const std::string text = TextOrFile(settings_text);
   std::string value;
   if (text::Trim(item).empty() || !ListValue(text, key, value) || Holds(value, item)) return text;
-  return SetValueInTags(text, key, value.empty() ? std::string(item) : value + ", " + std::string(item));
+  return SetIn(text, key, value.empty() ? std::string(item) : value + ", " + std::string(item));
 }
 
 bool VDJSettingListHas(std::string_view settings_text, std::string_view key, std::string_view item) {
@@ -223,7 +223,7 @@ std::string RemoveItemFromSettingList(std::string_view settings_text, std::strin
     if (!kept.empty()) kept += ", ";
     kept += e;
   }
-  return SetValueInTags(text, key, kept);
+  return SetIn(text, key, kept);
 }
 
 std::string GetCustomAccessKeysInfo() {

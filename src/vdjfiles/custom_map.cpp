@@ -1,6 +1,4 @@
 // The user's custom keyboard map: its marks, its renewal and its import.
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "core/helpers.h"
@@ -12,6 +10,7 @@
 #include "ui/ui.h"
 #include "vdj/edits.h"
 #include "vdj/install.h"
+#include "vdj/text.h"
 #include "vdjfiles/internal.h"
 #include "vdjfiles/vdjfiles.h"
 
@@ -41,12 +40,6 @@ constexpr std::string_view kSwitchLine =
 bool IsProgramLine(std::string_view line) {
   return line.find("<map value=\"CMD+CTRL+A\"") != std::string_view::npos ||
          line.find("<map value=\"ONINIT\"") != std::string_view::npos;
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
 }
 
 // Writes a new custom map, keeping the one it replaces as the ".bak" that VirtualDJ does not load.
@@ -89,7 +82,9 @@ void InstallDefaultCustomAccessKeys() {
   fs::DeleteFile(detail::DocsPath("Mappers", "ckmhelp.html"));
 }
 
-void UpdateCustomAccessKeys() {
+void UpdateCustomAccessKeys() { detail::UpdateCustomAccessKeys(nullptr); }
+
+void detail::UpdateCustomAccessKeys(const std::string* settings_text) {
   const std::string path = CustomAccessKeysPath();
   if (path.empty()) return;
   const bool installed = fs::FileSize(path) < 0;
@@ -107,7 +102,7 @@ void UpdateCustomAccessKeys() {
     text += "\r\n";
   };
   for (std::string_view line : lang::SplitLines(*data)) {
-    const std::size_t at = Lower(line).find("<map value=");
+    const std::size_t at = vdj::text::FindNoCase(line, "<map value=");
     if (at == std::string::npos) {
       append(line);
     } else if (at >= 1 && pending) {
@@ -119,7 +114,9 @@ void UpdateCustomAccessKeys() {
       append(line);
     }
   }
-  WriteCustomMap(FillKeyMapVariables(text) + "\n", !installed);
+  const std::string filled = settings_text ? detail::FillKeyMapVariables(text, *settings_text)
+                                           : vdjfiles::FillKeyMapVariables(text);
+  WriteCustomMap(filled + "\n", !installed);
 }
 
 void ImportCustomAccessKeys() {

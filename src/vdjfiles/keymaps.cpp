@@ -8,6 +8,7 @@
 #include "language/text.h"
 #include "vdj/settings.h"
 #include "vdj/text.h"
+#include "vdjfiles/internal.h"
 #include "vdjfiles/vdjfiles.h"
 
 namespace vc::vdjfiles {
@@ -117,6 +118,10 @@ std::string ConvertPadNameAnnouncements(std::string_view text) {
 }
 
 std::string FillKeyMapVariables(std::string_view text) {
+  return detail::FillKeyMapVariables(text, vdj::ReadVDJSettings());
+}
+
+std::string detail::FillKeyMapVariables(std::string_view text, std::string_view settings_text) {
   auto& g = core::G();
   const std::array<std::pair<const char*, const core::GuardedText*>, 7> vars = {{{"swdeckselect", &g.swdeckselect},
                                                                                   {"numrowmode", &g.numrowmode},
@@ -130,7 +135,7 @@ std::string FillKeyMapVariables(std::string_view text) {
     if (!line.empty()) line += " &amp; ";
     line += std::string("set $") + name + " " + Setting(*value);
   }
-  if (vdj::ReadVDJSettings().find(">Default:Pro</skin>") == std::string::npos) line += " &amp; set $decks42 1";
+  if (settings_text.find(">Default:Pro</skin>") == std::string_view::npos) line += " &amp; set $decks42 1";
 
   std::string out = ReplaceAll(text, "%%VARIBLES%%", line);
   out = ReplaceAll(out, "%%talkoverlevel%%", Setting(g.TalkoverLevel));

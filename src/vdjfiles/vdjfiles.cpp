@@ -11,6 +11,7 @@
 #include "platform/fs.h"
 #include "ui/ui.h"
 #include "vdj/install.h"
+#include "vdj/settings.h"
 #include "vdj/text.h"
 #include "vdjfiles/internal.h"
 
@@ -44,18 +45,16 @@ constexpr std::string_view kPresetCommands = "<!-- Preset Commands -->";
 constexpr std::string_view kBrowserTagsPlaceholder = "&lt;%%SONGBROWSERTAGS%%>";
 constexpr std::size_t kShortText = 20000;
 
-// The common failure of the regeneration: the box, the log lines, the common exit.
-void Fail(std::string_view lang_key, std::string_view log_line) {
-  ui::MessageBox(lang::Text("LangError"), ReplaceAll(lang::Text(lang_key), "^", "\r"));
+void FailQuietly(std::string_view log_line) {
   core::DebugLog("Add", log_line);
   core::DebugLog("Finish", "");
   core::FatalExit(1);
 }
 
-void FailQuietly(std::string_view log_line) {
-  core::DebugLog("Add", log_line);
-  core::DebugLog("Finish", "");
-  core::FatalExit(1);
+// The common failure of the regeneration: the box, the log lines, the common exit.
+void Fail(std::string_view lang_key, std::string_view log_line) {
+  ui::MessageBox(lang::Text("LangError"), vdj::text::LineBreaks(lang::Text(lang_key)));
+  FailQuietly(log_line);
 }
 
 // A folder of the documents folder, created when missing. False (after Fail) when it cannot be.
@@ -81,6 +80,17 @@ void WarnShort(std::string_view what) {
                      ". Use the 'Restart the application, and use the 'Reset Device Mapper Option in the tools menu.");
 }
 
+// Writes folder/Kestrovan.xml as one line; a text too short to be whole is written after a warning.
+bool WriteOneLine(std::string_view folder, const std::string& text, std::string_view what,
+                  std::string_view fail_key, std::string_view fail_log) {
+  if (text.size() < kShortText) WarnShort(what);
+  if (!fs::WriteFileAtomic(detail::DocsPath(folder, "Kestrovan.xml"), OneLine(text) + "\n")) {
+    Fail(fail_key, fail_log);
+    return false;
+  }
+  return true;
+}
+
 bool DeviceStage() {
   if (!EnsureFolder("Devices", "LangVDJDeviceFolderNotFound", "VirtualDJ Device Folder Not Found",
                     "VirtualDJ Device Folder Not Found"))
@@ -88,12 +98,8 @@ bool DeviceStage() {
   std::string text(detail::Embedded("device.xml"));
   text = ReplaceAll(text, "sysexid=\"F07E7F0601F7\" ", " ");
   text = ReplaceAll(text, kPresetCommands, link::DeviceCommandText());
-  if (text.size() < kShortText) WarnShort("Device File");
-  if (!fs::WriteFileAtomic(detail::DocsPath("Devices", "Kestrovan.xml"), OneLine(text) + "\n")) {
-    Fail("LangErrorCreatingDeviceFIle", "Error Creating VDJ Device FIle.");
-    return false;
-  }
-  return true;
+  return WriteOneLine("Devices", text, "Device File", "LangErrorCreatingDeviceFIle",
+                      "Error Creating VDJ Device FIle.");
 }
 
 bool MapperStage() {
@@ -110,17 +116,13 @@ bool MapperStage() {
     if (pair.key.empty()) continue;
     text = ReplaceAll(text, "%%" + pair.key + "%%", EscapeForScriptString(pair.text));
   }
-  if (text.size() < kShortText) WarnShort("Device Mapper File");
-  if (!fs::WriteFileAtomic(detail::DocsPath("Mappers", "Kestrovan.xml"), OneLine(text) + "\n")) {
-    Fail("LangErrorCreatingDeviceMapperFIle", "Caannot Create Kestrovan Mapper FIle");
-    return false;
-  }
-  return true;
+  return WriteOneLine("Mappers", text, "Device Mapper File", "LangErrorCreatingDeviceMapperFIle",
+                      "Caannot Create Kestrovan Mapper FIle");
 }
 
-bool KeyboardMapStage() {
+bool KeyboardMapStage(const std::string& settings_text) {
   std::string text = ConvertKeyMapForMac(detail::Embedded("keymaps/AccessKeys.xml"));
-  text = FillKeyMapVariables(text);
+  text = detail::FillKeyMapVariables(text, settings_text);
   if (!fs::WriteFileAtomic(detail::DocsPath("Mappers", "KEYBOARD - AccessKeys.xml"), text + "\n")) {
     Fail("LangErrorCreatingAccessKeysFile", "Cannot Create AccessKeys Map File");
     return false;
@@ -157,8 +159,10 @@ void XtractVDJFiles(int /*force*/, int removeCustomKeymap) {
     Fail("LangVDJSettingsFileNotFound", "VDJ Settings FIle Not Found.");
     return;
   }
-  if (!DeviceStage() || !MapperStage() || !KeyboardMapStage()) return;
-  UpdateCustomAccessKeys();
+  if (!DeviceStage() || !MapperStage()) return;
+  const std::string settings_text = vdj::ReadVDJSettings();
+  if (!KeyboardMapStage(settings_text)) return;
+  detail::UpdateCustomAccessKeys(&settings_text);
   XtractPadPages(0);
 }
 

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "../support/temp_dir.h"
+#include "headless_fixture.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "ui/ui.h"
@@ -18,36 +17,7 @@ namespace clk = vc::platform::clock;
 
 namespace {
 
-class HeadlessTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    hl::Reset();
-    clk::UseFakeClock(1000);
-  }
-  void TearDown() override {
-    hl::Reset();
-    clk::UseRealClock();
-  }
-  static void OpenSimple(int id, int parent = 0) {
-    ui::WindowSpec w;
-    w.id = id;
-    w.title = "W" + std::to_string(id);
-    w.parent = parent;
-    ASSERT_TRUE(ui::OpenWindow(w));
-  }
-  static void Gadget(int id, int window, ui::GadgetKind kind, std::string text = "",
-                     std::vector<ui::Column> columns = {}) {
-    ui::GadgetSpec g;
-    g.id = id;
-    g.window = window;
-    g.kind = kind;
-    g.text = std::move(text);
-    g.columns = std::move(columns);
-    g.min = 0;
-    g.max = 20;
-    ASSERT_TRUE(ui::CreateGadget(g));
-  }
-};
+using HeadlessTest = ui::testing::HeadlessTest;
 
 struct BoxCase {
   const char* script;
@@ -130,7 +100,7 @@ TEST_F(HeadlessTest, PostedWorkRunsAtTheEventWaitInOrder) {
 }
 
 TEST_F(HeadlessTest, TimeoutAdvancesTheFakeClockAndWaitLinesHoldEvents) {
-  OpenSimple(100);
+  Open(100);
   ASSERT_TRUE(hl::LoadScriptText("wait 10\nclose\n"));
   const int64_t t0 = clk::NowMs();
   int timeouts = 0;
@@ -143,19 +113,18 @@ TEST_F(HeadlessTest, TimeoutAdvancesTheFakeClockAndWaitLinesHoldEvents) {
 }
 
 TEST_F(HeadlessTest, EndlessWaitWithNothingLeftClosesTheActiveWindow) {
-  OpenSimple(100);
-  OpenSimple(560, 100);
+  Open(100);
+  Open(560, 100);
   ui::Event ev = ui::WaitEvent(ui::kNoTimeout);
   EXPECT_EQ(ev.type, ui::EventType::Close);
   EXPECT_EQ(ev.window, 560);
 }
 
 TEST_F(HeadlessTest, LogHasOneJsonLinePerChange) {
-  auto dir = std::filesystem::temp_directory_path() / ("vc_ui_log_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string log = (dir / "ui.log").string();
+  vc::test::TempDir dir;
+  const std::string log = dir / "ui.log";
   hl::SetLogFile(log);
-  OpenSimple(100);
+  Open(100);
   Gadget(105, 100, ui::GadgetKind::Text, "Volume: \"50\"");
   ui::SetGadgetText(105, "Volume: 60");
   ASSERT_TRUE(ui::CreateMenuBar(116, 100));
@@ -167,7 +136,6 @@ TEST_F(HeadlessTest, LogHasOneJsonLinePerChange) {
   ui::MessageBox("Title", "Line 1\r\nLine 2", ui::Buttons::YesNo);
   ui::CloseWindow(100);
   std::string text = vc::platform::fs::ReadFile(log).value_or("");
-  std::filesystem::remove_all(dir);
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string l; std::getline(in, l);) lines.push_back(l);

@@ -1,7 +1,7 @@
 // The window model through the headless backend: gadgets, menus, shortcuts and nested loops.
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
+#include "headless_fixture.h"
 #include "ui/headless/headless.h"
 #include "ui/ui.h"
 #include "ui/window.h"
@@ -11,33 +11,7 @@ namespace hl = vc::ui::headless;
 
 namespace {
 
-class ModelTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    hl::Reset();
-    vc::platform::clock::UseFakeClock(0);
-  }
-  void TearDown() override {
-    hl::Reset();
-    vc::platform::clock::UseRealClock();
-  }
-  static void Open(int id, int parent = 0) {
-    ui::WindowSpec w;
-    w.id = id;
-    w.parent = parent;
-    ASSERT_TRUE(ui::OpenWindow(w));
-  }
-  static void Make(int id, int window, ui::GadgetKind kind, std::vector<ui::Column> columns = {}) {
-    ui::GadgetSpec g;
-    g.id = id;
-    g.window = window;
-    g.kind = kind;
-    g.min = 0;
-    g.max = 20;
-    g.columns = std::move(columns);
-    ASSERT_TRUE(ui::CreateGadget(g));
-  }
-};
+using ModelTest = ui::testing::HeadlessTest;
 
 TEST_F(ModelTest, NumbersThatWereNotBuiltDoNothing) {
   ui::SetGadgetText(42, "x");
@@ -60,7 +34,7 @@ TEST_F(ModelTest, NumbersThatWereNotBuiltDoNothing) {
 
 TEST_F(ModelTest, ListsKeepRowsSelectionAndColumns) {
   Open(560);
-  Make(564, 560, ui::GadgetKind::ListIcon, {{"Setting Name", 400}, {"Current Value", 380}});
+  Gadget(564, 560, ui::GadgetKind::ListIcon, "", {{"Setting Name", 400}, {"Current Value", 380}});
   ui::AddGadgetItem(564, -1, "autoBPMMatch\nsmart");
   ui::AddGadgetItem(564, -1, "talkoverLevel");   // missing column: empty
   ui::AddGadgetItem(564, 0, "first\na\nextra");  // extra text stays in the last column
@@ -86,20 +60,20 @@ TEST_F(ModelTest, ListsKeepRowsSelectionAndColumns) {
 
 TEST_F(ModelTest, ChoiceSliderAndFieldState) {
   Open(100);
-  Make(111, 100, ui::GadgetKind::Choice);
+  Gadget(111, 100, ui::GadgetKind::Choice);
   for (const char* v : {"alice", "bob", "carol"}) ui::AddGadgetItem(111, -1, v);
   ui::SetGadgetText(111, "bob");
   EXPECT_EQ(ui::GetGadgetState(111), 1);
   ui::SetGadgetText(111, "nobody");  // no such row: selection unchanged
   EXPECT_EQ(ui::GetGadgetText(111), "bob");
 
-  Make(104, 100, ui::GadgetKind::TrackBar);
+  Gadget(104, 100, ui::GadgetKind::TrackBar);
   ui::SetGadgetState(104, 25);
   EXPECT_EQ(ui::GetGadgetState(104), 20);
   ui::SetGadgetState(104, -3);
   EXPECT_EQ(ui::GetGadgetState(104), 0);
 
-  Make(562, 100, ui::GadgetKind::ComboBox);
+  Gadget(562, 100, ui::GadgetKind::ComboBox);
   ui::AddGadgetItem(562, -1, "one");
   ui::SetGadgetState(562, 0);
   EXPECT_EQ(ui::GetGadgetText(562), "one");
@@ -110,8 +84,8 @@ TEST_F(ModelTest, ChoiceSliderAndFieldState) {
 TEST_F(ModelTest, ClosingAWindowFreesItsGadgetsAndChildren) {
   Open(100);
   Open(560, 100);
-  Make(564, 560, ui::GadgetKind::ListView);
-  Make(101, 100, ui::GadgetKind::Text);
+  Gadget(564, 560, ui::GadgetKind::ListView);
+  Gadget(101, 100, ui::GadgetKind::Text);
   ui::CloseWindow(100);
   EXPECT_FALSE(ui::IsWindow(560));
   EXPECT_FALSE(ui::IsGadget(564));
@@ -185,11 +159,11 @@ TEST_F(ModelTest, ShortcutsNeedExactModifiersAndTheActiveWindow) {
 
 TEST_F(ModelTest, ScriptSetAndFocusChangeStateAndRaiseEvents) {
   Open(100);
-  Make(111, 100, ui::GadgetKind::Choice);
+  Gadget(111, 100, ui::GadgetKind::Choice);
   ui::AddGadgetItem(111, -1, "alice");
   ui::AddGadgetItem(111, -1, "bob");
-  Make(104, 100, ui::GadgetKind::TrackBar);
-  Make(562, 100, ui::GadgetKind::String);
+  Gadget(104, 100, ui::GadgetKind::TrackBar);
+  Gadget(562, 100, ui::GadgetKind::String);
   ASSERT_TRUE(
       hl::LoadScriptText("set 111 bob\nset 104 7\nset 562 two words\ngadget 104 focus\nset 111 9\n"
                          "gadget 108\nclose\n"));

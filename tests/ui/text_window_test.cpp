@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
+#include "headless_fixture.h"
 #include "ui/headless/headless.h"
 #include "ui/window.h"
 
@@ -11,21 +11,7 @@ namespace hl = vc::ui::headless;
 
 namespace {
 
-class TextWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    hl::Reset();
-    vc::platform::clock::UseFakeClock(0);
-    ui::WindowSpec main;
-    main.id = 100;
-    ASSERT_TRUE(ui::OpenWindow(main));
-    ui::AddShortcut(100, ui::key::Return, ui::kNone, 13);
-  }
-  void TearDown() override {
-    hl::Reset();
-    vc::platform::clock::UseRealClock();
-  }
-};
+using TextWindowTest = ui::testing::HeadlessTest;
 
 // Each way to close it; the steps before the closing one must be dropped, not end the window.
 TEST_F(TextWindowTest, ClosesOnReturnEscapeOkAndAnyCloseRequest) {
@@ -37,10 +23,8 @@ TEST_F(TextWindowTest, ClosesOnReturnEscapeOkAndAnyCloseRequest) {
   };
   for (const char* script : scripts) {
     hl::Reset();
-    ui::WindowSpec main;
-    main.id = 100;
-    ui::OpenWindow(main);
-    ui::CreateMenuBar(116, 100);
+    Open(100);
+    ASSERT_TRUE(ui::CreateMenuBar(116, 100));
     ui::MenuTitle("File");
     ui::MenuItem(117, "Exit");
     hl::QueueMenu(117);  // a main-window command while the text window is open: dropped
@@ -57,7 +41,10 @@ TEST_F(TextWindowTest, ClosesOnReturnEscapeOkAndAnyCloseRequest) {
 }
 
 TEST_F(TextWindowTest, ShowsCaretAsLineBreakInAReadOnlyViewWithFocus) {
-  ui::post([] {
+  Open(100);
+  bool looked = false;  // the window is seen while it is open
+  ui::post([&looked] {
+    looked = true;
     EXPECT_EQ(ui::GetGadgetText(ui::kTextWindowView), "line one\r\nline two\r\nkept");
     EXPECT_EQ(ui::GetGadgetKind(ui::kTextWindowView), ui::GadgetKind::Editor);
     EXPECT_EQ(ui::GetActiveGadget(), ui::kTextWindowView);
@@ -67,6 +54,7 @@ TEST_F(TextWindowTest, ShowsCaretAsLineBreakInAReadOnlyViewWithFocus) {
   });
   hl::QueueKey(27);
   ui::ShowTextWindow("Information", "line one^line two\r\nkept", 100);
+  EXPECT_TRUE(looked);
   EXPECT_EQ(hl::PendingSteps(), 0u);
 }
 

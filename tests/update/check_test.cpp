@@ -9,12 +9,14 @@
 
 #include "core/globals.h"
 #include "core/hooks.h"
+#include "../support/temp_dir.h"
 #include "local_server.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/synth.h"
 #include "speech/speech.h"
 #include "test_support.h"
+#include "ui/headless/headless.h"
 #include "update/update_check.h"
 
 namespace vc::update {
@@ -45,21 +47,20 @@ class Tls {
     return tls;
   }
   SSL_CTX* ctx() const { return ctx_; }
-  std::string ca_file() const { return dir_ + "/cert.pem"; }
+  std::string ca_file() const { return dir_ / "cert.pem"; }
 
  private:
   Tls() {
-    dir_ = test::MakeTempFolder("tls");
     std::string cmd =
         "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
         " -addext subjectAltName=IP:127.0.0.1 -keyout " +
-        dir_ + "/key.pem -out " + dir_ + "/cert.pem >/dev/null 2>&1";
+        dir_ / "key.pem" + " -out " + dir_ / "cert.pem" + " >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return;
     ctx_ = SSL_CTX_new(TLS_server_method());
-    SSL_CTX_use_certificate_file(ctx_, (dir_ + "/cert.pem").c_str(), SSL_FILETYPE_PEM);
-    SSL_CTX_use_PrivateKey_file(ctx_, (dir_ + "/key.pem").c_str(), SSL_FILETYPE_PEM);
+    SSL_CTX_use_certificate_file(ctx_, (dir_ / "cert.pem").c_str(), SSL_FILETYPE_PEM);
+    SSL_CTX_use_PrivateKey_file(ctx_, (dir_ / "key.pem").c_str(), SSL_FILETYPE_PEM);
   }
-  std::string dir_;
+  vc::test::TempDir dir_;
   SSL_CTX* ctx_ = nullptr;
 };
 
@@ -67,7 +68,8 @@ class CheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Tls::Get().ctx());
-    root_ = test::MakeTempFolder("check");
+    ASSERT_FALSE(temp_.path().empty());
+    root_ = temp_.path();
     for (const char* sub : {"VirtualDJ", "program", "Documents"})
       ASSERT_TRUE(fs::CreateFolder(root_ + "/" + sub));
     server_ = std::make_unique<LocalServer>(
@@ -115,7 +117,6 @@ class CheckTest : public ::testing::Test {
     server_.reset();
     core::SetDebugLogHandler(nullptr);
     core::SetFatalExitHandler(nullptr);
-    fs::DeleteTree(root_);
   }
 
   std::string Program() const { return root_ + "/program"; }
@@ -147,10 +148,11 @@ class CheckTest : public ::testing::Test {
   }
   std::vector<std::string> BoxTexts() {
     std::vector<std::string> out;
-    for (const auto& b : test::Boxes()) out.push_back(b.text);
+    for (const auto& b : ui::headless::Boxes()) out.push_back(b.text);
     return out;
   }
 
+  vc::test::TempDir temp_;
   std::string root_, saved_path_;
   std::mutex mutex_;
   std::string reply_;
@@ -246,7 +248,7 @@ TEST_F(CheckTest, OffersOfUpdaterAndDownloadPage) {
 
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(BoxTexts(), c.boxes);
-    for (const auto& b : test::Boxes()) {
+    for (const auto& b : ui::headless::Boxes()) {
       EXPECT_EQ(b.title, "New Version Available");
       EXPECT_TRUE(b.answer == "yes" || b.answer == "no") << b.answer;
     }
@@ -341,7 +343,7 @@ TEST_F(CheckTest, WebMessageShownOncePerText) {
   };
   using V = std::vector<std::string>;
   EXPECT_EQ(run("<CV:1:><WM:Gig tonight? Update after.:>"), V{"Gig tonight? Update after."});
-  EXPECT_EQ(test::Boxes()[0].title, "");
+  EXPECT_EQ(ui::headless::Boxes()[0].title, "");
   EXPECT_EQ(core::G().WebMessageString.Get(), "Gig tonight? Update after.");
   EXPECT_EQ(core::G().SWWebMessage, 0);
   EXPECT_EQ(run("<CV:1:><WM:Gig tonight? Update after.:>"), V{});
@@ -458,7 +460,7 @@ TEST_F(CheckTest, UpdaterThatCannotStartIsReportedAndStartUpGoesOn) {
   test::ResetBoxes({Answer::Yes});
   Run();
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kNewVersionDownload, "The updater could not be started."}));
-  EXPECT_EQ(test::Boxes()[1].title, "Error");
+  EXPECT_EQ(ui::headless::Boxes()[1].title, "Error");
   EXPECT_EQ(platform::synth::SpokenTexts(), std::vector<std::string>{"The updater could not be started."});
   EXPECT_TRUE(exits_.empty());
   EXPECT_EQ(log_, std::vector<std::string>{});

@@ -7,7 +7,9 @@
 
 #include "core/hooks.h"
 #include "platform/fs.h"
+#include "../support/temp_dir.h"
 #include "test_support.h"
+#include "ui/headless/headless.h"
 
 namespace vc::update {
 namespace {
@@ -17,7 +19,8 @@ namespace fs = platform::fs;
 class MachineIdTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = test::MakeTempFolder("mid");
+    ASSERT_FALSE(temp_.path().empty());
+    root_ = temp_.path();
     home_ = root_ + "/VirtualDJ";
     prog_ = root_ + "/program";
     fs::CreateFolder(home_);
@@ -27,7 +30,6 @@ class MachineIdTest : public ::testing::Test {
   }
   void TearDown() override {
     core::SetFatalExitHandler(nullptr);
-    fs::DeleteTree(root_);
   }
   std::string HomeFile() const { return home_ + "/mid.dat"; }
   std::string LocalFile() const { return prog_ + "/mid.dat"; }
@@ -37,6 +39,7 @@ class MachineIdTest : public ::testing::Test {
     }
   }
 
+  vc::test::TempDir temp_;
   std::string root_, home_, prog_;
   std::vector<int> exits_;
 };
@@ -97,7 +100,7 @@ TEST_F(MachineIdTest, CopiesAndFreshIdentifiers) {
     expect_file(HomeFile(), c.home_after);
     expect_file(LocalFile(), c.local_after);
     EXPECT_TRUE(exits_.empty());
-    EXPECT_TRUE(test::Boxes().empty());
+    EXPECT_TRUE(ui::headless::Boxes().empty());
   }
 }
 
@@ -122,9 +125,9 @@ TEST_F(MachineIdTest, UnwritableHomeFolderShowsErrorAndExits) {
   std::string id = detail::GetMachineId(root_ + "/missing", prog_);
   EXPECT_EQ(id, "");
   EXPECT_EQ(exits_.size(), 1u);
-  ASSERT_EQ(test::Boxes().size(), 1u);
-  EXPECT_EQ(test::Boxes()[0].title, "Error 13");
-  EXPECT_EQ(test::Boxes()[0].text, "Unable to access Virtual DJ data folder. Please contact support group.");
+  ASSERT_EQ(ui::headless::Boxes().size(), 1u);
+  EXPECT_EQ(ui::headless::Boxes()[0].title, "Error 13");
+  EXPECT_EQ(ui::headless::Boxes()[0].text, "Unable to access Virtual DJ data folder. Please contact support group.");
   EXPECT_FALSE(fs::Exists(LocalFile()));
 }
 
@@ -132,7 +135,7 @@ TEST_F(MachineIdTest, EmptyFolderExitsSilently) {
   Put(LocalFile(), "0123456789\n");
   EXPECT_EQ(detail::GetMachineId("", prog_), "");
   EXPECT_EQ(exits_.size(), 1u);
-  EXPECT_TRUE(test::Boxes().empty());
+  EXPECT_TRUE(ui::headless::Boxes().empty());
   EXPECT_EQ(fs::ReadFile(LocalFile()), "0123456789\n");
 }
 

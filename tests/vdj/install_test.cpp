@@ -6,7 +6,10 @@
 
 #include <dirent.h>
 
+#include <chrono>
 #include <climits>
+#include <thread>
+#include <vector>
 
 #include "core/globals.h"
 #include "language/language.h"
@@ -86,21 +89,28 @@ void FakeApp(const std::string& path) {
   ASSERT_EQ(chmod(path.c_str(), 0755), 0);
 }
 
-// Ends every process running the executable at path; how many there were.
-int KillAll(const std::string& path) {
-  int n = 0;
+// The processes running the executable at path.
+std::vector<pid_t> Running(const std::string& path) {
+  std::vector<pid_t> pids;
   DIR* d = opendir("/proc");
   while (dirent* e = readdir(d)) {
     char buf[PATH_MAX];
     std::string link = std::string("/proc/") + e->d_name + "/exe";
     ssize_t len = readlink(link.c_str(), buf, sizeof buf);
-    if (len > 0 && std::string(buf, len) == path) {
-      kill(std::atoi(e->d_name), SIGKILL);
-      ++n;
-    }
+    if (len > 0 && std::string(buf, len) == path) pids.push_back(std::atoi(e->d_name));
   }
   closedir(d);
-  return n;
+  return pids;
+}
+
+// Ends every process running the executable at path; how many there were. Waits (for real: they
+// are other processes) until they are gone, or the next test would see one still dying.
+int KillAll(const std::string& path) {
+  const std::vector<pid_t> pids = Running(path);
+  for (pid_t pid : pids) kill(pid, SIGKILL);
+  for (int waited = 0; waited < 5000 && !Running(path).empty(); waited += 10)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return static_cast<int>(pids.size());
 }
 
 TEST_F(Installation, ProcessIsFoundByItsExecutableName) {
@@ -130,12 +140,13 @@ TEST_F(Installation, OwnProcessNeverCounts) {
 }
 
 // Launch tests run the stand-in program as VirtualDJ; its name is made unique so that another
-// VirtualDJ stand-in on the machine does not count.
+// VirtualDJ stand-in on the machine does not count (the closing "-" keeps a longer process id from
+// holding this one's name).
 class Launch : public Installation {
  protected:
   void SetUp() override {
     Installation::SetUp();
-    state().process_name = "VirtualDJ" + std::to_string(getpid());
+    state().process_name = "VirtualDJ" + std::to_string(getpid()) + "-";
     exe64 = root + "/Apps64/" + state().process_name;
     exe32 = root + "/Apps32/" + state().process_name;
     state().write_device_files = [this] { ++device_writes; };

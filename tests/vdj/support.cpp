@@ -1,7 +1,5 @@
 #include "support.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <sstream>
 
@@ -36,9 +34,8 @@ void WriteAll(const std::string& path, const std::string& data) {
 void VdjTest::SetUp() {
   recorder() = Recorder{};
   ui::headless::Reset();
-  char tmpl[] = "/tmp/vdj_test_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  root = tmpl;
+  ASSERT_FALSE(temp_.path().empty());
+  root = temp_.path();
   docs = root + "/Documents";
   vdj = docs + "/VirtualDJ";
   ASSERT_TRUE(platform::fs::CreateFolders(vdj + "/Languages"));
@@ -66,7 +63,6 @@ void VdjTest::TearDown() {
   core::SetFatalExitInProgress(false);
   platform::clock::UseRealClock();
   ResetState();
-  platform::fs::DeleteTree(root);
 }
 
 }  // namespace vc::vdj::testing

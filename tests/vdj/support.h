@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/temp_dir.h"
+
 namespace vc::vdj::testing {
 
 // What the code under test logged, and the exits it asked for.
@@ -25,6 +27,7 @@ class VdjTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+  vc::test::TempDir temp_;
   std::string root;  // the temporary folder
   std::string docs;  // root/Documents
   std::string vdj;   // root/Documents/VirtualDJ

@@ -1,3 +1,4 @@
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "support.h"
 #include "vdj/settings.h"
@@ -153,11 +154,18 @@ TEST_F(SettingsFromFile, EmptyTextReadsTheFileButNeverWritesIt) {
   EXPECT_EQ(settings(), file);
 }
 
-TEST_F(SettingsFromFile, UnreadableFileGivesMarkers) {
-  EXPECT_EQ(GetValueFromTags("", "skin"), "Not Available");
-  EXPECT_EQ(SetValueInTags("", "skin", "y"), "");
-  EXPECT_EQ(AddToVDJSettingList("", "l", "c"), "");
-  EXPECT_FALSE(VDJSettingListHas("", "l", "c"));
+TEST_F(SettingsFromFile, UnreadableFileGivesMarkersAfterOneRead) {
+  // One read is 20 attempts 100 ms apart; the empty text it gives is not read again.
+  auto one_read = [](auto call) {
+    const int64_t start = platform::clock::NowMs();
+    call();
+    EXPECT_EQ(platform::clock::NowMs() - start, 20 * 100);
+  };
+  one_read([] { EXPECT_EQ(GetValueFromTags("", "skin"), "Not Available"); });
+  one_read([] { EXPECT_EQ(SetValueInTags("", "skin", "y"), ""); });
+  one_read([] { EXPECT_EQ(AddToVDJSettingList("", "l", "c"), ""); });
+  one_read([] { EXPECT_FALSE(VDJSettingListHas("", "l", "c")); });
+  one_read([] { EXPECT_EQ(RemoveItemFromSettingList("", "l", "c"), ""); });
 }
 
 TEST_F(SettingsFromFile, KeyboardMapName) {

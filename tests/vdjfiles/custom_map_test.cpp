@@ -63,7 +63,11 @@ TEST_F(CustomMap, MarksFollowTheirMarkers) {
   EXPECT_EQ(GetCustomAccessKeysId(), "No ID");
   EXPECT_EQ(GetCustomAccessKeysVersion(), 0.0f);
   EXPECT_EQ(vdj::GetCustomAccessKeysInfo(), "Custom Access Keys");
-  EXPECT_LT(5.10f, 5.9f);
+  // Read as numbers, version 5.10 comes before 5.9.
+  WriteAll(Custom(), "(ckversion)5.10(/ckversion)");
+  const float five_ten = GetCustomAccessKeysVersion();
+  WriteAll(Custom(), "(ckversion)5.9(/ckversion)");
+  EXPECT_LT(five_ten, GetCustomAccessKeysVersion());
 }
 
 TEST_F(CustomMap, MissingMapIsInstalledThenRenewed) {

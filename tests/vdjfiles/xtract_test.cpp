@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "language/language.h"
 #include "link/commands.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "support.h"
 #include "ui/headless/headless.h"
@@ -70,6 +71,16 @@ TEST_F(Xtract, EveryCallWritesTheSameBytes) {
     XtractVDJFiles(force, 0);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(ReadAll(vdj + "/" + kGenerated[i]) == first[i]) << kGenerated[i] << force << again;
   }
+}
+
+TEST_F(Xtract, OneRegenerationReadsSettingsOnce) {
+  XtractVDJFiles(0, 0);  // installs the custom map, which is renewed from now on
+  ASSERT_GT(fs::FileSize(Custom()), 0);
+  // Every read of settings.xml takes its 100 ms pause; both keyboard maps are filled from one read.
+  const int64_t start = platform::clock::NowMs();
+  XtractVDJFiles(0, 0);
+  EXPECT_EQ(platform::clock::NowMs() - start, 100);
+  EXPECT_NE(ReadAll(Custom()).find("set $decks42 1"), std::string::npos);
 }
 
 TEST_F(Xtract, DeviceIsOneLineWithoutSysexIdAndMapperKeepsTemplateLines) {

@@ -134,7 +134,7 @@ class Json {
 struct Window {
   WindowSpec spec;
   int focus = -1;
-  std::vector<Shortcut> shortcuts;
+  ShortcutTable shortcuts;
 };
 
 struct Gadget {
@@ -144,7 +144,6 @@ struct Gadget {
   std::vector<std::string> items;
   bool hidden = false;
   bool disabled = false;
-  int font = 0;
 };
 
 struct StatusBar {
@@ -157,10 +156,7 @@ struct MenuEntry {
   std::string text;
   int id = 0;
 };
-struct MenuBar {
-  int id = 0;
-  std::vector<MenuEntry> entries;
-};
+using MenuBar = std::vector<MenuEntry>;
 
 struct AnswerItem {
   enum Kind { Button, Text, Path } kind = Button;
@@ -177,7 +173,7 @@ struct Step {
   std::string value;
 };
 
-std::string AnswerName(Answer a) {
+const char* AnswerName(Answer a) {
   switch (a) {
     case Answer::Ok:
       return "ok";
@@ -213,7 +209,6 @@ class HeadlessBackend final : public Backend {
     menu_disabled_.clear();
     menu_text_.clear();
     building_ = -1;
-    fonts_.clear();
     answers_.clear();
     steps_.clear();
     wait_until_.reset();
@@ -268,7 +263,7 @@ class HeadlessBackend final : public Backend {
     const bool yes_no = buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel;
     if (!a || a->kind != AnswerItem::Button) {
       rec.answered = false;
-      given = buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+      given = DismissedAnswer(buttons);
     } else {
       switch (a->button) {
         case Answer::Ok:
@@ -279,9 +274,7 @@ class HeadlessBackend final : public Backend {
           given = buttons == Buttons::OkCancel ? Answer::Cancel : yes_no ? Answer::No : Answer::Ok;
           break;
         default:
-          given = buttons == Buttons::Ok      ? Answer::Ok
-                  : buttons == Buttons::YesNo ? Answer::No
-                                              : Answer::Cancel;
+          given = DismissedAnswer(buttons);
       }
     }
     rec.answer = AnswerName(given);
@@ -418,14 +411,9 @@ class HeadlessBackend final : public Backend {
   }
   int ActiveWindow() override { return order_.empty() ? -1 : order_.back(); }
 
-  // ---- fonts ----
-  void LoadFont(int id, std::string_view family, int points, bool bold) override {
-    fonts_[id] = Font{std::string(family), points, bold};
-  }
-  void SetGadgetFont(int gadget, int font) override {
-    if (Gadget* g = Gad(gadget); g && fonts_.count(font)) g->font = font;
-  }
-  std::map<int, Font> fonts_;
+  // ---- fonts: nothing to show ----
+  void LoadFont(int, std::string_view, int, bool) override {}
+  void SetGadgetFont(int, int) override {}
 
   // ---- gadgets ----
   bool CreateGadget(const GadgetSpec& spec) override {
@@ -443,7 +431,7 @@ class HeadlessBackend final : public Backend {
                 .Int("window", spec.window)
                 .Str("kind", KindName(spec.kind))
                 .Str("text", spec.text)
-                .Str("name", NameOf(gadgets_[spec.id])));
+                .Str("name", AccessibleName(spec)));
     return true;
   }
   void FreeGadget(int gadget) override {
@@ -595,9 +583,9 @@ class HeadlessBackend final : public Backend {
   }
 
   // ---- menus ----
-  bool CreateMenuBar(int id, int window) override {
+  bool CreateMenuBar(int, int window) override {
     if (!Win(window)) return false;
-    menus_[window] = MenuBar{id, {}};
+    menus_[window] = MenuBar{};
     building_ = window;
     return true;
   }
@@ -619,7 +607,7 @@ class HeadlessBackend final : public Backend {
     if (!menu_text_.count(id)) return;
     menu_text_[id] = text;
     for (auto& [w, bar] : menus_)
-      for (MenuEntry& e : bar.entries)
+      for (MenuEntry& e : bar)
         if (e.type == MenuEntry::Item && e.id == id) e.text = text;
     LogLine(Json().Str("what", "menu").Str("action", "text").Int("id", id).Str("text", text));
   }
@@ -630,16 +618,10 @@ class HeadlessBackend final : public Backend {
 
   // ---- shortcuts ----
   void AddShortcut(int window, int key_code, unsigned modifiers, int id) override {
-    Window* w = Win(window);
-    if (!w) return;
-    RemoveShortcut(window, key_code, modifiers);
-    w->shortcuts.push_back(Shortcut{key_code, modifiers, id});
+    if (Window* w = Win(window)) w->shortcuts.Add(key_code, modifiers, id);
   }
   void RemoveShortcut(int window, int key_code, unsigned modifiers) override {
-    Window* w = Win(window);
-    if (!w) return;
-    std::erase_if(w->shortcuts,
-                  [&](const Shortcut& s) { return s.key_code == key_code && s.modifiers == modifiers; });
+    if (Window* w = Win(window)) w->shortcuts.Remove(key_code, modifiers);
   }
 
   // ---- inspection ----
@@ -659,19 +641,13 @@ class HeadlessBackend final : public Backend {
     auto it = gadgets_.find(id);
     return it == gadgets_.end() ? nullptr : &it->second;
   }
-  static std::string NameOf(const Gadget& g) {
-    if (!g.spec.name.empty()) return g.spec.name;
-    if (g.spec.kind == GadgetKind::ListIcon && !g.spec.columns.empty() && g.spec.text.empty())
-      return g.spec.columns.front().title;
-    return g.spec.text;
-  }
 
   std::string Outline(int window) {
     auto it = menus_.find(window);
     if (it == menus_.end()) return "";
     std::string out;
     int depth = 0;
-    for (const MenuEntry& e : it->second.entries) {
+    for (const MenuEntry& e : it->second) {
       switch (e.type) {
         case MenuEntry::Title:
           depth = 0;
@@ -735,7 +711,7 @@ class HeadlessBackend final : public Backend {
   void AddEntry(MenuEntry::Type type, std::string_view text, int id) {
     auto it = menus_.find(building_);
     if (it == menus_.end()) return;
-    it->second.entries.push_back(MenuEntry{type, std::string(text), id});
+    it->second.push_back(MenuEntry{type, std::string(text), id});
   }
 
   std::optional<AnswerItem> TakeAnswer() {
@@ -785,7 +761,7 @@ class HeadlessBackend final : public Backend {
         if (menu_disabled_[s.id]) return Ignored(s, "menu item disabled");
         int window = -1;
         for (auto& [w, bar] : menus_)
-          for (const MenuEntry& e : bar.entries)
+          for (const MenuEntry& e : bar)
             if (e.type == MenuEntry::Item && e.id == s.id) window = w;
         return Event{EventType::Menu, window, s.id, GadgetEvent::Click};
       }
@@ -793,12 +769,13 @@ class HeadlessBackend final : public Backend {
       case Step::Press: {
         Window* w = Win(ActiveWindow());
         if (!w) return Ignored(s, "no active window");
-        for (const Shortcut& sc : w->shortcuts) {
-          const bool match =
-              s.kind == Step::Key ? sc.id == s.id : sc.key_code == s.id && sc.modifiers == s.modifiers;
-          if (match) return Event{EventType::Menu, w->spec.id, sc.id, GadgetEvent::Click};
-        }
-        return Ignored(s, "no such shortcut in the active window");
+        std::optional<int> id;
+        if (s.kind == Step::Press)
+          id = w->shortcuts.Find(s.id, s.modifiers);
+        else if (w->shortcuts.HasCommand(s.id))
+          id = s.id;
+        if (!id) return Ignored(s, "no such shortcut in the active window");
+        return Event{EventType::Menu, w->spec.id, *id, GadgetEvent::Click};
       }
       case Step::GadgetEv: {
         Gadget* g = Gad(s.id);
@@ -855,24 +832,18 @@ class HeadlessBackend final : public Backend {
     std::string_view cmd = word();
     if (cmd == "answer") {
       std::string_view what = word();
-      AnswerItem a;
-      if (what == "ok")
-        a.button = Answer::Ok;
-      else if (what == "yes")
-        a.button = Answer::Yes;
-      else if (what == "no")
-        a.button = Answer::No;
-      else if (what == "cancel")
-        a.button = Answer::Cancel;
-      else if (what == "text")
-        a = AnswerItem{AnswerItem::Text, Answer::Ok, std::string(line)};
-      else if (what == "path")
-        a = AnswerItem{AnswerItem::Path, Answer::Ok, std::string(line)};
-      else
-        return false;
-      if (a.kind == AnswerItem::Button && !line.empty()) return false;
-      answers.push_back(std::move(a));
-      return true;
+      if (what == "text" || what == "path") {
+        answers.push_back(
+            AnswerItem{what == "text" ? AnswerItem::Text : AnswerItem::Path, Answer::Ok, std::string(line)});
+        return true;
+      }
+      for (Answer b : {Answer::Ok, Answer::Yes, Answer::No, Answer::Cancel}) {
+        if (what != AnswerName(b)) continue;
+        if (!line.empty()) return false;
+        answers.push_back(AnswerItem{AnswerItem::Button, b, ""});
+        return true;
+      }
+      return false;
     }
     Step s;
     if (cmd == "close") {
@@ -979,9 +950,6 @@ size_t PendingSteps() {
 bool LoadScriptText(std::string_view text, std::string* error) {
   return H().LoadText(text, error);
 }
-bool LoadScriptFile(const std::string& path, std::string* error) {
-  return H().LoadFile(path, error);
-}
 void SetLogFile(const std::string& path) {
   H().log_path_ = path;
 }
@@ -990,38 +958,13 @@ const std::vector<BoxRecord>& Boxes() {
   return H().boxes_;
 }
 
-std::vector<int> OpenWindows() {
-  std::vector<int> out;
-  for (auto& [id, w] : H().windows_) out.push_back(id);
-  return out;
-}
 int WindowParent(int window) {
   auto* w = H().Win(window);
   return w ? w->spec.parent : -1;
 }
-int GadgetWindow(int gadget) {
-  auto* g = H().Gad(gadget);
-  return g ? g->spec.window : -1;
-}
-int GadgetFont(int gadget) {
-  auto* g = H().Gad(gadget);
-  return g ? g->font : 0;
-}
-std::string GadgetName(int gadget) {
-  auto* g = H().Gad(gadget);
-  return g ? HeadlessBackend::NameOf(*g) : "";
-}
 bool IsGadgetDisabled(int gadget) {
   auto* g = H().Gad(gadget);
   return g && g->disabled;
-}
-Font GetFont(int id) {
-  auto it = H().fonts_.find(id);
-  return it == H().fonts_.end() ? Font{} : it->second;
-}
-std::vector<Shortcut> Shortcuts(int window) {
-  auto* w = H().Win(window);
-  return w ? w->shortcuts : std::vector<Shortcut>{};
 }
 std::string MenuOutline(int window) {
   return H().Outline(window);

@@ -44,7 +44,7 @@ namespace vc::ui::headless {
 
 Backend& Instance();
 
-// Closes every window and forgets gadgets, menus, fonts, shortcuts, answers, steps, the clipboard,
+// Closes every window and forgets gadgets, menus, shortcuts, answers, steps, the clipboard,
 // the box records and the log file. Call it at the start of each test.
 void Reset();
 
@@ -68,7 +68,6 @@ size_t PendingSteps();
 // Parses a script (the format above) and appends its answers and steps. False (and nothing
 // queued) when a line is not understood; *error then names the line.
 bool LoadScriptText(std::string_view text, std::string* error = nullptr);
-bool LoadScriptFile(const std::string& path, std::string* error = nullptr);
 void SetLogFile(const std::string& path);  // "" stops logging
 
 // Every box shown since Reset(), in order.
@@ -83,25 +82,8 @@ struct BoxRecord {
 const std::vector<BoxRecord>& Boxes();
 
 // State the toolkit would show, for assertions.
-std::vector<int> OpenWindows();  // by number
 int WindowParent(int window);
-int GadgetWindow(int gadget);        // -1 when no such gadget
-int GadgetFont(int gadget);          // 0 when none was set
-std::string GadgetName(int gadget);  // the accessible name it would get
 bool IsGadgetDisabled(int gadget);
-struct Font {
-  std::string family;
-  int points = 0;
-  bool bold = false;
-};
-Font GetFont(int id);
-// The shortcuts of a window: key code, modifiers, id, in the order added.
-struct Shortcut {
-  int key_code = 0;
-  unsigned modifiers = 0;
-  int id = 0;
-};
-std::vector<Shortcut> Shortcuts(int window);
 // The menu bar of a window as indented lines ("File", "  Exit [117]", "  (disabled)" marks...).
 std::string MenuOutline(int window);
 

@@ -65,14 +65,13 @@ struct Win {
   wxFrame* frame = nullptr;
   wxPanel* panel = nullptr;
   int parent = 0;
-  std::vector<std::tuple<int, unsigned, int>> shortcuts;  // key, modifiers, id
+  ShortcutTable shortcuts;
 };
 
 struct Gad {
   wxWindow* control = nullptr;
   GadgetKind kind = GadgetKind::Button;
   int window = 0;
-  GadgetSpec spec;
 };
 
 struct MenuRef {
@@ -142,7 +141,7 @@ class WxBackend final : public Backend {
       case wxID_NO:
         return Answer::No;
       default:
-        return buttons == Buttons::YesNo ? Answer::No : buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+        return DismissedAnswer(buttons);
     }
   }
 
@@ -276,6 +275,7 @@ class WxBackend final : public Backend {
       it = refs.empty() ? menu_items_.erase(it) : std::next(it);
     }
     if (build_window_ == window) build_window_ = -1;
+    focus_.erase(window);
     wxFrame* frame = w->frame;
     const int parent = w->parent;
     windows_.erase(window);
@@ -403,16 +403,9 @@ class WxBackend final : public Backend {
       push(GadgetEvent::LostFocus);
       e.Skip();
     });
-    gadgets_[id] = Gad{c, spec.kind, spec.window, spec};
+    gadgets_[id] = Gad{c, spec.kind, spec.window};
     SetAccessibleName(c, AccessibleName(spec));
     return true;
-  }
-
-  static std::string AccessibleName(const GadgetSpec& spec) {
-    if (!spec.name.empty()) return spec.name;
-    if (spec.kind == GadgetKind::ListIcon && spec.text.empty() && !spec.columns.empty())
-      return spec.columns.front().title;
-    return spec.text;
   }
 
   void FreeGadget(int gadget) override {
@@ -491,8 +484,8 @@ class WxBackend final : public Backend {
     if (!g) return;
     Quiet q(this);
     if (g->kind == GadgetKind::TrackBar) {
-      static_cast<wxSlider*>(g->control)
-          ->SetValue(std::clamp(state, g->spec.min, std::max(g->spec.min, g->spec.max)));
+      auto* slider = static_cast<wxSlider*>(g->control);
+      slider->SetValue(std::clamp(state, slider->GetMin(), slider->GetMax()));
       return;
     }
     if (state >= CountGadgetItems(gadget)) state = -1;
@@ -704,16 +697,10 @@ class WxBackend final : public Backend {
 
   // ---- shortcuts ----
   void AddShortcut(int window, int key_code, unsigned modifiers, int id) override {
-    Win* w = FindWin(window);
-    if (!w) return;
-    RemoveShortcut(window, key_code, modifiers);
-    w->shortcuts.emplace_back(key_code, modifiers, id);
+    if (Win* w = FindWin(window)) w->shortcuts.Add(key_code, modifiers, id);
   }
   void RemoveShortcut(int window, int key_code, unsigned modifiers) override {
-    Win* w = FindWin(window);
-    if (!w) return;
-    std::erase_if(w->shortcuts,
-                  [&](const auto& s) { return std::get<0>(s) == key_code && std::get<1>(s) == modifiers; });
+    if (Win* w = FindWin(window)) w->shortcuts.Remove(key_code, modifiers);
   }
 
  private:
@@ -783,12 +770,9 @@ class WxBackend final : public Backend {
     Win* w = FindWin(window);
     const int k = KeyCode(e);
     if (w && k >= 0) {
-      const unsigned mods = Mods(e);
-      for (const auto& [key_code, modifiers, id] : w->shortcuts) {
-        if (key_code == k && modifiers == mods) {
-          Push(Event{EventType::Menu, window, id, GadgetEvent::Click});
-          return;  // the key does not reach the focused control
-        }
+      if (std::optional<int> id = w->shortcuts.Find(k, Mods(e))) {
+        Push(Event{EventType::Menu, window, *id, GadgetEvent::Click});
+        return;  // the key does not reach the focused control
       }
     }
     e.Skip();
