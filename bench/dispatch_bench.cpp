@@ -70,6 +70,15 @@ void LoadedDeckText(benchmark::State& state) {
 }
 BENCHMARK(LoadedDeckText)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
+// The browser's songs list, the most frequent display: no time tags, so no formatter words.
+void BrowserText(benchmark::State& state) {
+  if (!Prepare(state)) return;
+  Run(state, "F0213F110600",
+      {"<SW:0:><FP:/Music/One.mp3:><PA:Songs List:><CT:12:><TY:audio:><TI:One:><AR:Artist A:><BP:128:><YR:2001:>",
+       "<SW:0:><FP:/Music/Two.mp3:><PA:Songs List:><CT:12:><TY:audio:><TI:Two:><AR:Artist B:><BP:124:><YR:1999:>"});
+}
+BENCHMARK(BrowserText)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
 void CommandValue(benchmark::State& state) {
   if (!Prepare(state)) return;
   const std::string header = vc::link::CommandAt(vc::link::FindCommandByName("@DeckOneVolume@"))->sysexId;

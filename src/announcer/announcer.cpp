@@ -2,10 +2,13 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "core/hooks.h"
+#include "core/utf8.h"
 #include "language/language.h"
+#include "language/text.h"
 #include "link/formatters.h"
 #include "platform/regex.h"
 
@@ -24,8 +27,13 @@ rx::PatternPtr g_pattern;
 // main thread cannot mix two languages into it.
 struct Words {
   std::shared_ptr<const vc::lang::Language> lang = vc::lang::Current();
-  vc::link::FormatWords format = vc::link::CurrentFormatWords();
   const std::string& operator()(std::string_view key) const { return lang->Text(key); }
+  // Only the time tags need the formatters' words: built at the first of them.
+  const vc::link::FormatWords& Format() {
+    if (!format) format = vc::link::FormatWordsOf(*lang);
+    return *format;
+  }
+  std::optional<vc::link::FormatWords> format;
 };
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
@@ -56,49 +64,10 @@ std::string TrimBlanks(std::string_view text) {
   return std::string(text.substr(b, e - b + 1));
 }
 
-bool IsValidUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t len;
-    unsigned cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      len = 2, cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3, cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4, cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > s.size()) return false;
-    for (size_t k = 1; k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    static constexpr unsigned kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
-}
-
 std::string Latin1ToUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size() * 2);
-  for (char ch : s) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += ch;
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (char ch : s) vc::core::AppendUtf8(out, static_cast<unsigned char>(ch));
   return out;
 }
 
@@ -220,10 +189,10 @@ void HandleMatch(std::string& work, Call& c, const std::string& match) {
   } else if (name == "TB:") {
     c.TBTag = tag;
   } else if (name == "TM:") {
-    ReplaceAll(work, tag, vc::link::ReformatTime(ArmValue(match, name), c.L.format));
+    ReplaceAll(work, tag, vc::link::ReformatTime(ArmValue(match, name), c.L.Format()));
   } else if (name == "LE:") {
     ReplaceAll(work, tag,
-               c.L("LangLength") + " " + vc::link::ReformatTime(ArmValue(match, name), c.L.format) + ", ");
+               c.L("LangLength") + " " + vc::link::ReformatTime(ArmValue(match, name), c.L.Format()) + ", ");
   } else if (name == "KY:") {
     ReplaceAll(work, tag, c.L("LangKey") + " " + ReformatKey(ArmValue(match, name)) + ", ");
   } else {
@@ -330,7 +299,7 @@ bool InitTagPattern(std::string_view pattern) {
 }
 
 std::string CleanStringsWithTags(std::string_view text, int force) {
-  std::string work = TrimBlanks(IsValidUtf8(text) ? std::string(text) : Latin1ToUtf8(text));
+  std::string work = TrimBlanks(vc::lang::IsValidUtf8(text) ? std::string(text) : Latin1ToUtf8(text));
 
   std::lock_guard lock(g_mutex);
   if (force == 0 && work == g_state.PreviousString && (work.empty() || work.front() != '@')) return "";

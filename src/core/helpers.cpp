@@ -17,6 +17,14 @@ std::string GetTextBetween(std::string_view text, std::string_view start_marker,
   return std::string(text.substr(s, e - s));
 }
 
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
 bool FileExists(const std::string& path) { return platform::fs::Exists(path); }
 
 bool IsFolderEmpty(const std::string& folder) {

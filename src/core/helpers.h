@@ -9,6 +9,10 @@ namespace vc::core {
 // marker is empty, a marker is missing, or nothing lies between. Case-sensitive.
 std::string GetTextBetween(std::string_view text, std::string_view start_marker, std::string_view end_marker);
 
+// a and b are equal when the letters A to Z are compared without regard to case (other
+// characters, UTF-8 bytes included, must match exactly).
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
 // Something exists at path (a file of any size or a folder, links followed).
 bool FileExists(const std::string& path);
 

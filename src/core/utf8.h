@@ -1,8 +1,9 @@
 #pragma once
 // UTF-8 encoding of one code point (code points of unpaired surrogates keep their three-byte form,
-// which the preferences rely on to store every UTF-16 unit).
+// which the preferences rely on to store every UTF-16 unit), and of ISO 8859-1 text.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vc::core {
 
@@ -22,6 +23,14 @@ inline void AppendUtf8(std::string& out, uint32_t cp) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+// ISO 8859-1 text as UTF-8: every byte is the code point of the same number.
+inline std::string Latin1ToUtf8(std::string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  for (char c : in) AppendUtf8(out, static_cast<unsigned char>(c));
+  return out;
 }
 
 }  // namespace vc::core

@@ -104,14 +104,15 @@ std::string ExportText(std::string_view language_id) {
   return w.Text();
 }
 
-}  // namespace
-
+// The export file of a language id; "" for an id that would leave the Documents folder.
 std::string ExportFilePath(std::string_view language_id) {
   if (language_id.find_first_of("/\\") != std::string_view::npos ||
       language_id.find("..") != std::string_view::npos)
     return "";
   return platform::fs::Join(DocumentsFolder(), "VDJ Language File (" + std::string(language_id) + ").txt");
 }
+
+}  // namespace
 
 int ExportLanguageFile() {
   std::string id = core::G().LanguageID.Get();

@@ -18,8 +18,6 @@ int ExportLanguageFile();
 // files of the built-in es, de and bz) and returns 0. mode changes nothing.
 int ImportLanguageFile(int mode, int fromMenu);
 
-// The export file of a language id; "" for an id that would leave the Documents folder.
-std::string ExportFilePath(std::string_view language_id);
 // The section headers of older language files in their present form.
 std::string RenameOldSections(std::string_view text);
 

@@ -230,11 +230,6 @@ std::string CommandTemplate(std::size_t index) {
   return index < State().records.size() ? State().records[index].template_ : "";
 }
 
-void SetCommandTemplate(std::size_t index, std::string text) {
-  std::lock_guard lock(State().mutex);
-  if (index < State().records.size()) State().records[index].template_ = std::move(text);
-}
-
 void SetCommandTemplates(std::vector<std::string> texts) {
   std::lock_guard lock(State().mutex);
   std::vector<CommandRecord>& records = State().records;

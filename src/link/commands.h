@@ -53,7 +53,6 @@ int FindCommandByNameNoCase(std::string_view name);
 std::string CommandValue(std::size_t index);
 void SetCommandValue(std::size_t index, std::string value);
 std::string CommandTemplate(std::size_t index);
-void SetCommandTemplate(std::size_t index, std::string text);
 // Replaces every template at once (one per command, in table order), so a reader never sees two
 // languages mixed; a list of another length changes nothing.
 void SetCommandTemplates(std::vector<std::string> texts);

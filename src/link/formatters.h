@@ -4,10 +4,15 @@
 #include <string>
 #include <string_view>
 
+namespace vc::lang {
+class Language;
+}
+
 namespace vc::link {
 
-// The words the formatters speak. Callers on the message path take one copy per message
-// (CurrentFormatWords) so a language change cannot mix two languages into one sentence.
+// The words the formatters speak. Callers on the message path take them from the message's
+// language snapshot (FormatWordsOf), so a language change cannot mix two languages into one
+// sentence, and only when a value needs them.
 struct FormatWords {
   std::string lowestSetting = "lowest setting";
   std::string highestSetting = "highest setting";
@@ -25,7 +30,9 @@ struct FormatWords {
   std::string nothing = "Nothing";
 };
 
-// The words of the language in force (English where a text is missing).
+// The words of one language snapshot (English where a text is missing).
+FormatWords FormatWordsOf(const lang::Language& language);
+// The same for the language in force.
 FormatWords CurrentFormatWords();
 
 // A decimal fraction 0.0 to 1.0 as a whole percent "0" to "100"; "-1" for anything outside that

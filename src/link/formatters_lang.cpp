@@ -4,15 +4,12 @@
 #include "link/formatters.h"
 
 namespace vc::link {
-namespace {
-void Take(std::string& word, std::string_view key) {
-  std::string text = lang::Text(key);
-  if (!text.empty()) word = std::move(text);
-}
-}  // namespace
 
-FormatWords CurrentFormatWords() {
+FormatWords FormatWordsOf(const lang::Language& language) {
   FormatWords w;
+  auto Take = [&](std::string& word, std::string_view key) {
+    if (const std::string& text = language.Text(key); !text.empty()) word = text;
+  };
   Take(w.lowestSetting, "LangLowestSetting");
   Take(w.highestSetting, "LangHighestSetting");
   Take(w.center, "LangCenter");
@@ -29,6 +26,8 @@ FormatWords CurrentFormatWords() {
   Take(w.nothing, "LangNothing");
   return w;
 }
+
+FormatWords CurrentFormatWords() { return FormatWordsOf(*lang::Current()); }
 
 std::string ReformatMinusPlusCenter(std::string_view value) {
   return ReformatMinusPlusCenter(value, CurrentFormatWords());

@@ -1,5 +1,7 @@
 #include "link/midi_decode.h"
 
+#include "core/utf8.h"
+
 namespace vc::link {
 namespace {
 
@@ -43,17 +45,13 @@ Packet DecodePacket(const unsigned char* data, std::size_t size) {
   while (first < end && (data[first] == ' ' || skipped(data[first]))) ++first;
   while (last > first && (data[last - 1] == ' ' || skipped(data[last - 1]))) --last;
   std::string& text = p.message.payload;
+  if (last > first) text.reserve(last - first);
   int chars = 0;
   for (std::size_t i = first; i < last; ++i) {
     unsigned char b = data[i];
     if (skipped(b)) continue;
     ++chars;
-    if (b < 0x80) {
-      text += static_cast<char>(b);
-    } else {
-      text += static_cast<char>(0xC0 | (b >> 6));
-      text += static_cast<char>(0x80 | (b & 0x3F));
-    }
+    core::AppendUtf8(text, b);
   }
   p.message.length = chars;
   return p;
@@ -119,10 +117,9 @@ void SysexAssembler::Feed(const unsigned char* data, std::size_t size, const Pac
       if (too_long_) {
         Drop();
       } else {
-        std::vector<unsigned char> message;
-        message.swap(partial_);
+        // Handed on from the buffer itself, which keeps its room for the next message.
+        out(partial_.data(), partial_.size());
         Reset();
-        out(message.data(), message.size());
       }
     }
   }

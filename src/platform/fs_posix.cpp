@@ -10,9 +10,9 @@
 #include <string>
 
 #include "platform/fs.h"
+#include "platform/posix_io.h"
 
-namespace vc::platform::fs {
-namespace {
+namespace vc::platform::posix {
 
 bool WriteAll(int fd, std::string_view data) {
   const char* p = data.data();
@@ -29,12 +29,14 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-std::string TempNameFor(const std::string& path) {
+std::string TempNameBeside(const std::string& path) {
   static std::atomic<unsigned> counter{0};
   return path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
 }
 
-}  // namespace
+}  // namespace vc::platform::posix
+
+namespace vc::platform::fs {
 
 std::optional<std::string> ReadFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -61,10 +63,10 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view data) {
-  std::string tmp = TempNameFor(path);
+  std::string tmp = posix::TempNameBeside(path);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+  bool ok = posix::WriteAll(fd, data) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) {
@@ -85,7 +87,7 @@ bool AppendFile(const std::string& path, std::string_view data, bool create) {
   int flags = O_WRONLY | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0);
   int fd = ::open(path.c_str(), flags, 0644);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, data);
+  bool ok = posix::WriteAll(fd, data);
   return (::close(fd) == 0) && ok;
 }
 

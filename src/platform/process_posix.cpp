@@ -7,10 +7,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 
 #include "platform/fs.h"
+#include "platform/posix_io.h"
 #include "platform/process.h"
 
 namespace vc::platform::process {
@@ -24,19 +24,6 @@ void IgnoreSigpipe() {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGPIPE, &sa, nullptr);
   });
-}
-
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;  // EPIPE: the process closed its input early
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
 }
 
 bool ReadAll(int fd, void* buf, size_t n) {
@@ -126,7 +113,8 @@ int Start(const std::string& program, const std::vector<std::string>& args, cons
   }
   ::close(status_pipe[0]);
   if (input) {
-    if (pid > 0) WriteAll(in_pipe[1], input->data(), input->size());
+    // A write that fails with EPIPE means the process closed its input early.
+    if (pid > 0) posix::WriteAll(in_pipe[1], *input);
     ::close(in_pipe[1]);
   }
   return pid;

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "core/embedded.h"
 #include "core/hooks.h"
+#include "platform/fs.h"
 #include "platform/sound_device.h"
 
 namespace vc::platform::sound {
@@ -166,8 +166,7 @@ void WriteWav(const std::string& path, const std::vector<int16_t>& mono) {
   w += "data";
   AppendLe(w, data, 4);
   for (int16_t v : mono) AppendLe(w, static_cast<uint16_t>(v), 2);
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(w.data(), static_cast<std::streamsize>(w.size()));
+  fs::WriteFileAtomic(path, w);
 }
 
 void StopLocked(State& s) {

@@ -47,7 +47,6 @@ class RecordingEngine : public Engine {
     speaking_ = text.find_first_not_of(' ') != std::string_view::npos;
   }
   bool IsSpeaking() override { return speaking_; }
-  void Finish() { speaking_ = false; }
 
  private:
   std::vector<std::string> voices_;
@@ -80,12 +79,6 @@ bool Create() {
   auto& s = S();
   std::lock_guard lock(s.mutex);
   if (!s.engine && s.kind == Kind::kSystem) s.engine = CreateSystemEngine();
-  return s.engine != nullptr;
-}
-
-bool Exists() {
-  auto& s = S();
-  std::lock_guard lock(s.mutex);
   return s.engine != nullptr;
 }
 
@@ -127,10 +120,12 @@ float Volume() {
   return s.engine ? s.engine->Volume() : 0.0f;
 }
 
-void StartSpeaking(std::string_view text) {
+bool StartSpeaking(std::string_view text) {
   auto& s = S();
   std::lock_guard lock(s.mutex);
-  if (s.engine) s.engine->StartSpeaking(text);
+  if (!s.engine) return false;
+  s.engine->StartSpeaking(text);
+  return true;
 }
 
 bool IsSpeaking() {
@@ -184,12 +179,6 @@ void ClearRecording() {
   auto& s = S();
   std::lock_guard lock(s.mutex);
   s.recording = {};
-}
-
-void FinishRecordedSpeech() {
-  auto& s = S();
-  std::lock_guard lock(s.mutex);
-  if (s.kind == Kind::kRecording && s.engine) static_cast<RecordingEngine*>(s.engine.get())->Finish();
 }
 
 }  // namespace vc::platform::synth

@@ -15,7 +15,6 @@ namespace vc::platform::synth {
 
 // Creates the synthesizer unless one exists; true when one exists afterwards.
 bool Create();
-bool Exists();
 // The installed voices' identifiers in the engine's order (also without a synthesizer object).
 std::vector<std::string> AvailableVoices();
 // Selects a voice by identifier; the engine's answer.
@@ -26,8 +25,8 @@ float Rate();
 // 0.0 to 1.0.
 void SetVolume(float volume);
 float Volume();
-// Replaces current speech with text.
-void StartSpeaking(std::string_view text);
+// Replaces current speech with text; false when there is no synthesizer to take it.
+bool StartSpeaking(std::string_view text);
 bool IsSpeaking();
 // True while the engine is still producing audio for the current text (tests and benchmarks wait
 // on it; the recording engine never is).
@@ -35,7 +34,7 @@ bool IsSynthesizing();
 
 // The recording engine for tests: a fresh synthesizer that exists, lists voices, starts at
 // own_rate words per minute and volume 1.0, and records every call. It "speaks" from a
-// non-blank text until FinishRecordedSpeech() or a blank text.
+// non-blank text until a blank text.
 void UseRecordingEngine(std::vector<std::string> voices = {"en", "en-us", "de"}, float own_rate = 175.0f);
 // No synthesizer: creation fails (voices still listed, as the platform would).
 void UseNoEngine(std::vector<std::string> voices = {});
@@ -48,6 +47,5 @@ std::vector<std::string> SpokenTexts();
 // "volume:<0..1>", "voice:<identifier>" (numbers in the shortest form that reads back exactly).
 std::vector<std::string> RecordedCalls();
 void ClearRecording();
-void FinishRecordedSpeech();
 
 }  // namespace vc::platform::synth

@@ -5,34 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 
 #include "platform/fs.h"
+#include "platform/posix_io.h"
 #include "platform/zip.h"
 
 namespace vc::platform::zip {
-namespace {
-
-std::string TempNameFor(const std::string& path) {
-  static std::atomic<unsigned> counter{0};
-  return path + ".part" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-}
-
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-}  // namespace
 
 // --- Writer ---
 
@@ -99,7 +78,7 @@ bool Writer::Create(const std::string& path) {
   state_->Abandon();
   state_->failed = false;
   state_->path = path;
-  state_->temp = TempNameFor(path);
+  state_->temp = posix::TempNameBeside(path);
   archive* a = archive_write_new();
   if (!a) return false;
   state_->a = a;
@@ -267,13 +246,13 @@ int64_t Reader::ExtractTo(const std::string& dest) {
   State& s = *state_;
   if (!IsFile() || s.data_taken || dest.empty()) return -1;
   s.data_taken = true;
-  std::string temp = TempNameFor(dest);
+  std::string temp = posix::TempNameBeside(dest);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return -1;
   int64_t total = 0;
   bool ok = CopyData(s.a, [&](const char* p, size_t n) {
     total += static_cast<int64_t>(n);
-    return WriteAll(fd, p, n);
+    return posix::WriteAll(fd, std::string_view(p, n));
   });
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = fs::Rename(temp, dest);

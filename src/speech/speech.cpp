@@ -10,6 +10,7 @@
 #include <limits>
 #include <mutex>
 
+#include "core/helpers.h"
 #include "platform/clock.h"
 #include "platform/synth.h"
 
@@ -108,9 +109,7 @@ void LogHandedText(SpeechState& s, std::string_view text) {
 
 // Hands a text to the synthesizer (which stops what it was saying).
 void Hand(SpeechState& s, std::string_view text) {
-  if (!platform::synth::Exists()) return;
-  platform::synth::StartSpeaking(text);
-  LogHandedText(s, text);
+  if (platform::synth::StartSpeaking(text)) LogHandedText(s, text);
 }
 
 bool SetRateLocked(SpeechState& s, int64_t index) {
@@ -124,17 +123,6 @@ bool SetVolumeLocked(SpeechState& s, int64_t percent) {
   if (percent < 0 || percent > 100) return false;
   platform::synth::SetVolume(static_cast<float>(static_cast<double>(percent) / 100.0));
   s.SpeechVolume = static_cast<int32_t>(percent);
-  return true;
-}
-
-bool IsWaitForNext(std::string_view mode) {
-  static constexpr std::string_view kMode = "waitfornext";
-  if (mode.size() != kMode.size()) return false;
-  for (size_t i = 0; i < mode.size(); ++i) {
-    char c = mode[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kMode[i]) return false;
-  }
   return true;
 }
 
@@ -193,7 +181,7 @@ void CloseSpeech() {}
 void Speak(std::string_view text, std::string_view mode) {
   auto& s = Init();
   std::lock_guard lock(s.mutex);
-  if (IsWaitForNext(mode)) {
+  if (core::EqualsNoCase(mode, "waitfornext")) {
     s.PendingSpeech += text;
     return;
   }

@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "core/hooks.h"
 #include "language/language.h"
+#include "language/text.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "ui/ui.h"
@@ -27,16 +28,8 @@ std::string SettingsPath() { return state().VDJDocsPath + "/settings.xml"; }
 std::string WithCrLf(std::string_view data) {
   std::string out;
   out.reserve(data.size() + data.size() / 16);
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    if (data[i] != '\n' && data[i] != '\r') continue;
-    out.append(data, start, i - start);
-    out += "\r\n";
-    if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < data.size()) {
-    out.append(data, start);
+  for (std::string_view line : lang::SplitLines(data)) {
+    out += line;
     out += "\r\n";
   }
   return out;

@@ -35,6 +35,21 @@ TEST(GetTextBetween, Cases) {
   for (const auto& c : cases) EXPECT_EQ(GetTextBetween(c.text, c.start, c.end), c.want) << c.text;
 }
 
+TEST(EqualsNoCase, OnlyAToZFoldTogether) {
+  struct {
+    std::string a, b;
+    bool equal;
+  } cases[] = {
+      {"WaitForNext", "waitfornext", true}, {"", "", true},         {"Speech", "Speech ", false},
+      {"[", "{", false},                    {"@", "`", false},      {"\xc3\xa9", "\xc3\x89", false},
+      {"Z9_", "z9_", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EqualsNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(EqualsNoCase(c.b, c.a), c.equal) << c.b << " / " << c.a;
+  }
+}
+
 TEST(FileHelpers, ExistsEmptyFolderAndUnixPath) {
   TempDir dir;
   ASSERT_TRUE(fs::WriteFileAtomic(dir / "zero", ""));

@@ -1,5 +1,6 @@
 // Loading language files: the line check, the 20-character rule, line ends and the error report.
 #include "fixture.h"
+#include "language/text.h"
 
 namespace vc::lang {
 namespace {
@@ -72,6 +73,25 @@ TEST_F(LanguageFile, LineEndsOfEveryKindLoadAlike) {
 TEST_F(LanguageFile, InvalidUtf8IsReplacedNotPassedOn) {
   ASSERT_TRUE(LoadLanguageFile(WriteFile("latin1.lang", "LangContains = \"contenu \xE9t\xE9\"\n")));
   EXPECT_EQ(GetLanguageValue("LangContains", "contains"), "contenu \xEF\xBF\xBDt\xEF\xBF\xBD");
+}
+
+// The one UTF-8 check, which the announcer also relies on to tell UTF-8 from Latin-1.
+TEST(Utf8, SequencesThatAreNoValidUtf8) {
+  const std::string bad = "\xEF\xBF\xBD";
+  const std::pair<std::string, std::string> cases[] = {
+      {"caf\xC3\xA9 \xE2\x99\xAB \xF0\x9F\x8E\xB5", "caf\xC3\xA9 \xE2\x99\xAB \xF0\x9F\x8E\xB5"},
+      {"\xC0\xAF", bad + bad},                  // overlong
+      {"\xE0\x80\xAF", bad + bad + bad},        // overlong
+      {"\xED\xA0\x80", bad + bad + bad},        // surrogate
+      {"\xF4\x90\x80\x80", bad + bad + bad + bad},  // past U+10FFFF
+      {"a\xE2\x99", "a" + bad + bad},           // cut off
+      {"\xE2" "a\xAB", bad + "a" + bad},        // no continuation
+      {"\xF8\x80", bad + bad},                  // no lead byte
+  };
+  for (const auto& [text, valid] : cases) {
+    EXPECT_EQ(ValidUtf8(text), valid) << ::testing::PrintToString(text);
+    EXPECT_EQ(IsValidUtf8(text), text == valid) << ::testing::PrintToString(text);
+  }
 }
 
 const char kTwoBadLines[] =

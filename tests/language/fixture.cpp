@@ -1,6 +1,5 @@
 #include "fixture.h"
 
-#include <cstdlib>
 #include <limits>
 
 #include "core/globals.h"
@@ -11,9 +10,8 @@
 namespace vc::lang {
 
 void LanguageTest::SetUp() {
-  char tmpl[] = "/tmp/vc-language-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  folder_ = std::string(tmpl) + "/";
+  ASSERT_FALSE(dir_.path().empty());
+  folder_ = dir_.path() + "/";
   ASSERT_TRUE(platform::fs::CreateFolder(folder_ + "Languages"));
   ASSERT_TRUE(platform::fs::CreateFolder(folder_ + "Documents"));
   Links();
@@ -37,7 +35,6 @@ void LanguageTest::TearDown() {
   SetFrameLinks({});
   core::ResetGlobals();
   core::SetFatalExitHandler(nullptr);
-  platform::fs::DeleteTree(folder_);
 }
 
 void LanguageTest::Links() {

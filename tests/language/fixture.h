@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/temp_dir.h"
 #include "language/language.h"
 
 namespace vc::lang {
@@ -24,7 +25,8 @@ class LanguageTest : public ::testing::Test {
   void TestMode(bool on);    // the translators' test mode lasts, or is over
   void NewerBuild(bool on);  // this build is newer than the one that saved the preferences
 
-  std::string folder_;  // the program folder, with its trailing "/"
+  test::TempDir dir_;
+  std::string folder_;  // the program folder (dir_), with its trailing "/"
   // The boxes shown so far: title and text.
   std::vector<std::pair<std::string, std::string>> Boxes() const;
   int exits_ = 0;

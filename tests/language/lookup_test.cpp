@@ -103,13 +103,14 @@ TEST_F(Lookup, BuiltInLanguagesNeedTheirExactId) {
   }
 }
 
-TEST_F(Lookup, BuiltInLanguageLoadsOnlyWhenItHoldsEntries) {
+TEST_F(Lookup, BuiltInLanguagesLoadWhole) {
+  // All four are shipped with their entries.
   for (const char* id : {"bz", "es", "fr", "de"}) {
     auto data = core::EmbeddedFile(std::string("language/") + id + ".lang");
-    bool has_entries = data && data->find(" = \"") != std::string_view::npos;
+    ASSERT_TRUE(data) << id;
     LanguageText = "kept";
-    EXPECT_EQ(LoadBuiltInLanguage(id), has_entries) << id;
-    EXPECT_EQ(LanguageText, has_entries ? std::string(*data) : "kept") << id;
+    EXPECT_TRUE(LoadBuiltInLanguage(id)) << id;
+    EXPECT_EQ(LanguageText, *data) << id;
   }
 }
 

@@ -1,37 +1,29 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "../support/temp_dir.h"
 #include "language/language.h"
 #include "link/commands.h"
 #include "link/formatters.h"
+#include "platform/fs.h"
 
 namespace vc::link {
 namespace {
-
-namespace fs = std::filesystem;
 
 class CommandLanguage : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SetupCommandData());
-    folder = fs::temp_directory_path() / ("vc-cmdlang-" + std::to_string(getpid()));
-    fs::create_directories(folder / "Languages");
+    ASSERT_TRUE(platform::fs::CreateFolder(folder / "Languages"));
     lang::FrameLinks links;
-    links.program_folder = folder.string() + "/";
-    links.error_log_path = (folder / "errors.log").string();
+    links.program_folder = folder.path() + "/";
+    links.error_log_path = folder / "errors.log";
     lang::SetFrameLinks(links);
   }
-  void TearDown() override {
-    lang::SetFrameLinks({});
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
+  void TearDown() override { lang::SetFrameLinks({}); }
   void WriteLanguage(const std::string& id, const std::string& text) {
-    std::ofstream(folder / "Languages" / (id + ".lang"), std::ios::binary) << text;
+    ASSERT_TRUE(platform::fs::WriteFileAtomic(folder / ("Languages/" + id + ".lang"), text));
   }
   static std::string TemplateOf(const char* name) { return CommandTemplate(FindCommandByName(name)); }
   static bool AllEnglish() {
@@ -39,7 +31,7 @@ class CommandLanguage : public ::testing::Test {
       if (CommandTemplate(i) != EnglishCommandTemplate(i)) return false;
     return true;
   }
-  fs::path folder;
+  test::TempDir folder;
 };
 
 const char* kTestLanguage =

@@ -344,7 +344,12 @@ TEST(CommandTable, SmallTablesAndTheirResult) {
 TEST(CommandTable, TemplatesAndValuesChangeOnlyThroughTheirCalls) {
   ASSERT_TRUE(SetupCommandData());
   int deck = FindCommandByName("@SelectedDeck@");
-  SetCommandTemplate(deck, "Plato @@");
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < CommandCount(); ++i) texts.push_back(CommandTemplate(i));
+  texts[deck] = "Plato @@";
+  SetCommandTemplates({"a list of one"});  // not one per command: ignored
+  EXPECT_EQ(CommandTemplate(deck), "Selected Deck @@");
+  SetCommandTemplates(texts);
   SetCommandValue(deck, "2");
   EXPECT_EQ(CommandTemplate(deck), "Plato @@");
   EXPECT_EQ(EnglishCommandTemplate(deck), "Selected Deck @@");

@@ -72,11 +72,11 @@ void Format(const Value& v) {
   if (type == "DataType_Level") {
     p = ReformatNumeric(p);
   } else if (type == "DataType_LeftRight") {
-    p = ReformatLeftRight(p, CurrentFormatWords());
+    p = ReformatLeftRight(p, FormatWordsOf(*v.call.language));
   } else if (type == "DataType_Switch") {
-    p = ReformatSwitch(p, CurrentFormatWords());
+    p = ReformatSwitch(p, FormatWordsOf(*v.call.language));
   } else if (type == "DataType_MinusPlusCenter") {
-    p = ReformatMinusPlusCenter(p, CurrentFormatWords());
+    p = ReformatMinusPlusCenter(p, FormatWordsOf(*v.call.language));
   } else if (type == "DataType_Key") {
     p = announcer::ReformatKey(p);
   } else if (type == "DataType_DebugOutput") {
@@ -168,7 +168,7 @@ void CrossfadeRule(const Value& v) {
   if (s.CrossfadeSilenceUntil.load() >= v.now) return;
   if (speech::GetBraille()) return;
   const std::string& t = v.rec.timing;
-  if (StartsWith(t, "C")) {
+  if (t.starts_with("C")) {
     s.ChangeSilenceUntil = v.now + Milliseconds(std::string_view(t).substr(1));
   } else if (!t.empty()) {
     v.call.hold = Milliseconds(t);
@@ -190,9 +190,9 @@ void ChangeRule(const Value& v) {
   if (s.ChangeSilenceUntil.load() >= v.now) return;
   call.speech = Sentence(v.rec.template_, call.payload);
   const std::string& t = v.rec.timing;
-  if (StartsWith(t, "P")) {
+  if (t.starts_with("P")) {
     s.ParamSilenceUntil = v.now + Milliseconds(std::string_view(t).substr(1));
-  } else if (StartsWith(t, "X")) {
+  } else if (t.starts_with("X")) {
     s.CrossfadeSilenceUntil = v.now + Milliseconds(std::string_view(t).substr(1));
   } else if (!t.empty()) {
     call.hold = Milliseconds(t);

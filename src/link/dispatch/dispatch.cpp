@@ -18,24 +18,12 @@ State& S() {
   return s;
 }
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-  if (from.empty()) return text;
-  std::size_t pos = 0;
-  while ((pos = text.find(from, pos)) != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos += to.size();
-  }
-  return text;
-}
-
 std::string Lower(std::string_view text) {
   std::string out(text);
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
 }
-
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -44,7 +32,7 @@ std::string Sentence(const std::string& template_text, const std::string& value)
 }
 
 std::string LinkedText(std::string_view linked_name) {
-  if (!StartsWith(linked_name, "@")) return "";
+  if (!linked_name.starts_with("@")) return "";
   int linked = FindCommandByNameNoCase(linked_name);
   if (linked < 0) return "";
   std::string value = link::CommandValue(static_cast<std::size_t>(linked));
@@ -102,7 +90,7 @@ void Disconnect(Call& call) {
   const bool was_connected = g.VDJConnected.load() == 1;
   for (std::size_t i = 0, n = CommandCount(); i < n; ++i) {
     std::optional<CommandRecord> r = CommandAt(i);
-    if (r && StartsWith(r->name, "@")) SetCommandValue(i, r->initialValue);
+    if (r && r->name.starts_with("@")) SetCommandValue(i, r->initialValue);
   }
   g.VDJConnected = 0;
   clk::Pause(1000);
@@ -196,7 +184,7 @@ int ProcessMidiData(const std::string& header, const std::string& payload, int /
   if (core::G().VDJConnected.load() == 1 && !FixedDisplay(call)) {
     if (call.header == "F0213F110300") {
       SpeechCommand(call);
-    } else if (StartsWith(call.header, "F0213F00")) {
+    } else if (call.header.starts_with("F0213F00")) {
       CommandValue(call);
     }
   }

@@ -8,6 +8,7 @@
 
 #include "core/globals.h"
 #include "language/language.h"
+#include "language/text.h"
 #include "link/commands.h"
 
 namespace vc::link::detail {
@@ -52,9 +53,8 @@ void RateChanged(int rate_index, const std::string& label);
 void VolumeChanged(int volume_percent, const std::string& label);
 
 // Text helpers.
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
+using lang::ReplaceAll;
 std::string Lower(std::string_view text);
-bool StartsWith(std::string_view text, std::string_view prefix);
 bool Contains(std::string_view text, std::string_view part);
 // The template of a record with every "@@" replaced by value.
 std::string Sentence(const std::string& template_text, const std::string& value);

@@ -156,13 +156,13 @@ void HelpKey(Call& call) {
 }  // namespace
 
 void SpeechCommand(Call& call) {
-  if (StartsWith(call.payload, "@")) {
+  if (call.payload.starts_with("@")) {
     S().AnnounceGuard.Set("");
     if (!FixedCommand(call)) ReadOut(call);
-  } else if (StartsWith(call.payload, "%%")) {
+  } else if (call.payload.starts_with("%%")) {
     S().AnnounceGuard.Set("");
     HelpKey(call);
-  } else if (StartsWith(call.payload, "#")) {
+  } else if (call.payload.starts_with("#")) {
     S().AnnounceGuard.Set("");
     call.speech = call.payload.substr(1);
     call.hold = 100;

@@ -79,11 +79,11 @@ TEST_F(DispatchThreads, TenThousandMessagesWhileTheMainThreadChangesLanguage) {
     EXPECT_TRUE(lang::ApplyLanguage(rounds % 2 ? "en" : "xx"));
     EXPECT_TRUE(ApplyCommandLanguage(rounds % 2 ? "en" : "xx"));
     SetCachedKeyboardMapName(rounds % 2 ? "AccessKeys" : "Not Set");
-    DispatchState st = GetDispatchState();
-    EXPECT_LE(st.SpeechMuted, 1);
-    EXPECT_EQ(CommandList().size(), CommandCount());
-    EXPECT_GE(core::G().ConnectCount.load(), 0);
-    (void)core::G().swdeckselect.Get();
+    EXPECT_EQ(GetDispatchState().SpeechMuted, 0);  // no message mutes
+    EXPECT_EQ(CommandList()[static_cast<std::size_t>(FindCommandByName("@fx11@"))].template_,
+              rounds % 2 ? "Deck 1 Slot 1 @@" : "Deck 1 Platz 1 @@");
+    EXPECT_LE(core::G().ConnectCount.load(), 1);
+    (void)core::G().swdeckselect.Get();  // read while the MIDI thread may write it
     // What the main window does meanwhile: its status text and the stored preferences.
     const std::string status = app::BuildStatusInformation(false);
     EXPECT_NE(status.find("Default Access Keys Layout"), std::string::npos) << status;
