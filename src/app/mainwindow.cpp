@@ -1,23 +1,35 @@
 #include "app/mainwindow.h"
 
-#include <ctime>
-#include <thread>
+#include <functional>
 
 #include "app/debuglog.h"
-#include "app/neighbours.h"
 #include "app/preferences.h"
 #include "app/program.h"
+#include "broadcast/broadcast.h"
+#include "browserinfo/browserinfo.h"
 #include "core/build_settings.h"
 #include "core/globals.h"
 #include "language/language.h"
+#include "language/language_io.h"
+#include "language/text.h"
+#include "link/commands.h"
+#include "link/dispatch/dispatch.h"
+#include "pads/pads.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "sampler/sampler.h"
 #include "speech/speech.h"
 #include "ui/ui.h"
 #include "ui/text_window.h"
 #include "ui/window.h"
+#include "update/help.h"
+#include "vdj/edits.h"
+#include "vdj/install.h"
+#include "vdj/options.h"
+#include "vdj/settings.h"
+#include "vdjfiles/vdjfiles.h"
 
 namespace vc::app {
 namespace fs = platform::fs;
@@ -25,8 +37,6 @@ using core::G;
 using lang::Text;
 
 namespace {
-
-std::thread::id g_main_thread = std::this_thread::get_id();
 
 // Menu items with a language key, for building and relabelling.
 struct ItemText {
@@ -82,12 +92,7 @@ std::string TestLanguageFile() {
   return fs::Join(fs::Join(platform::paths::CurrentFolder(), "Languages"), "test.lang");
 }
 
-bool TestModeActive() {
-  int64_t until = G().TestModeUntil.load();
-  return until != 0 && until > LocalNowSeconds();
-}
-
-bool TwoButtonLayout() { return nb::VDJExePath().size() > 1 && nb::VDJ32ExePath().size() > 1; }
+bool TwoButtonLayout() { return vdj::state().VDJExePath.size() > 1 && vdj::state().VDJ32ExePath.size() > 1; }
 
 std::string Label(const char* key, int value) { return Text(key) + ": " + std::to_string(value); }
 
@@ -119,7 +124,7 @@ MenuConditions g_menu_conditions;
 
 MenuConditions DecideMenuConditions() {
   MenuConditions c;
-  c.pad_pages = fs::IsFolder(fs::Join(nb::VDJDocsPath(), "Pads"));
+  c.pad_pages = fs::IsFolder(fs::Join(vdj::state().VDJDocsPath, "Pads"));
   c.test_language = HoldsBytes(TestLanguageFile()) && TestModeActive();
   c.spanish_support = G().LanguageID.Get() == "es";
   return c;
@@ -239,63 +244,44 @@ void AddShortcuts() {
   ui::AddShortcut(w, '2', ui::kNone, id::kCmdStart64);
 }
 
-void RefreshStatusText() { ui::SetGadgetText(id::kStatusText, BuildStatusInformation(false)); }
-
-void DisableNow() {
-  for (int i : {118, 119, 120, 121, 145, 122, 125, 167, 168, 169, 124, 174, 129, 127, 128, 142, 144})
-    ui::DisableMenuItem(i, true);
-  ui::DisableMenuItem(170, true);
-  ui::HideGadget(id::kStatusText, true);
-  for (int g : {id::kVoiceLabel, id::kVoiceList, id::kPitchLabel, id::kPitchSlider, id::kRateLabel, id::kRateSlider,
-                id::kVolumeLabel, id::kVolumeSlider})
-    ui::HideGadget(g, false);
-  for (int g : {id::kVoiceList, id::kPitchSlider, id::kRateSlider, id::kVolumeSlider}) ui::DisableGadget(g, true);
-  for (int i : {153, 152, 156, 155, 157}) ui::DisableMenuItem(i, true);
-  if (HoldsBytes(TestLanguageFile())) ui::DisableMenuItem(158, true);
-  for (int i : {161, 162, 163, 164, 165, 160}) ui::DisableMenuItem(i, true);
-  ui::DisableGadget(id::kStart64, true);
-  ui::DisableGadget(id::kStart32, true);
+// After a change of VirtualDJ's keyboard map: the status text and the message path's copy of the
+// map's name follow it.
+void KeyboardMapChanged() {
+  ui::SetGadgetText(id::kStatusText, BuildStatusInformation(false));
+  link::SetCachedKeyboardMapName(vdj::GetKeyboardMapName());
 }
 
-void EnableNow() {
-  std::string docs = nb::VDJDocsPath();
-  ui::DisableMenuItem(117, false);
-  ui::DisableMenuItem(118, !HoldsBytes(fs::Join(docs, "settings.bak")));
-  for (int i : {119, 120, 121, 145, 122, 124, 174, 129, 127, 128, 168, 169, 167, 125, 142, 144})
-    ui::DisableMenuItem(i, false);
-  ui::DisableMenuItem(170, false);
+// The main controls while VirtualDJ is connected (enable false) and after: the speech controls and
+// the menu items that change VirtualDJ's files. Items whose files are missing stay disabled, and a
+// start button without its executable keeps its state.
+void SetMainControlsNow(bool enable) {
+  const bool off = !enable;
+  const std::string docs = vdj::state().VDJDocsPath;
+  const std::string sampler = fs::Join(docs, "Sampler");
+  ui::DisableMenuItem(118, off || !HoldsBytes(fs::Join(docs, "settings.bak")));
+  for (int i : {119, 120, 121, 145, 122, 124, 174, 129, 127, 128, 168, 169, 170, 167, 125, 142, 144})
+    ui::DisableMenuItem(i, off);
   ui::HideGadget(id::kStatusText, true);
   for (int g : {id::kVoiceLabel, id::kVoiceList, id::kPitchLabel, id::kPitchSlider, id::kRateLabel, id::kRateSlider,
                 id::kVolumeLabel, id::kVolumeSlider})
     ui::HideGadget(g, false);
-  for (int g : {id::kVoiceList, id::kPitchSlider, id::kRateSlider, id::kVolumeSlider}) ui::DisableGadget(g, false);
-  for (int i : {153, 152, 156, 155, 157}) ui::DisableMenuItem(i, false);
-  if (HoldsBytes(TestLanguageFile())) ui::DisableMenuItem(158, false);
-  std::string recordings = fs::Join(fs::Join(docs, "Sampler"), "Recordings");
-  bool rec_folder = fs::IsFolder(recordings);
-  ui::DisableMenuItem(161, !rec_folder);
-  ui::DisableMenuItem(162, !(rec_folder && HoldsBytes(fs::Join(fs::Join(docs, "Sampler"), "Recordings Bank.xml"))));
-  for (int i : {165, 163, 164, 160}) ui::DisableMenuItem(i, false);
-  if (nb::VDJExePath().size() > 1) ui::DisableGadget(id::kStart64, false);
-  if (nb::VDJ32ExePath().size() > 1) ui::DisableGadget(id::kStart32, false);
+  for (int g : {id::kVoiceList, id::kPitchSlider, id::kRateSlider, id::kVolumeSlider}) ui::DisableGadget(g, off);
+  for (int i : {153, 152, 156, 155, 157}) ui::DisableMenuItem(i, off);
+  if (HoldsBytes(TestLanguageFile())) ui::DisableMenuItem(158, off);
+  const bool recordings = enable && fs::IsFolder(fs::Join(sampler, "Recordings"));
+  ui::DisableMenuItem(161, !recordings);
+  ui::DisableMenuItem(162, !(recordings && HoldsBytes(fs::Join(sampler, "Recordings Bank.xml"))));
+  for (int i : {165, 163, 164, 160}) ui::DisableMenuItem(i, off);
+  if (off || vdj::state().VDJExePath.size() > 1) ui::DisableGadget(id::kStart64, off);
+  if (off || vdj::state().VDJ32ExePath.size() > 1) ui::DisableGadget(id::kStart32, off);
 }
 
 // Runs fn now on the main thread, or posts it there from any other thread.
-void OnMainThread(void (*fn)()) {
-  if (std::this_thread::get_id() == g_main_thread)
+void OnMainThread(std::function<void()> fn) {
+  if (IsMainThread())
     fn();
   else
-    ui::post(fn);
-}
-
-std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
-  if (from.empty()) return s;
-  size_t pos = 0;
-  while ((pos = s.find(from, pos)) != std::string::npos) {
-    s.replace(pos, from.size(), to);
-    pos += to.size();
-  }
-  return s;
+    ui::post(std::move(fn));
 }
 
 std::string Lower(std::string s) {
@@ -316,25 +302,25 @@ void LanguageItem(const std::string& lang_id) {
 void PopupCode() {
   auto answer = ui::InputBox(Text("LangDontShowAgainTitle"), Text("LangDontShowAgainMessage"), "");
   if (!answer || answer->empty()) return;
-  std::string text = nb::AddToVDJSettingList(nb::ReadVDJSettings(), "dontShowAgain", *answer);
-  if (text.size() > 20) nb::WriteVDJSettings(text);
+  std::string text = vdj::AddToVDJSettingList(vdj::ReadVDJSettings(), "dontShowAgain", *answer);
+  if (text.size() > 20) vdj::WriteVDJSettings(text);
 }
 
 void SettingByName() {
   auto name = ui::InputBox(Text("LangGetVDJSettingTitle"), Text("LangGetVDJSettingMessage"), "");
   if (!name || name->empty()) return;
-  std::string value = nb::GetValueFromTags("", *name);
+  std::string value = vdj::GetValueFromTags("", *name);
   if (value.empty() || value == "Not Available") {
     ui::MessageBox(Text("LangError"), Text("LangNoVDJSettingFound"));
     return;
   }
-  auto answer = ui::InputBox(ReplaceAll(Text("LangGetVDJSettingValueTitle"), "@@", *name),
-                             ReplaceAll(Text("LangGetVDJSettingValueMessage"), "@@", *name), value);
+  auto answer = ui::InputBox(lang::ReplaceAll(Text("LangGetVDJSettingValueTitle"), "@@", *name),
+                             lang::ReplaceAll(Text("LangGetVDJSettingValueMessage"), "@@", *name), value);
   if (!answer || answer->empty()) return;
   // Accepting the preset of an empty element changes nothing.
   if (*answer == "Not Set" && value == "Not Set") return;
-  std::string text = nb::SetValueInTags("", *name, *answer);
-  if (text.size() > 1000) nb::WriteVDJSettings(text);
+  std::string text = vdj::SetValueInTags("", *name, *answer);
+  if (text.size() > 1000) vdj::WriteVDJSettings(text);
 }
 
 void ImportTestLanguage() {
@@ -346,7 +332,7 @@ void ImportTestLanguage() {
       "If you would like To help With translating, Please contact me at:\r\n" +
       core::BuildSetting("VOCENTRA_TRANSLATORS_CONTACT") + "\r\n\r\nDo you have a test language file to import?";
   if (ui::MessageBox("WARNING!", text, ui::Buttons::YesNo) != ui::Answer::Yes) return;
-  if (nb::ImportLanguageFile(1, 1))
+  if (lang::ImportLanguageFile(1, 1))
     ui::MessageBox("Language Menu",
                    "In the Language menu, there will now be a language named 'test Language', Found under the "
                    "settings / Language menu, this will be available next time this program is started.");
@@ -358,7 +344,7 @@ void RestoreAndQuit(bool* quit) {
   if (ui::MessageBox(Text("LangExitAndRestoreTitle"), Text("LangExitAndRestore"), ui::Buttons::YesNo) !=
       ui::Answer::Yes)
     return;
-  std::string docs = nb::VDJDocsPath();
+  std::string docs = vdj::state().VDJDocsPath;
   std::string bak = fs::Join(docs, "settings.bak");
   // One rename replaces settings.xml, so no moment exists without a settings file.
   if (fs::FileSize(bak) > 1) fs::Rename(bak, fs::Join(docs, "settings.xml"));
@@ -371,7 +357,7 @@ void RestoreAndQuit(bool* quit) {
 }
 
 void ViewCustomKeymapHelp() {
-  std::string page = fs::Join(fs::Join(nb::VDJDocsPath(), "Mappers"), "ckmhelp.html");
+  std::string page = fs::Join(fs::Join(vdj::state().VDJDocsPath, "Mappers"), "ckmhelp.html");
   if (fs::FileSize(page) > 0)
     platform::process::OpenWithDesktop(page);
   else
@@ -379,8 +365,8 @@ void ViewCustomKeymapHelp() {
 }
 
 bool CloseRequest() {
-  if (nb::IsVirtualDJRunning()) return ConfirmQuitWhileVDJRuns();
-  if (!nb::IsVirtualDJRunning() && G().VDJConnected.load() == 1)
+  if (IsVirtualDJRunning()) return ConfirmQuitWhileVDJRuns();
+  if (!IsVirtualDJRunning() && G().VDJConnected.load() == 1)
     ui::MessageBox("", Text("LangVDJClosedButNoDiscoonectCommand"));
   return true;
 }
@@ -409,10 +395,10 @@ void GadgetAction(const ui::Event& e) {
       ui::SetGadgetText(id::kPitchLabel, Label("LangPitch", speech::GetSpeechPitch()));
       break;
     case id::kStart64:
-      nb::LaunchVirtualDJ("64");
+      vdj::LaunchVirtualDJ("64");
       break;
     case id::kStart32:
-      nb::LaunchVirtualDJ("32");
+      vdj::LaunchVirtualDJ("32");
       break;
     default:
       break;
@@ -422,33 +408,29 @@ void GadgetAction(const ui::Event& e) {
 }  // namespace
 
 void ShowSpeechValue(int slider, int value, int label, const std::string& text) {
-  auto apply = [slider, value, label, text] {
+  OnMainThread([slider, value, label, text] {
     ui::SetGadgetState(slider, value);
     ui::SetGadgetText(label, text);
-  };
-  if (std::this_thread::get_id() == g_main_thread)
-    apply();
-  else
-    ui::post(apply);
+  });
 }
 
 int DisableMainControls() {
-  OnMainThread(&DisableNow);
+  OnMainThread([] { SetMainControlsNow(false); });
   return 0;
 }
 
 int EnableMainControls() {
-  OnMainThread(&EnableNow);
+  OnMainThread([] { SetMainControlsNow(true); });
   return 0;
 }
 
 std::string BuildStatusInformation(bool speak) {
-  std::string settings = nb::ReadVDJSettings();
+  std::string settings = vdj::ReadVDJSettings();
   std::string text = Text("LangInformation1") + "\r\n";
   if (settings.find("KEYBOARD - AccessKeys") != std::string::npos)
     text += Text("LangInformation2") + "\r\n";
   else if (settings.find("KEYBOARD - CustomAccessKeys") != std::string::npos)
-    text += ReplaceAll(Text("LangInformation3"), "@@", nb::GetCustomAccessKeysInfo()) + "\r\n";
+    text += lang::ReplaceAll(Text("LangInformation3"), "@@", vdj::GetCustomAccessKeysInfo()) + "\r\n";
   else
     text += Text("LangInformation4") + "\r\n";
   std::string handler = Lower(speech::GetSpeechHandler());
@@ -463,21 +445,18 @@ std::string BuildStatusInformation(bool speak) {
 }
 
 bool ChangeLanguage(const std::string& languageId) {
-  if (!nb::ApplyLanguage(languageId)) return false;
-  if (!nb::ApplyCommandLanguage(languageId)) return true;
-  nb::XtractVDJFiles(1, 0);
+  if (!lang::ApplyLanguage(languageId)) return false;
+  if (!link::ApplyCommandLanguage(languageId)) return true;
+  vdjfiles::XtractVDJFiles(1, 0);
   if (ui::IsWindow(id::kMainWindow)) {
     RelabelMenus();
-    if (G().VDJConnected.load())
-      DisableNow();
-    else
-      EnableNow();
+    SetMainControlsNow(!G().VDJConnected.load());
     ui::SetGadgetText(id::kStatusText, Text("LangScreenReaderMode"));
     SetSpeechLabels();
     SetStartButtonTexts();
   }
   if (G().SWFirstLanguageText.load() != 0 && languageId != "en") {
-    ui::MessageBox(Text("LangGreetingsDJ"), ReplaceAll(Text("LangGreetingsDJText"), "^", "\r"));
+    ui::MessageBox(Text("LangGreetingsDJ"), lang::ReplaceAll(Text("LangGreetingsDJText"), "^", "\r"));
     G().SWFirstLanguageText = 0;
   }
   return true;
@@ -490,16 +469,16 @@ bool RunMenuCommand(int command) {
     case id::kCmdReturn: {
       int focus = ui::GetActiveGadget();
       if (focus == id::kStart64)
-        nb::LaunchVirtualDJ("64");
+        vdj::LaunchVirtualDJ("64");
       else if (focus == id::kStart32)
-        nb::LaunchVirtualDJ("32");
+        vdj::LaunchVirtualDJ("32");
       break;
     }
     case id::kCmdStart32:
-      nb::LaunchVirtualDJ("32");
+      vdj::LaunchVirtualDJ("32");
       break;
     case id::kCmdStart64:
-      nb::LaunchVirtualDJ("64");
+      vdj::LaunchVirtualDJ("64");
       break;
     case id::kCmdStatus:
       BuildStatusInformation(true);
@@ -527,80 +506,76 @@ bool RunMenuCommand(int command) {
       break;
     case id::kCmdExport:
       if (TestModeActive()) {
-        nb::ExportLanguageFile();
+        lang::ExportLanguageFile();
         ui::MessageBox("", "Current Language File Saved.");
       }
       break;
     case id::kCmdInstallInfo:
-      ui::ShowTextWindow("Information", nb::GetInstallationInfo(), id::kMainWindow);
+      ui::ShowTextWindow("Information", vdj::GetInstallationInfo(), id::kMainWindow);
       break;
     case 117:
-      quit = !nb::IsVirtualDJRunning() || ConfirmQuitWhileVDJRuns();
+      quit = !IsVirtualDJRunning() || ConfirmQuitWhileVDJRuns();
       break;
     case 118:
       RestoreAndQuit(&quit);
       break;
     case 119:
-      nb::XtractVDJFiles(1, 0);
-      nb::XtractPadPages(1);
+      vdjfiles::XtractVDJFiles(1, 0);
+      vdjfiles::XtractPadPages(1);
       for (const char* edit : {"LoadSecurity", "CheckUpdatesOff", "Controller", "CoverFlowOff", "DontShowAgain",
                                "BrowseFirstLetterOff", "showTutorials", "showTipOfTheDay", "exclusiveAudioAccess"})
-        nb::ChangeVDJSettings(edit);
+        vdj::ChangeVDJSettings(edit);
       break;
     case 120:
-      nb::ChangeVDJSettings("Controller");
-      RefreshStatusText();
-      nb::CacheKeyboardMapName();
+      vdj::ChangeVDJSettings("Controller");
+      KeyboardMapChanged();
       break;
     case 145: {
       std::string old_tags = G().BrowserTags.Get();
-      std::string tags = nb::EditBrowserTags(old_tags);
+      std::string tags = browserinfo::EditBrowserTags(old_tags);
       if (tags != old_tags && tags.size() > 3) {
         G().BrowserTags.Set(tags);
-        nb::XtractVDJFiles(1, 0);
+        vdjfiles::XtractVDJFiles(1, 0);
         SaveSettings();
       }
       break;
     }
     case 121:
-      nb::ChangeVDJSettings("dontLoginYes");
+      vdj::ChangeVDJSettings("dontLoginYes");
       break;
     case 122:
-      nb::ChangeVDJSettings("ClearRecordSettings");
+      vdj::ChangeVDJSettings("ClearRecordSettings");
       break;
     case 124:
-      nb::ImportControllerMap();
+      vdjfiles::ImportControllerMap();
       break;
     case 174:
-      nb::EditControllerMap();
+      vdjfiles::EditControllerMap();
       break;
     case 129:
-      nb::EditCustomPadPage();
+      pads::EditCustomPadPage();
       break;
     case 127:
-      nb::OpenPadPagesPanel();
+      pads::OpenPadPagesPanel(0, "manage", id::kMainWindow);
       break;
     case 128:
-      nb::EditQuickSelectPadPages();
-      nb::XtractVDJFiles(1, 0);
+      pads::EditQuickSelectPadPages();
+      vdjfiles::XtractVDJFiles(1, 0);
       SaveSettings();
       break;
     case 168:
-      nb::ChangeVDJSettings("CustomController");
-      RefreshStatusText();
-      nb::CacheKeyboardMapName();
+      vdj::ChangeVDJSettings("CustomController");
+      KeyboardMapChanged();
       ui::MessageBox("", Text("LangCustomKeymapInfo"));
       break;
     case 125:
-      nb::ImportCustomAccessKeys();
-      RefreshStatusText();
-      nb::CacheKeyboardMapName();
+      vdjfiles::ImportCustomAccessKeys();
+      KeyboardMapChanged();
       break;
     case 169:
-      nb::WriteContributedKeyMap("zentq");
-      nb::ChangeVDJSettings("CustomController");
-      RefreshStatusText();
-      nb::CacheKeyboardMapName();
+      vdjfiles::WriteContributedKeyMap("zentq");
+      vdj::ChangeVDJSettings("CustomController");
+      KeyboardMapChanged();
       ui::MessageBox("", Text("LangCustomKeymapInfo"));
       break;
     case 170:
@@ -608,20 +583,18 @@ bool RunMenuCommand(int command) {
       break;
     case 167:
       if (ui::MessageBox("", Text("LangRUsureUwantResetCustomAccessKeys"), ui::Buttons::YesNo) == ui::Answer::Yes) {
-        nb::XtractVDJFiles(1, 1);
-        RefreshStatusText();
-        nb::CacheKeyboardMapName();
+        vdjfiles::XtractVDJFiles(1, 1);
+        KeyboardMapChanged();
       }
       break;
     case 142:
-      nb::OpenSettingsPanel();
+      vdj::OpenSettingsPanel();
       break;
     case 144:
-      nb::OpenBroadcastSettingsPanel();
+      broadcast::OpenBroadcastSettingsPanel();
       break;
     case 153:
-      G().LanguageID.Set("en");
-      ChangeLanguage("en");
+      LanguageItem("en");
       break;
     case 152:
       LanguageItem("es");
@@ -639,42 +612,42 @@ bool RunMenuCommand(int command) {
       LanguageItem("test");
       break;
     case 161:
-      nb::ClearRecordingsSamplerBank();
+      sampler::ClearRecordingsSamplerBank();
       break;
     case 162:
-      nb::SaveRecordingsAsSamplerBank();
+      sampler::SaveRecordingsAsSamplerBank();
       break;
     case 165:
-      nb::OpenSamplerEditor();
+      sampler::OpenSamplerEditor();
       break;
     case 163:
-      nb::ExportSamplerBank();
+      sampler::ExportSamplerBank();
       break;
     case 164:
-      nb::ImportSampleBank();
+      sampler::ImportSampleBank();
       break;
     case 160:
-      nb::QuickSelectSamplerBankWindow();
-      nb::XtractVDJFiles(1, 0);
+      sampler::QuickSelectSamplerBankWindow();
+      vdjfiles::XtractVDJFiles(1, 0);
       SaveSettings();
       break;
     case 131:
-      nb::OpenAboutWindow();
+      update::OpenAboutWindow(id::kMainWindow);
       break;
     case 134:
-      nb::VDJKeyboardHelpHTML("KeyboardCommands");
+      update::VDJKeyboardHelpHTML("KeyboardCommands");
       break;
     case 172:
-      nb::VDJKeyboardHelpHTML("OneDriveRepository");
+      update::VDJKeyboardHelpHTML("OneDriveRepository");
       break;
     case 135:
-      nb::VDJKeyboardHelpHTML("FirstUse");
+      update::VDJKeyboardHelpHTML("FirstUse");
       break;
     case 136:
-      nb::VDJKeyboardHelpHTML("SupportPage");
+      update::VDJKeyboardHelpHTML("SupportPage");
       break;
     case 137:
-      nb::VDJKeyboardHelpHTML("SupportPageSpanish");
+      update::VDJKeyboardHelpHTML("SupportPageSpanish");
       break;
     case 132:
       ui::ShowTextWindow("Change Log", ChangeLogText(), id::kMainWindow);
@@ -686,7 +659,6 @@ bool RunMenuCommand(int command) {
 }
 
 int RunMainWindow() {
-  g_main_thread = std::this_thread::get_id();
   DebugLog("Add", "Check for audio Configuration.");
   ui::WindowSpec w;
   w.id = id::kMainWindow;

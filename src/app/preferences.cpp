@@ -1,22 +1,25 @@
 #include "app/preferences.h"
 
+#include <atomic>
 #include <cstdint>
 
 #include "app/debuglog.h"
-#include "app/neighbours.h"
 #include "app/program.h"
 #include "core/build_settings.h"
 #include "core/globals.h"
 #include "core/prefs_file.h"
 #include "core/scrambler.h"
 #include "core/utf8.h"
+#include "language/text.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "speech/speech.h"
+#include "vdj/install.h"
 
 namespace vc::app {
 namespace fs = platform::fs;
 using core::G;
+using core::PrefsDocument;
 
 namespace {
 
@@ -39,7 +42,7 @@ std::string LfToCrLf(std::string_view s) {
 }
 
 // The stored document: Qantor.bin unscrambled, else Qantor.prefs, else empty.
-core::PrefsDocument ReadStoredDocument() {
+PrefsDocument ReadStoredDocument() {
   std::string folder = PreferencesReadFolder();
   std::string bin = fs::Join(folder, "Qantor.bin");
   std::string plain = fs::Join(folder, "Qantor.prefs");
@@ -58,14 +61,129 @@ core::PrefsDocument ReadStoredDocument() {
   return {};
 }
 
-void ReadSlots(core::PrefsDocument& doc, core::GuardedSlots& slots) {
-  auto list = slots.Get();
-  for (auto& slot : list) slot.value = doc.ReadText(slot.id, slot.value);
-  slots.Set(std::move(list));
-}
+// Reads (save false) or writes (save true) every stored key, in the order of the stored file, so
+// that a key's two directions stay side by side.
+void Exchange(PrefsDocument& doc, bool save) {
+  auto& g = G();
+  // Plain values: a number kept in 8 or 32 bits, or a text, each read with its default.
+  auto byte = [&](const char* key, std::atomic<int>& value, int def) {
+    if (save)
+      doc.WriteNumber(key, value.load());
+    else
+      value = Low8(doc.ReadNumber(key, def));
+  };
+  auto int32 = [&](const char* key, std::atomic<int32_t>& value, int def) {
+    if (save)
+      doc.WriteNumber(key, value.load());
+    else
+      value = Low32(doc.ReadNumber(key, def));
+  };
+  auto text = [&](const char* key, core::GuardedText& value, const char* def) {
+    if (save)
+      doc.WriteText(key, value.Get());
+    else
+      value.Set(doc.ReadText(key, def));
+  };
+  // A one-time hint (1 while due) is stored only once it has been given.
+  auto hint = [&](const char* key, std::atomic<int32_t>& value) {
+    if (!save)
+      value = Low32(doc.ReadNumber(key, 1));
+    else if (value.load() == 0)
+      doc.WriteNumber(key, 0);
+  };
 
-void WriteSlots(core::PrefsDocument& doc, const core::GuardedSlots& slots) {
-  for (const auto& slot : slots.Get()) doc.WriteText(slot.id, slot.value);
+  doc.SelectGroup("Speech");
+  if (save) {
+    doc.WriteText("SpeechHandler", speech::GetSpeechHandler());
+    doc.WriteNumber("Braille", speech::GetBraille() ? 1 : 0);
+    doc.WriteText("Voice", speech::GetVoiceName());
+    doc.WriteNumber("Rate", speech::GetSpeechRate());
+    doc.WriteNumber("Pitch", speech::GetSpeechPitch());
+    doc.WriteNumber("Volume", speech::GetSpeechVolume());
+    doc.WriteNumber("LessVerbosity", speech::GetLessVerbosity() ? 1 : 0);
+  } else {
+    speech::SetSpeechHandler(doc.ReadText("SpeechHandler", "internal"));
+    speech::SetBraille(Low8(doc.ReadNumber("Braille", 0)) != 0);
+    speech::SetSpeechVoice(doc.ReadText("Voice", ""));
+    // A refused rate would leave the synthesizer at its own rate, which reads back as step 0 and
+    // would be saved as the slowest rate: start from the default step instead.
+    if (!speech::SetSpeechRate(Low32(doc.ReadNumber("Rate", 10)))) speech::SetSpeechRate(5);
+    speech::SetSpeechPitch(Low32(doc.ReadNumber("Pitch", 0)));
+    if (speech::GetSpeechPitch() == 0) speech::SetSpeechPitch(10);
+    speech::SetSpeechVolume(Low32(doc.ReadNumber("Volume", 100)));
+    speech::SetLessVerbosity(Low8(doc.ReadNumber("LessVerbosity", 0)) != 0);
+  }
+  text("LanguageID", g.LanguageID, "en");
+
+  if (!save) {  // read from older files, no longer written
+    doc.SelectGroup("Audio");
+    g.AudioDeviceName.Set(doc.ReadText("AudioDevice", "--Nothing--"));
+    g.AudioDeviceIndex = -2;
+  }
+
+  doc.SelectGroup("VDJ Store");
+  byte("AutoVolume", g.AutoVolume, 0);
+  byte("AutoCrossfade", g.AutoCrossfade, 0);
+  byte("AutoBpm", g.AutoBpm, 0);
+  byte("AutoEq", g.AutoEq, 0);
+  byte("AutoLoops", g.AutoLoops, 1);
+  byte("WarningNotifications", g.WarningNotifications, 1);
+  byte("AutoAnnounceParam", g.AutoAnnounceParam, 1);
+  if (save)
+    doc.WriteNumber("LastVersion", core::kVersionNumber);
+  else
+    g.LastVersion = Low32(doc.ReadNumber("LastVersion", core::kVersionNumber));
+  if (save)
+    doc.WriteNumber("TVDJCT", g.TotalConnectedSeconds.load());
+  else
+    g.TotalConnectedSeconds = doc.ReadNumber("TVDJCT", 0);
+  int32("TVDJTR", g.ConnectCount, 0);
+  if (!save)
+    g.AdminMode = Low32(doc.ReadNumber("AdminMode", 0));
+  else if (g.AdminMode.load() != 0)
+    doc.WriteNumber("AdminMode", 1);
+  if (!save) {
+    int32_t tm = Low32(doc.ReadNumber("TM", 0));
+    g.TestModeUntil = tm < LocalNowSeconds() ? 0 : tm;
+  } else if (TestModeActive()) {
+    doc.WriteNumber("TM", g.TestModeUntil.load());
+  }
+  text("BrowserTags", g.BrowserTags, "<TY><TI><AR><BP><LE><YR>");
+  text("TalkoverLevel", g.TalkoverLevel, "30");
+  text("TalkoverTime", g.TalkoverTime, "400");
+  text("swdeckselect", g.swdeckselect, "0");
+  text("micmode", g.micmode, "0");
+  text("numrowmode", g.numrowmode, "0");
+  text("numpadmode", g.numpadmode, "0");
+  text("metronome", g.metronome, "0");
+  text("altnavmode", g.altnavmode, "0");
+  text("harmonickeymode", g.harmonickeymode, "0");
+
+  // The slots' keys are their ids; a slot's own value is its default.
+  for (auto [group, slots] : {std::pair{"QuickSelectPadPages", &g.QuickSelectPadPages},
+                              std::pair{"QuickSelectSamplerBanks", &g.QuickSelectSamplerBanks}}) {
+    doc.SelectGroup(group);
+    auto list = slots->Get();
+    for (auto& slot : list) {
+      if (save)
+        doc.WriteText(slot.id, slot.value);
+      else
+        slot.value = doc.ReadText(slot.id, slot.value);
+    }
+    if (!save) slots->Set(std::move(list));
+  }
+
+  doc.SelectGroup("DontSpeak");
+  byte("SWSpeechOptionsWindowHelp", g.SWSpeechOptionsWindowHelp, 1);
+  byte("SWSpeechOptionsValueWindowHelp", g.SWSpeechOptionsValueWindowHelp, 1);
+  int32("SWFirstLanguageText", g.SWFirstLanguageText, 1);
+  hint("SWWebMessage", g.SWWebMessage);
+  hint("SWTagBrowserMessage", g.SWTagBrowserMessage);
+  hint("SWSpeechHandler", g.SWSpeechHandler);
+  if (!save)
+    g.WebMessageString.Set(doc.ReadText("WebMessageString", ""));
+  else if (std::string web = g.WebMessageString.Get(); lang::CharCount(web) >= 2)
+    doc.WriteText("WebMessageString", web);
 }
 
 }  // namespace
@@ -73,116 +191,13 @@ void WriteSlots(core::PrefsDocument& doc, const core::GuardedSlots& slots) {
 std::string PreferencesReadFolder() { return fs::Join(platform::paths::Documents(), "VirtualDJ"); }
 
 void LoadSettings() {
-  core::PrefsDocument doc = ReadStoredDocument();
-  auto& g = G();
-  doc.SelectGroup("Speech");
-  speech::SetSpeechHandler(doc.ReadText("SpeechHandler", "internal"));
-  speech::SetBraille(Low8(doc.ReadNumber("Braille", 0)) != 0);
-  speech::SetSpeechVoice(doc.ReadText("Voice", ""));
-  // A refused rate would leave the synthesizer at its own rate, which reads back as step 0 and would
-  // be saved as the slowest rate: start from the default step instead.
-  if (!speech::SetSpeechRate(Low32(doc.ReadNumber("Rate", 10)))) speech::SetSpeechRate(5);
-  speech::SetSpeechPitch(Low32(doc.ReadNumber("Pitch", 0)));
-  if (speech::GetSpeechPitch() == 0) speech::SetSpeechPitch(10);
-  speech::SetSpeechVolume(Low32(doc.ReadNumber("Volume", 100)));
-  speech::SetLessVerbosity(Low8(doc.ReadNumber("LessVerbosity", 0)) != 0);
-  g.LanguageID.Set(doc.ReadText("LanguageID", "en"));
-
-  doc.SelectGroup("Audio");
-  g.AudioDeviceName.Set(doc.ReadText("AudioDevice", "--Nothing--"));
-  g.AudioDeviceIndex = -2;
-
-  doc.SelectGroup("VDJ Store");
-  g.AutoVolume = Low8(doc.ReadNumber("AutoVolume", 0));
-  g.AutoCrossfade = Low8(doc.ReadNumber("AutoCrossfade", 0));
-  g.AutoBpm = Low8(doc.ReadNumber("AutoBpm", 0));
-  g.AutoEq = Low8(doc.ReadNumber("AutoEq", 0));
-  g.AutoLoops = Low8(doc.ReadNumber("AutoLoops", 1));
-  g.WarningNotifications = Low8(doc.ReadNumber("WarningNotifications", 1));
-  g.AutoAnnounceParam = Low8(doc.ReadNumber("AutoAnnounceParam", 1));
-  g.LastVersion = Low32(doc.ReadNumber("LastVersion", core::kVersionNumber));
-  g.TotalConnectedSeconds = doc.ReadNumber("TVDJCT", 0);
-  g.ConnectCount = Low32(doc.ReadNumber("TVDJTR", 0));
-  g.AdminMode = Low32(doc.ReadNumber("AdminMode", 0));
-  int32_t tm = Low32(doc.ReadNumber("TM", 0));
-  g.TestModeUntil = tm < LocalNowSeconds() ? 0 : tm;
-  g.BrowserTags.Set(doc.ReadText("BrowserTags", "<TY><TI><AR><BP><LE><YR>"));
-  g.TalkoverLevel.Set(doc.ReadText("TalkoverLevel", "30"));
-  g.TalkoverTime.Set(doc.ReadText("TalkoverTime", "400"));
-  g.swdeckselect.Set(doc.ReadText("swdeckselect", "0"));
-  g.micmode.Set(doc.ReadText("micmode", "0"));
-  g.numrowmode.Set(doc.ReadText("numrowmode", "0"));
-  g.numpadmode.Set(doc.ReadText("numpadmode", "0"));
-  g.metronome.Set(doc.ReadText("metronome", "0"));
-  g.altnavmode.Set(doc.ReadText("altnavmode", "0"));
-  g.harmonickeymode.Set(doc.ReadText("harmonickeymode", "0"));
-
-  doc.SelectGroup("QuickSelectPadPages");
-  ReadSlots(doc, g.QuickSelectPadPages);
-  doc.SelectGroup("QuickSelectSamplerBanks");
-  ReadSlots(doc, g.QuickSelectSamplerBanks);
-
-  doc.SelectGroup("DontSpeak");
-  g.SWSpeechOptionsWindowHelp = Low8(doc.ReadNumber("SWSpeechOptionsWindowHelp", 1));
-  g.SWSpeechOptionsValueWindowHelp = Low8(doc.ReadNumber("SWSpeechOptionsValueWindowHelp", 1));
-  g.SWFirstLanguageText = Low32(doc.ReadNumber("SWFirstLanguageText", 1));
-  g.SWWebMessage = Low32(doc.ReadNumber("SWWebMessage", 1));
-  g.SWTagBrowserMessage = Low32(doc.ReadNumber("SWTagBrowserMessage", 1));
-  g.SWSpeechHandler = Low32(doc.ReadNumber("SWSpeechHandler", 1));
-  g.WebMessageString.Set(doc.ReadText("WebMessageString", ""));
+  PrefsDocument doc = ReadStoredDocument();
+  Exchange(doc, false);
 }
 
 bool SaveSettings() {
-  auto& g = G();
-  core::PrefsDocument doc;
-  doc.SelectGroup("Speech");
-  doc.WriteText("SpeechHandler", speech::GetSpeechHandler());
-  doc.WriteNumber("Braille", speech::GetBraille() ? 1 : 0);
-  doc.WriteText("Voice", speech::GetVoiceName());
-  doc.WriteNumber("Rate", speech::GetSpeechRate());
-  doc.WriteNumber("Pitch", speech::GetSpeechPitch());
-  doc.WriteNumber("Volume", speech::GetSpeechVolume());
-  doc.WriteNumber("LessVerbosity", speech::GetLessVerbosity() ? 1 : 0);
-  doc.WriteText("LanguageID", g.LanguageID.Get());
-
-  doc.SelectGroup("VDJ Store");
-  doc.WriteNumber("AutoVolume", g.AutoVolume.load());
-  doc.WriteNumber("AutoCrossfade", g.AutoCrossfade.load());
-  doc.WriteNumber("AutoBpm", g.AutoBpm.load());
-  doc.WriteNumber("AutoEq", g.AutoEq.load());
-  doc.WriteNumber("AutoLoops", g.AutoLoops.load());
-  doc.WriteNumber("WarningNotifications", g.WarningNotifications.load());
-  doc.WriteNumber("AutoAnnounceParam", g.AutoAnnounceParam.load());
-  doc.WriteNumber("LastVersion", core::kVersionNumber);
-  doc.WriteNumber("TVDJCT", g.TotalConnectedSeconds.load());
-  doc.WriteNumber("TVDJTR", g.ConnectCount.load());
-  if (g.AdminMode.load() != 0) doc.WriteNumber("AdminMode", 1);
-  if (g.TestModeUntil.load() > LocalNowSeconds()) doc.WriteNumber("TM", g.TestModeUntil.load());
-  doc.WriteText("BrowserTags", g.BrowserTags.Get());
-  doc.WriteText("TalkoverLevel", g.TalkoverLevel.Get());
-  doc.WriteText("TalkoverTime", g.TalkoverTime.Get());
-  doc.WriteText("swdeckselect", g.swdeckselect.Get());
-  doc.WriteText("micmode", g.micmode.Get());
-  doc.WriteText("numrowmode", g.numrowmode.Get());
-  doc.WriteText("numpadmode", g.numpadmode.Get());
-  doc.WriteText("metronome", g.metronome.Get());
-  doc.WriteText("altnavmode", g.altnavmode.Get());
-  doc.WriteText("harmonickeymode", g.harmonickeymode.Get());
-
-  doc.SelectGroup("QuickSelectPadPages");
-  WriteSlots(doc, g.QuickSelectPadPages);
-  doc.SelectGroup("QuickSelectSamplerBanks");
-  WriteSlots(doc, g.QuickSelectSamplerBanks);
-
-  doc.SelectGroup("DontSpeak");
-  doc.WriteNumber("SWSpeechOptionsWindowHelp", g.SWSpeechOptionsWindowHelp.load());
-  doc.WriteNumber("SWSpeechOptionsValueWindowHelp", g.SWSpeechOptionsValueWindowHelp.load());
-  doc.WriteNumber("SWFirstLanguageText", g.SWFirstLanguageText.load());
-  if (g.SWWebMessage.load() == 0) doc.WriteNumber("SWWebMessage", 0);
-  if (g.SWTagBrowserMessage.load() == 0) doc.WriteNumber("SWTagBrowserMessage", 0);
-  if (g.SWSpeechHandler.load() == 0) doc.WriteNumber("SWSpeechHandler", 0);
-  std::string web = g.WebMessageString.Get();
-  if (CountCharacters(web) >= 2) doc.WriteText("WebMessageString", web);
+  PrefsDocument doc;
+  Exchange(doc, true);
 
   // The plain text with CR LF line ends, scrambled; checked by unscrambling before it replaces
   // the stored copy.
@@ -190,7 +205,7 @@ bool SaveSettings() {
   std::u16string units = DecodeUnits(plain);
   std::u16string scrambled = core::CryptString(units, 0, Key(), kStrength, kOffset);
   std::string bytes = EncodeUnits(scrambled);
-  std::string docs = nb::VDJDocsPath();
+  std::string docs = vdj::state().VDJDocsPath;
   if (docs.empty()) return false;
   if (core::CryptString(DecodeUnits(bytes), 1, Key(), kStrength, kOffset) != units) {
     // A few characters scramble onto a line end and would not come back: keep the values in the
@@ -206,13 +221,6 @@ bool SaveSettings() {
   }
   fs::DeleteFile(fs::Join(docs, "Qantor.prefs"));
   return true;
-}
-
-size_t CountCharacters(std::string_view utf8) {
-  size_t n = 0;
-  for (unsigned char c : utf8)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
 }
 
 std::string EncodeUnits(std::u16string_view u) {

@@ -18,7 +18,5 @@ std::string PreferencesReadFolder();
 // Lossless byte form of UTF-16 units (UTF-8, with unpaired surrogates as three-byte sequences).
 std::string EncodeUnits(std::u16string_view units);
 std::u16string DecodeUnits(std::string_view bytes);
-// Characters (not bytes) of a UTF-8 text.
-size_t CountCharacters(std::string_view utf8);
 
 }  // namespace vc::app

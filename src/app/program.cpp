@@ -11,21 +11,33 @@
 #include <thread>
 
 #include "app/debuglog.h"
+#include "announcer/announcer.h"
 #include "app/mainwindow.h"
-#include "app/neighbours.h"
 #include "app/preferences.h"
+#include "audio/audio.h"
 #include "core/embedded.h"
 #include "core/globals.h"
 #include "core/hooks.h"
 #include "language/language.h"
+#include "language/language_io.h"
+#include "link/commands.h"
+#include "link/dispatch/dispatch.h"
+#include "link/midi_input.h"
+#include "pads/quick_select.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/sound.h"
+#include "sampler/quick_select.h"
 #include "speech/speech.h"
 #include "ui/ui.h"
 #include "ui/text_window.h"
 #include "ui/window.h"
+#include "update/update_check.h"
+#include "vdj/edits.h"
+#include "vdj/install.h"
+#include "vdj/settings.h"
+#include "vdjfiles/vdjfiles.h"
 
 namespace vc::app {
 namespace fs = platform::fs;
@@ -46,13 +58,47 @@ void Log(std::string_view text) { DebugLog("Add", text); }
 bool IsPlainFile(const std::string& path) { return fs::FileSize(path) >= 0; }
 
 // A close request (SIGTERM, SIGINT) during start-up ends the program at the next step.
-bool StopRequested() {
-  if (!ui::StartupInterrupted()) return false;
-  if (g_device_files_written.load()) nb::RemoveDeviceFiles();
+void StopRequested() {
+  if (!ui::StartupInterrupted()) return;
+  if (g_device_files_written.load()) vdjfiles::RemoveDeviceFiles();
   EndProgram(0);
 }
 
+// Connects the libraries' hooks to the frame: the debug log's sources, the device files that
+// VirtualDJ's start rewrites, the message dispatch and its main-window changes, the tag expression.
+void InstallLibraryHooks() {
+  DebugLogSources src;
+  src.vdj_docs_path = [] { return vdj::state().VDJDocsPath; };
+  src.midi_log_off = [] { vdj::ChangeVDJSettings("createMidiLogOFF"); };
+  src.read_settings = [] { return vdj::ReadVDJSettings(vdj::ReadMode::Quiet); };
+  src.installation_info = [] { return vdj::GetInstallationInfo(); };
+  SetDebugLogSources(src);
+  vdjfiles::InstallHooks();
+  link::MainWindowHooks hooks;
+  hooks.disable_controls = [] { DisableMainControls(); };
+  hooks.enable_controls = [] { EnableMainControls(); };
+  hooks.rate_changed = [](int rate, const std::string& label) {
+    ShowSpeechValue(id::kRateSlider, rate, id::kRateLabel, label);
+  };
+  hooks.volume_changed = [](int volume, const std::string& label) {
+    ShowSpeechValue(id::kVolumeSlider, volume, id::kVolumeLabel, label);
+  };
+  link::SetMainWindowHooks(std::move(hooks));
+  link::InstallMessageDispatch();
+  announcer::InitTagPattern();
+}
+
+void CheckForUpdate() {
+  update::CheckInputs in;
+  in.VDJDocsPath = vdj::state().VDJDocsPath;
+  in.DebugLogEnabled = [] { return DebugLogEnabled(); };
+  in.SetDebugLogEnabled = [](bool on) { SetDebugLogEnabled(on); };
+  update::CheckForUpdate(in);
+}
+
 }  // namespace
+
+bool IsVirtualDJRunning() { return vdj::IsProgramRunning(vdj::state().process_name); }
 
 int64_t LocalNowSeconds() {
   std::time_t now = std::time(nullptr);
@@ -77,10 +123,11 @@ const std::string& ChangeLogText() {
   return text;
 }
 
+bool TestModeActive() { return G().TestModeUntil.load() > LocalNowSeconds(); }
+
 void UpdateVersionString() {
-  int64_t until = G().TestModeUntil.load();
   std::string v = core::kVersionText;
-  if (until > LocalNowSeconds()) v += " (Test Version)";
+  if (TestModeActive()) v += " (Test Version)";
   G().VersionString.Set(v);
 }
 
@@ -109,8 +156,10 @@ void RefusalSignal() {
   }
 }
 
+bool IsMainThread() { return g_main_thread == std::thread::id() || std::this_thread::get_id() == g_main_thread; }
+
 void EndProgram(int status) {
-  if (std::this_thread::get_id() != g_main_thread && g_main_thread != std::thread::id()) {
+  if (!IsMainThread()) {
     // The main thread owns the windows: let it end the process, and stop this thread here.
     ui::post([status] { EndProgram(status); });
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -121,7 +170,7 @@ void EndProgram(int status) {
   std::_Exit(status);
 }
 
-bool StartUp() {
+void StartUp() {
   ui::LoadFont(1, "Ariel", 18);
   Log("Check if another instance of speech software is open.");
   if (!AcquireSingleInstanceLock()) {
@@ -134,13 +183,14 @@ bool StartUp() {
   Log("Load Settings.");
   LoadSettings();
   Log("Create Language Data.");
-  nb::ImportLanguageFile(1, 0);
+  lang::ImportLanguageFile(1, 0);
   Log("Load Initial Language Data.");
-  if (!nb::ApplyLanguage(G().LanguageID.Get())) G().LanguageID.Set("en");
+  if (!lang::ApplyLanguage(G().LanguageID.Get())) G().LanguageID.Set("en");
   StopRequested();
-  nb::FindVDJDocsPath();
+  // Known early, so that a finish entry on the way out can collect VirtualDJ's log report.
+  vdj::state().VDJDocsPath = vdj::GetVDJDocsPath();
   Log("Check if VDJ is already Open.");
-  if (nb::IsVirtualDJRunning()) {
+  if (IsVirtualDJRunning()) {
     ui::MessageBox(Text("LangVDJAlreadyRunningTitle"), Text("LangVDJAlreadyRunning"));
     RefusalSignal();
     Log("VDJ is Already running. closing.");
@@ -150,14 +200,13 @@ bool StartUp() {
   Log("Check if we have VDJ Home Docs Folder.");
   Log("Get VDJ Executable Folder.");
   Log("Check if Dual VDJ Installed.");
-  nb::FindVDJExePaths();
-  nb::FindVDJDocsPath();
-  if (nb::VDJExePath().empty() && nb::VDJ32ExePath().empty() && nb::VDJDocsPath().empty()) {
+  vdj::FindVDJInstallation();
+  if (vdj::state().VDJExePath.empty() && vdj::state().VDJ32ExePath.empty() && vdj::state().VDJDocsPath.empty()) {
     ui::MessageBox("", Text("LangNoVDJInstalled"));
     DebugLog("finish", "");
     EndProgram(1);
   }
-  if (nb::VDJDocsPath().empty()) {
+  if (vdj::state().VDJDocsPath.empty()) {
     ui::MessageBox(Text("LangError"), Text("LangNoVDJDataFolder"));
     DebugLog("finish", "");
     EndProgram(1);
@@ -165,34 +214,38 @@ bool StartUp() {
   StopRequested();
   Log("Starting update check.");
   speech::Speak(Text("LangCheckingForUpdates"));
-  nb::CheckForUpdate();
+  CheckForUpdate();
   StopRequested();
   Log("Setup Speech Script Commands List.");
-  if (!nb::SetupCommandData()) {
+  if (!link::SetupCommandData()) {
     ui::MessageBox(Text("LangError"), "Cannot create Command data. please try to run again.");
     EndProgram(1);
   }
   Log("Init Midi Ports.");
-  nb::InitMidiPorts();
+  link::InitMidiPorts();
   StopRequested();
   Log("Check Keyboard Mapper.");
-  nb::ReadVDJSettingsAtStartUp();  // creates a missing settings.xml, backs it up, or ends the program
-  if (nb::GetKeyboardMapName() == "Not Set") nb::ChangeVDJSettings("Controller");
-  nb::CacheKeyboardMapName();
+  // The start-up read creates a missing settings.xml, backs it up, or ends the program.
+  std::string map_name = vdj::GetKeyboardMapName(vdj::ReadVDJSettings(vdj::ReadMode::StartUp));
+  if (map_name == "Not Set") {
+    vdj::ChangeVDJSettings("Controller");
+    map_name = vdj::GetKeyboardMapName();
+  }
+  link::SetCachedKeyboardMapName(map_name);
   Log("Check custom keymap ID.");
-  if (nb::GetCustomAccessKeysId() == "zentq") nb::DownloadCustomKeymap("zentq");
+  if (vdjfiles::GetCustomAccessKeysId() == "zentq") vdjfiles::DownloadCustomKeymap("zentq");
   Log("Load Language data for commands.");
-  nb::ApplyCommandLanguage(G().LanguageID.Get());
+  link::ApplyCommandLanguage(G().LanguageID.Get());
   Log("Read VDJ Setings File.");
   for (const char* edit : {"createMidiLogON", "CoverFlowOff", "BrowseFirstLetterOff", "showTutorials",
                            "showTipOfTheDay", "controllersNotification", "DontShowAgain"})
-    nb::ChangeVDJSettings(edit);
-  nb::UpdateDetectedAudioDevices();
+    vdj::ChangeVDJSettings(edit);
+  audio::UpdateDetectedAudioDevices("");
   StopRequested();
   int32_t last = G().LastVersion.load();
   if (core::kVersionNumber > last) {
-    nb::XtractPadPages(1);
-    if (nb::GetCustomAccessKeysId() == "zentq") nb::WriteContributedKeyMap("zentq");
+    vdjfiles::XtractPadPages(1);
+    if (vdjfiles::GetCustomAccessKeysId() == "zentq") vdjfiles::WriteContributedKeyMap("zentq");
     ui::ShowTextWindow("Change Log", ChangeLogText(), 0);
     SetDebugLogEnabled(false);
     fs::DeleteFile(fs::Join(ProgramFolder(), "Kestrovan Debug.log"));
@@ -206,10 +259,9 @@ bool StartUp() {
   StopRequested();
   Log("Extract Kestrovan Device files for VDJ.");
   g_device_files_written = true;
-  nb::XtractVDJFiles(0, 0);
+  vdjfiles::XtractVDJFiles(0, 0);
   UpdateVersionString();
   StopRequested();
-  return true;
 }
 
 void Shutdown() {
@@ -223,7 +275,7 @@ void Shutdown() {
     platform::clock::Pause(5000);
   }
   Log("Close Midi Ports.");
-  nb::CloseMidi();
+  link::CloseMidi();
   speech::Speak(Text("LangSpeechSystemClosed"));
   platform::clock::Pause(2000);
   speech::CloseSpeech();
@@ -234,21 +286,21 @@ void Shutdown() {
     Log("Save Current Settings.");
     SaveSettings();
   }
-  std::string report = fs::Join(nb::VDJDocsPath(), "Log Report.txt");
+  std::string report = fs::Join(vdj::state().VDJDocsPath, "Log Report.txt");
   if (fs::FileSize(report) > 30000) fs::DeleteFile(report);
   if (DebugLogEnabled()) {
     Log("Programe Execution exiting Normally.");
     DebugLog("Finish", "");
   }
-  nb::RemoveDeviceFiles();
+  vdjfiles::RemoveDeviceFiles();
 }
 
-bool ProgramStart(int argc, char** argv) {
+void ProgramStart(int argc, char** argv) {
   g_main_thread = std::this_thread::get_id();
   platform::paths::SetCurrentFolder(platform::paths::ProgramFolder());
   SetDebugLogFolders(ProgramFolder(), DocumentsFolder());
   InstallDebugLog();
-  nb::InstallNeighbourHooks();
+  InstallLibraryHooks();
   core::SetFatalExitHandler([](int status) {
     core::SetFatalExitInProgress(true);
     EndProgram(status == 0 ? 1 : status);
@@ -276,10 +328,10 @@ bool ProgramStart(int argc, char** argv) {
   Log("Init VDJ Options Editor.");
   Log("Init Sampler Library");
   Log("Init Browser Info Editor Library");
-  nb::LoadQuickSelectDefaults();
+  pads::LoadQuickSelectPadPageDefaults();
+  sampler::LoadQuickSelectSamplerBankDefaults();
   Log("Init Catch Sound.");
   if (platform::sound::Start()) platform::sound::LoadCueSounds();
-  return true;
 }
 
 int MainProgram(int argc, char** argv) {

@@ -237,8 +237,8 @@ std::string GetCustomAccessKeysInfo() {
   return title.empty() ? fallback : text::DecodeXml(title);
 }
 
-std::string GetKeyboardMapName() {
-  const std::string text = ReadVDJSettings();
+std::string GetKeyboardMapName(std::string_view settings_text) {
+  const std::string text = TextOrFile(settings_text);
   if (text.find("KEYBOARD - AccessKeys") != std::string::npos) return "AccessKeys";
   if (text.find("KEYBOARD - CustomAccessKeys") != std::string::npos) return GetCustomAccessKeysInfo();
   return std::string(kNotSet);

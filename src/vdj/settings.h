@@ -57,8 +57,8 @@ std::string RemoveItemFromSettingList(std::string_view settings_text, std::strin
                                       std::string_view item);
 
 // Which of the program's keyboard maps settings.xml names: "AccessKeys", the custom map's title,
-// or "Not Set". Reads quietly; safe on the MIDI thread.
-std::string GetKeyboardMapName();
+// or "Not Set". An empty settings text reads settings.xml first, quietly; safe on the MIDI thread.
+std::string GetKeyboardMapName(std::string_view settings_text = "");
 // The title of the custom keyboard map (its <info> text), or "Custom Access Keys".
 std::string GetCustomAccessKeysInfo();
 

@@ -1,7 +1,3 @@
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-
 #include <functional>
 
 #include "app/mainwindow.h"
@@ -43,10 +39,7 @@ bool BoxShown(const std::string& text) {
 TEST_P(CommandTest, RunsItsAction) {
   const CommandCase& c = GetParam();
   platform::midi::fake::AddSource("Kestrovan");
-  char arg0[] = "vocentra";
-  char* argv[] = {arg0, nullptr};
-  ASSERT_TRUE(ProgramStart(1, argv));
-  ASSERT_TRUE(StartUp());
+  Start();
   platform::synth::ClearRecording();
   std::string error;
   ASSERT_TRUE(hl::LoadScriptText(std::string(c.script) + "\nclose 100\n", &error)) << error;
@@ -151,21 +144,29 @@ const CommandCase kCases[] = {
      }},
     {"TranslatorShortcutsOutsideTestMode", "key 99\nkey 108",
      [](FrameTest&, const std::string&) { EXPECT_TRUE(hl::Boxes().empty()); }},
-    {"EnglishItemKeepsEnglish", "menu 153",
-     [](FrameTest&, const std::string&) { EXPECT_EQ(core::G().LanguageID.Get(), "en"); }},
-    {"UnloadableTestLanguageFallsBackToEnglish", "menu 158",
+    // From Spanish, so that staying in the start language does not pass for a switch.
+    {"EnglishItemSwitchesBack", "menu 152\nmenu 153",
      [](FrameTest&, const std::string&) { EXPECT_EQ(core::G().LanguageID.Get(), "en"); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, CommandTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Item 158 is in the menu only while a test language file exists, so the command is run directly:
+// a test language that does not load falls back to English.
+TEST_F(FrameTest, UnloadableTestLanguageFallsBackToEnglish) {
+  platform::midi::fake::AddSource("Kestrovan");
+  Start();
+  RunMenuCommand(152);
+  ASSERT_EQ(core::G().LanguageID.Get(), "es");
+  RunMenuCommand(158);
+  EXPECT_EQ(core::G().LanguageID.Get(), "en");
+  Shutdown();
+}
+
 TEST_F(FrameTest, RestoreReplacesSettingsWithTheBackupAndQuitsWithoutSaving) {
   platform::midi::fake::AddSource("Kestrovan");
-  char arg0[] = "vocentra";
-  char* argv[] = {arg0, nullptr};
-  ASSERT_TRUE(ProgramStart(1, argv));
-  ASSERT_TRUE(StartUp());
+  Start();
   std::string backup = *fs::ReadFile(docs_ + "/settings.bak");
   hl::QueueAnswer(ui::Answer::Yes);
   hl::QueueMenu(118);
@@ -179,26 +180,14 @@ TEST_F(FrameTest, RestoreReplacesSettingsWithTheBackupAndQuitsWithoutSaving) {
 
 TEST_F(FrameTest, ExitWhileVirtualDJRunsAsksFirst) {
   platform::midi::fake::AddSource("Kestrovan");
-  char arg0[] = "vocentra";
-  char* argv[] = {arg0, nullptr};
-  ASSERT_TRUE(ProgramStart(1, argv));
-  ASSERT_TRUE(StartUp());
-  std::string exe = home_ + "/" + vdj_name_;
-  ASSERT_TRUE(fs::CopyFile("/bin/sleep", exe));
-  chmod(exe.c_str(), 0755);
-  pid_t pid = fork();
-  if (pid == 0) {
-    execl(exe.c_str(), exe.c_str(), "30", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  usleep(100000);
+  Start();
+  pid_t vdj = StartVirtualDJStandIn();
   hl::QueueAnswer(ui::Answer::No);
   hl::QueueMenu(117);  // No: keeps running
   hl::QueueAnswer(ui::Answer::Yes);
   hl::QueueMenu(117);  // Yes: quits
   RunMainWindow();
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  Stop(vdj);
   int asked = 0;
   for (const auto& b : hl::Boxes())
     if (b.text.find("Virtual DJ is still running") != std::string::npos) ++asked;

@@ -2,12 +2,16 @@
 // A temporary home with a VirtualDJ documents folder, the headless ui, the recording speech engine,
 // the fake MIDI transport and the fake clock: the program's frame runs against it for real.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "core/globals.h"
 #include "core/hooks.h"
 #include "platform/clock.h"
@@ -53,6 +57,30 @@ class FrameTest : public ::testing::Test {
   void TearDown() override {
     platform::clock::UseRealClock();
     platform::fs::DeleteTree(home_);
+  }
+  // Runs what MainProgram runs before the main window, without ending the process.
+  static void Start() {
+    char arg0[] = "vocentra";
+    char* argv[] = {arg0, nullptr};
+    ProgramStart(1, argv);
+    StartUp();
+  }
+  // A running process under this test's VirtualDJ name (a copy of sleep); Stop it at the end.
+  pid_t StartVirtualDJStandIn() {
+    std::string exe = home_ + "/" + vdj_name_;
+    EXPECT_TRUE(platform::fs::CopyFile("/bin/sleep", exe));
+    chmod(exe.c_str(), 0755);
+    pid_t pid = fork();
+    if (pid == 0) {
+      execl(exe.c_str(), exe.c_str(), "30", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    usleep(100000);  // until the process shows in the process list
+    return pid;
+  }
+  static void Stop(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
   }
   void WriteSettings(const std::string& text) { platform::fs::WriteFileAtomic(docs_ + "/settings.xml", text); }
   bool Spoken(const std::string& text) {

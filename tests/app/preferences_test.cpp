@@ -115,8 +115,13 @@ TEST_F(PreferencesTest, EveryValueSurvivesASaveAndARestart) {
   g.BrowserTags.Set("<TI><AR>");
   g.TalkoverLevel.Set("45");
   g.TalkoverTime.Set("800");
-  g.micmode.Set("2");
-  g.harmonickeymode.Set("1");
+  // Each mirror a value of its own, so that two keys swapped in the code show.
+  const char* mirrors[] = {"11", "12", "13", "14", "15", "16", "17"};
+  using core::Globals;
+  core::GuardedText Globals::*mirror_values[] = {&Globals::swdeckselect, &Globals::micmode,   &Globals::numrowmode,
+                                                 &Globals::numpadmode,   &Globals::metronome, &Globals::altnavmode,
+                                                 &Globals::harmonickeymode};
+  for (size_t i = 0; i < std::size(mirrors); ++i) (g.*mirror_values[i]).Set(mirrors[i]);
   auto pads = g.QuickSelectPadPages.Get();
   pads[3].value = "Ünïcode \xF0\x9F\x8E\xA7 page";
   g.QuickSelectPadPages.Set(pads);
@@ -152,8 +157,7 @@ TEST_F(PreferencesTest, EveryValueSurvivesASaveAndARestart) {
   EXPECT_EQ(G().BrowserTags.Get(), "<TI><AR>");
   EXPECT_EQ(G().TalkoverLevel.Get(), "45");
   EXPECT_EQ(G().TalkoverTime.Get(), "800");
-  EXPECT_EQ(G().micmode.Get(), "2");
-  EXPECT_EQ(G().harmonickeymode.Get(), "1");
+  for (size_t i = 0; i < std::size(mirrors); ++i) EXPECT_EQ((G().*mirror_values[i]).Get(), mirrors[i]) << i;
   EXPECT_EQ(G().QuickSelectPadPages.Get()[3].value, "Ünïcode \xF0\x9F\x8E\xA7 page");
   EXPECT_EQ(G().QuickSelectSamplerBanks.Get()[9].value, "VIDEO & SCRATCH");
   EXPECT_EQ(G().SWFirstLanguageText.load(), 0);

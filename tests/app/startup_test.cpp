@@ -1,7 +1,6 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "app/mainwindow.h"
@@ -10,12 +9,14 @@
 #include "core/prefs_file.h"
 #include "frame_fixture.h"
 #include "language/language.h"
+#include "language/text.h"
 #include "link/midi_input.h"
 #include "platform/sound.h"
 #include "speech/speech.h"
 #include "ui/headless/headless.h"
 #include "ui/window.h"
 #include "vdj/install.h"
+#include "vdj/settings.h"
 
 namespace vc::app {
 namespace {
@@ -32,20 +33,7 @@ int CountItems(const std::string& outline) {
   return n;
 }
 
-class StartUpTest : public FrameTest {
- protected:
-  void SetUp() override {
-    FrameTest::SetUp();
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-  }
-  // Runs what MainProgram runs, without ending the process, up to the main window.
-  void Start() {
-    char arg0[] = "vocentra";
-    char* argv[] = {arg0, nullptr};
-    ASSERT_TRUE(ProgramStart(1, argv));
-    ASSERT_TRUE(StartUp());
-  }
-};
+class StartUpTest : public FrameTest {};
 
 TEST_F(StartUpTest, NormalStartWritesTheDeviceFilesSpeaksAndShutsDownInOrder) {
   platform::midi::fake::AddSource("Kestrovan");
@@ -235,6 +223,28 @@ TEST_F(StartUpTest, OneInstallationGetsOneStartButton) {
   Shutdown();
 }
 
+// Start-up offers the program's keyboard map only when settings.xml names none of the program's maps.
+class KeyboardMapOfferTest : public StartUpTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KeyboardMapOfferTest, AsksOnlyForAForeignMap) {
+  const std::string mapper = GetParam();
+  const bool ours = mapper == "KEYBOARD - AccessKeys";
+  std::string settings(vdj::DefaultVDJSettingsTemplate());
+  ASSERT_NE(settings.find("mapper=\"KEYBOARD - AccessKeys\""), std::string::npos);
+  WriteSettings(lang::ReplaceAll(settings, "KEYBOARD - AccessKeys", mapper));
+  platform::midi::fake::AddSource("Kestrovan");
+  if (!ours) ui::headless::QueueAnswer(ui::Answer::Yes);
+  Start();
+  bool asked = false;
+  for (const auto& b : ui::headless::Boxes())
+    asked = asked || b.text.find("change to the default speech keyboard layout") != std::string::npos;
+  EXPECT_EQ(asked, !ours);
+  EXPECT_NE(ReadAll(docs_ + "/settings.xml").find("mapper=\"KEYBOARD - AccessKeys\""), std::string::npos);
+  Shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, KeyboardMapOfferTest, ::testing::Values("KEYBOARD - AccessKeys", "KEYBOARD - Other"));
+
 // What the stored LastVersion decides at start-up: the first run of a newer build, and the
 // verbosity and warning reset for preferences older than build 210501.
 struct FirstRunCase {
@@ -352,10 +362,7 @@ class RefusalTest : public StartUpTest {
     platform::sound::Stop();
     pid_t pid = fork();
     if (pid == 0) {
-      char arg0[] = "vocentra";
-      char* argv[] = {arg0, nullptr};
-      ProgramStart(1, argv);
-      StartUp();
+      Start();
       _exit(99);  // start-up went through
     }
     int status = 0;
@@ -401,26 +408,16 @@ TEST_F(RefusalTest, SecondCopyGetsOnlyTheCues) {
   for (int i = 0; i < 200 && !fs::Exists(home_ + "/run/vocentra.lock"); ++i) usleep(5000);
   usleep(50000);
   int status = RunChild();
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
+  Stop(holder);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(ReadAll(log_).find("\"box\""), std::string::npos);
 }
 
 TEST_F(RefusalTest, VirtualDJAlreadyRunning) {
   platform::midi::fake::AddSource("Kestrovan");
-  std::string exe = home_ + "/" + vdj_name_;
-  ASSERT_TRUE(fs::CopyFile("/bin/sleep", exe));
-  chmod(exe.c_str(), 0755);
-  pid_t vdj = fork();
-  if (vdj == 0) {
-    execl(exe.c_str(), exe.c_str(), "30", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  usleep(100000);
+  pid_t vdj = StartVirtualDJStandIn();
   int status = RunChild();
-  kill(vdj, SIGKILL);
-  waitpid(vdj, nullptr, 0);
+  Stop(vdj);
   EXPECT_EQ(status, 1);
   EXPECT_NE(ReadAll(log_).find("It looks like VirtualDJ is already running."), std::string::npos) << ReadAll(log_);
   EXPECT_FALSE(fs::Exists(docs_ + "/Qantor.bin"));
