@@ -46,13 +46,9 @@ vocentra = os.path.join(build, "src", "app", "vocentra")
 vdjsim = os.path.join(build, "tools", "vdj-sim", "vdj-sim")
 receiver = os.path.join(build, "bench", "midi_receiver")
 sys.path.insert(0, os.path.join(source, "tools", "session"))
-from vdjsession import make_home, environment, start_jack, stop, wait_for  # noqa: E402
+from vdjsession import (make_home, environment, has_port, speech_entries, start_jack, start_sim, stop,  # noqa: E402
+                        stop_all, transcript, wait_for)
 procs = []
-
-
-def jack_ports(env):
-    r = subprocess.run(["jack_lsp"], env=env, capture_output=True)
-    return r.stdout if r.returncode == 0 else b""
 
 
 def percentile(values, p):
@@ -64,9 +60,9 @@ def fmt_us(v):
     return "%8.3f ms" % (v / 1000.0)
 
 
-def make_script(go, phases):
+def make_script(phases):
     """The session and, per send index, the running number it carries (None for the others)."""
-    lines = ["wait-file " + go, "sysex F0 21 3F 11 01 F7", "wait 200", "display F0213F110500 20 8.5.7", "wait 9000",
+    lines = ["wait-file @GO@", "sysex F0 21 3F 11 01 F7", "wait 200", "display F0213F110500 20 8.5.7", "wait 9000",
              "display %s %d <TI:Warm up:><AR:Bench:>" % (HEADER, SIZE), "wait 3000"]
     carried = [None, None, None]
     number = 0
@@ -96,8 +92,7 @@ def main():
     try:
         return run(work, phases)
     finally:
-        for p in reversed(procs):
-            stop(p, signal.SIGINT if p is procs[0] else signal.SIGTERM)
+        stop_all(procs)
         if args.keep:
             print("work folder:", work)
         else:
@@ -107,10 +102,7 @@ def main():
 def run(work, phases):
     home, docs = make_home(work, source)
     go = os.path.join(work, "go")
-    script_text, carried = make_script(go, phases)
-    script = os.path.join(work, "bench.vdjsim")
-    with open(script, "w") as f:
-        f.write(script_text)
+    script_text, carried = make_script(phases)
     sent_log = os.path.join(work, "sent.jsonl")
     arrivals = os.path.join(work, "arrivals.txt")
     speech_log = os.path.join(work, "speech.jsonl")
@@ -126,14 +118,14 @@ def run(work, phases):
         print("the JACK server did not start")
         return 1
     procs.append(jackd)
-    sim = subprocess.Popen([vdjsim, "--port-name", "Kestrovan", "--log", sent_log, script], env=env)
-    procs.append(sim)
-    if not wait_for(lambda: b"Kestrovan" in jack_ports(env), 10):
+    sim = start_sim(vdjsim, script_text, go, env, work, ["--log", sent_log])
+    if sim is None:
         print("vdj-sim's port did not appear")
         return 1
+    procs.append(sim)
     recv = subprocess.Popen([receiver, "Kestrovan", arrivals], env=env)
     procs.append(recv)
-    if not wait_for(lambda: b"bench-receiver" in jack_ports(env) or recv.poll() is not None, 10) or \
+    if not wait_for(lambda: has_port(env, "bench-receiver") or recv.poll() is not None, 10) or \
             recv.poll() is not None:
         print("the bare receiver did not start")
         return 1
@@ -141,13 +133,7 @@ def run(work, phases):
                             stderr=subprocess.STDOUT)
     procs.append(prog)
 
-    def spoken():
-        if not os.path.exists(speech_log):
-            return []
-        with open(speech_log, encoding="utf-8") as f:
-            return [json.loads(line) for line in f if line.endswith("\n")]
-
-    if not wait_for(lambda: any(e["text"] == "speech system ready." for e in spoken()) or prog.poll() is not None,
+    if not wait_for(lambda: "speech system ready." in transcript(speech_log) or prog.poll() is not None,
                     60) or prog.poll() is not None:
         print("the program did not get ready (status %s):" % prog.poll())
         print(open(os.path.join(work, "vocentra.out")).read())
@@ -179,7 +165,7 @@ def run(work, phases):
             arrived.setdefault(int(n), int(us))
     synth = {}
     order = []
-    for e in spoken():
+    for e in speech_entries(speech_log):
         m = track.search(e["text"])
         if m:
             n = int(m.group(1))

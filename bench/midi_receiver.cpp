@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     int port = -1;
     for (unsigned i = 0; i < in.getPortCount(); ++i) {
       std::string name = in.getPortName(i);
-      if (name.size() >= std::string(argv[1]).size() && name.substr(name.find(':') + 1) == argv[1]) port = i;
+      if (name.substr(name.find(':') + 1) == argv[1]) port = i;
     }
     if (port < 0) {
       std::fprintf(stderr, "midi_receiver: no port %s\n", argv[1]);

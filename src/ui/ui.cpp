@@ -96,18 +96,13 @@ std::string_view BackendName() {
 Event WaitEvent(int64_t timeout_ms) {
   Backend& b = B();
   const int64_t start = platform::clock::NowMs();
-  for (;;) {
+  for (bool timed_out = false;;) {
     detail::RunPosted();
     if (auto ev = detail::TakeSignalClose()) return *ev;
+    if (timed_out) return Event{};
     int64_t remaining = kNoTimeout;
     if (timeout_ms >= 0) remaining = std::max<int64_t>(0, start + timeout_ms - platform::clock::NowMs());
-    bool timed_out = false;
     if (auto ev = b.Wait(remaining, &timed_out)) return *ev;
-    if (timed_out) {
-      detail::RunPosted();
-      if (auto ev = detail::TakeSignalClose()) return *ev;
-      return Event{};
-    }
   }
 }
 

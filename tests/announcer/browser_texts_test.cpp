@@ -8,30 +8,40 @@
 #include <vector>
 
 #include "announcer/announcer.h"
+#include "core/embedded.h"
 
 namespace vc::announcer {
 namespace {
 
-// The get_text texts of the browser display's action, one per browser view.
-const std::map<std::string, std::string> kBrowserTexts = {
-    {"songs",
-     "<SW:0:><FP:`get_browsed_song 'filepath'``get_browsed_song 'filename'`:><PA:Songs List:>"
-     "<CT:`file_count`:><%%SONGBROWSERTAGS%%>"},
-    {"folders", "<PA:Folder List:><TB:`get_browsed_folder_tab`:> <BF:`get_browsed_folder`:>"},
-    {"karaoke",
-     "<FP:`get_browsed_song 'filepath'``get_browsed_song 'filename'`:><SW:`var $karaokeadded`:>"
-     "<PA:Karaoke Panel:><TI:`get_browsed_song 'title'`:><AR:`get_browsed_song 'artist'`:>"
-     "<SI:`get_browsed_song 'singer'`:>"},
-    {"automix",
-     "<FP:`get_browsed_song 'filepath'``get_browsed_song 'filename'`:><SW:`var $automixadded`:>"
-     "<PA:Automix Panel:><%%SONGBROWSERTAGS%%> "},
-    {"sidelist",
-     "<FP:`get_browsed_song 'filepath'``get_browsed_song 'filename'`:><SW:`var $sidelistadded`:>"
-     "<PA:Sidelist Panel:><%%SONGBROWSERTAGS%%>"},
-    {"remixes",
-     "<FP:`get_browsed_song 'filepath'``get_browsed_song 'filename'`:><PA:ALTERNATIVE REMIXES:>"
-     "<%%SONGBROWSERTAGS%%>"},
-};
+// The get_text texts of the browser display's action in the shipped mapper, by browser view in
+// the order the action asks for them.
+std::map<std::string, std::string> BrowserTexts() {
+  std::map<std::string, std::string> texts;
+  const auto mapper = core::EmbeddedFile("vdjfiles/mapper.xml");
+  if (!mapper) return texts;
+  const std::string_view start = "value=\"SPEECHBROWSER\" action=\"";
+  const size_t at = mapper->find(start);
+  if (at == std::string_view::npos) return texts;
+  std::string_view action = mapper->substr(at + start.size());
+  action = action.substr(0, action.find('"'));
+  const std::string_view open = "get_text &quot;", close = "&quot;";
+  size_t pos = 0;
+  for (const char* view : {"songs", "folders", "karaoke", "automix", "sidelist", "remixes"}) {
+    const size_t begin = action.find(open, pos);
+    if (begin == std::string_view::npos) break;
+    const size_t end = action.find(close, begin + open.size());
+    std::string text(action.substr(begin + open.size(), end - begin - open.size()));
+    for (size_t lt; (lt = text.find("&lt;")) != std::string::npos;) text.replace(lt, 4, "<");
+    texts[view] = text;
+    pos = end + close.size();
+  }
+  return texts;
+}
+
+const std::map<std::string, std::string>& kBrowserTexts() {
+  static const std::map<std::string, std::string> texts = BrowserTexts();
+  return texts;
+}
 
 // The default browsed-track items, "<TY><TI><AR><BP><LE><YR>", turned into their queries.
 std::string DefaultItemQueries() {
@@ -49,7 +59,7 @@ using Browser = std::map<std::string, std::string>;  // query -> what VirtualDJ 
 
 // What VirtualDJ sends: the view's text with its placeholder and every query filled in.
 std::string Compose(const std::string& view, const Browser& browser) {
-  std::string text = kBrowserTexts.at(view);
+  std::string text = kBrowserTexts().at(view);
   const std::string placeholder = "<%%SONGBROWSERTAGS%%>";
   if (size_t at = text.find(placeholder); at != std::string::npos) {
     text.replace(at, placeholder.size(), DefaultItemQueries());
@@ -96,6 +106,8 @@ Browser Folder(const std::string& tab, const std::string& name) {
 }
 
 TEST(BrowserTexts, ABrowsingSessionIsSpokenInOrder) {
+  ASSERT_EQ(kBrowserTexts().size(), 6u) << "the browser display of the shipped mapper";
+  EXPECT_EQ(kBrowserTexts().at("folders"), "<PA:Folder List:><TB:`get_browsed_folder_tab`:> <BF:`get_browsed_folder`:>");
   ASSERT_TRUE(InitTagPattern());
   ResetState();
   const Browser one = Song("/Music/House/", "One.mp3", "One", "Artist A", "128", "3:45", "2001", "12");

@@ -16,7 +16,7 @@ vocentra, vdjsim, source, out = sys.argv[1:5]
 sys.path.insert(0, os.path.join(source, "tests", "ui"))
 import wx_smoke_check as tree  # noqa: E402  (the AT-SPI walking of the wx smoke test)
 sys.path.insert(0, os.path.join(source, "tools", "session"))
-from vdjsession import make_home, environment, start_jack, start_sim, stop, transcript  # noqa: E402
+from vdjsession import Checks, make_home, environment, start_jack, start_sim, stop_all, transcript  # noqa: E402
 
 tree.APP = os.path.basename(vocentra)
 
@@ -54,15 +54,8 @@ ITEMS = [
     "View Help and Keyboard Commands for current Custom Keymap.", "View change log history",
 ]
 
-failures = []
+check = Checks()
 procs = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
 
 
 def check_window(app):
@@ -132,7 +125,7 @@ def main():
     time.sleep(0.5)
     subprocess.run(["import", "-window", "root", screenshot], check=False)
     check_window(app)
-    if failures:
+    if check.failures:
         print("--- accessibility tree")
         for role, name, _, depth in tree.nodes(app):
             print("  " * depth + "%s %r" % (role, name))
@@ -155,10 +148,9 @@ def main():
 try:
     main()
 finally:
-    for p in reversed(procs):
-        stop(p, signal.SIGTERM if p is not procs[0] else signal.SIGINT)
-    if failures and os.path.exists(os.path.join(out, "app_wx_main.out")):
+    stop_all(procs)
+    if check.failures and os.path.exists(os.path.join(out, "app_wx_main.out")):
         print("--- program output")
         with open(os.path.join(out, "app_wx_main.out"), errors="replace") as f:
             print("".join(l for l in f.readlines()[:50] if "Gtk-CRITICAL" not in l))
-sys.exit(1 if failures else 0)
+sys.exit(1 if check.failures else 0)

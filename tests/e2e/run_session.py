@@ -5,25 +5,19 @@ named Kestrovan, and the real vocentra program listening, speaking into its spee
 Usage: run_session.py <vocentra> <vdj-sim> <source dir> <work dir>
 Checks the transcript, that the device and mapper files exist while the program runs and are gone
 after it, and that the preferences were saved. Every process it starts, it ends."""
+import difflib
 import os
-import signal
 import subprocess
 import sys
 import time
 
 vocentra, vdjsim, source, work = sys.argv[1:5]
 sys.path.insert(0, os.path.join(source, "tools", "session"))
-from vdjsession import make_home, environment, start_jack, start_sim, stop, transcript, wait_for  # noqa: E402
+from vdjsession import (Checks, make_home, environment, start_jack, start_sim, stop, stop_all,  # noqa: E402
+                        transcript, wait_for)
 
-failures = []
+check = Checks()
 procs = []
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-
 
 home, docs = make_home(work, source)
 go = os.path.join(work, "go")
@@ -68,15 +62,11 @@ try:
         print("   ", repr(line))
     expected = [line.rstrip("\n") for line in open(os.path.join(source, "tests", "e2e", "expected.txt"), encoding="utf-8")
                 if line.strip() and not line.startswith("#")]
-    # Every expected line appears, in this order (other lines may come between them).
-    at = 0
-    for want in expected:
-        found = next((i for i in range(at, len(lines)) if lines[i] == want), None)
-        check(found is not None, "spoken in order: %r" % want)
-        if found is not None:
-            at = found + 1
+    # Exactly the expected lines, in this order; only the cuts (single blanks) may come between them.
+    spoken = [line for line in lines if line != " "]
+    if not check(spoken == expected, "spoken: exactly the expected lines, in order"):
+        print("\n".join(difflib.unified_diff(expected, spoken, "expected", "spoken", lineterm="")))
 finally:
-    for p in reversed(procs):
-        stop(p, signal.SIGTERM if p is not procs[0] else signal.SIGINT)
+    stop_all(procs)
 
-sys.exit(1 if failures else 0)
+sys.exit(1 if check.failures else 0)

@@ -7,7 +7,6 @@
 //                 then the command table's);
 //   tag % 3 == 2  time passes: length * 50 ms.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -42,12 +41,6 @@ std::vector<unsigned char> HeaderBytes(const std::string& hex) {
   for (size_t i = 0; i + 1 < hex.size(); i += 2)
     out.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return out;
-}
-
-void WritePlain(const std::string& path, const std::string& text) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0)
-    fuzz::Fail("cannot write", path);
 }
 
 void CheckSpoken() {
@@ -103,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   speech::Speak("");
   for (size_t i = 0; i < g_initial_values.size(); ++i) link::SetCommandValue(i, g_initial_values[i]);
   link::SetCachedKeyboardMapName("Not Set");
-  WritePlain(g_settings_path, kSettings);
+  fuzz::WritePlain(g_settings_path, kSettings);
   platform::synth::ClearRecording();
 
   link::SysexAssembler assembler;

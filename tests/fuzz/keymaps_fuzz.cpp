@@ -2,7 +2,6 @@
 // converted the ways the program converts maps, and the map brought up to date on disk.
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "core/hooks.h"
@@ -16,12 +15,6 @@ using namespace vc;
 namespace fs = platform::fs;
 
 namespace {
-
-void WritePlain(const std::string& path, std::string_view bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
-    fuzz::Fail("cannot write", path);
-}
 
 // Safe inside a script string in an XML attribute: no quote, backquote or markup character, and
 // every "&" begins one of the references the escaping writes.
@@ -51,7 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text = fuzz::AsText(data, size);
   const std::string path = vdjfiles::CustomAccessKeysPath();
-  WritePlain(path, text);
+  fuzz::WritePlain(path, text);
 
   vdjfiles::GetCustomAccessKeysId();
   fuzz::Check(std::isfinite(vdjfiles::GetCustomAccessKeysVersion()), "version mark is not a number");

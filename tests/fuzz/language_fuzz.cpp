@@ -2,7 +2,6 @@
 // The first byte chooses the translators' test mode (bit 0), which logs and reports refused lines
 // and missing keys, and whether the language is then put in force (bit 1); the rest is the file.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "core/globals.h"
@@ -40,10 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string file(fuzz::AsText(data + 1, size - 1));
   const std::string path = lang::LanguageFilePath("zz");
-  // A plain write: the atomic one flushes to disk, which would slow every run down.
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size() || std::fclose(f) != 0)
-    fuzz::Fail("cannot write the language file");
+  fuzz::WritePlain(path, file);
 
   bool loaded = lang::LoadLanguageFile(path);
   fuzz::Check(fuzz::IsValidUtf8(lang::LanguageText), "loaded text is not UTF-8");

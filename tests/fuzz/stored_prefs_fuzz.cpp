@@ -5,7 +5,6 @@
 #include <stdlib.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "app/preferences.h"
@@ -22,12 +21,6 @@ namespace fs = platform::fs;
 namespace {
 
 std::string g_folder;  // Documents/VirtualDJ under a scratch home: read from and written to
-
-void WritePlain(const std::string& path, std::string_view bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
-    fuzz::Fail("cannot write", path);
-}
 
 void StartOfRun() {
   core::ResetGlobals();
@@ -57,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool plain = data[0] & 1;
   fs::DeleteFile(g_folder + "/Qantor.bin");
   fs::DeleteFile(g_folder + "/Qantor.prefs");
-  WritePlain(g_folder + (plain ? "/Qantor.prefs" : "/Qantor.bin"), fuzz::AsText(data + 1, size - 1));
+  fuzz::WritePlain(g_folder + (plain ? "/Qantor.prefs" : "/Qantor.bin"), fuzz::AsText(data + 1, size - 1));
 
   StartOfRun();
   app::LoadSettings();

@@ -153,11 +153,7 @@ def log_count(path, line):
 
 
 def log_has(path, line):
-    try:
-        with open(path, encoding="utf-8", errors="replace") as f:
-            return any(l.rstrip("\n") == line for l in f)
-    except OSError:
-        return False
+    return log_count(path, line) > 0
 
 
 def main():

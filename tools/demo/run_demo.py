@@ -13,11 +13,10 @@ import socket
 import subprocess
 import sys
 import tempfile
-import time
 
 vocentra, vdjsim, source = sys.argv[1:4]
 sys.path.insert(0, os.path.join(source, "tools", "session"))
-from vdjsession import make_home, environment, start_jack, start_sim, stop, transcript, wait_for  # noqa: E402
+from vdjsession import make_home, environment, start_jack, start_sim, stop, stop_all, transcript, wait_for  # noqa: E402
 
 
 def say(text):
@@ -168,7 +167,6 @@ if __name__ == "__main__":
     finally:
         signal.signal(signal.SIGINT, signal.SIG_IGN)
         signal.signal(signal.SIGTERM, signal.SIG_IGN)
-        for p in reversed(procs):
-            stop(p, signal.SIGTERM if p is not procs[0] else signal.SIGINT)
+        stop_all(procs)
         shutil.rmtree(work, ignore_errors=True)
     sys.exit(status)

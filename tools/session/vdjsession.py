@@ -19,12 +19,31 @@ def wait_for(pred, timeout, step=0.05):
     return pred()
 
 
-def transcript(path):
-    """The texts of the speech log, in order."""
+def speech_entries(path):
+    """The entries of the speech log, in order; a last line still being written is left out."""
     if not os.path.exists(path):
         return []
     with open(path, encoding="utf-8") as f:
-        return [json.loads(line)["text"] for line in f if line.strip()]
+        return [json.loads(line) for line in f if line.endswith("\n") and line.strip()]
+
+
+def transcript(path):
+    """The texts of the speech log, in order."""
+    return [e["text"] for e in speech_entries(path)]
+
+
+class Checks:
+    """A check list: check(ok, what) prints each result as it goes, keeps the failed ones in
+    failures, and returns ok."""
+
+    def __init__(self):
+        self.failures = []
+
+    def __call__(self, ok, what):
+        print(("ok   " if ok else "FAIL ") + what, flush=True)
+        if not ok:
+            self.failures.append(what)
+        return ok
 
 
 def closed_port():
@@ -43,6 +62,12 @@ def stop(p, sig=signal.SIGTERM, timeout=20):
         except subprocess.TimeoutExpired:
             p.kill()
             p.wait()
+
+
+def stop_all(procs):
+    """Ends the processes, the last started first; the first is the JACK server, which takes SIGINT."""
+    for p in reversed(procs):
+        stop(p, signal.SIGINT if p is procs[0] else signal.SIGTERM)
 
 
 def make_home(work, source):
@@ -89,13 +114,19 @@ def start_jack(env, work):
     return p
 
 
-def start_sim(vdjsim, script_text, go_file, env, work):
-    """vdj-sim playing the script (its @GO@ names the file that lets it start); None without a port."""
+def has_port(env, name):
+    """Whether the JACK server lists a port whose full name holds name."""
+    return name.encode() in subprocess.run(["jack_lsp"], env=env, capture_output=True).stdout
+
+
+def start_sim(vdjsim, script_text, go_file, env, work, options=()):
+    """vdj-sim playing the script (its @GO@ names the file that lets it start), with further command
+    line options; None without a port."""
     script = os.path.join(work, "session.vdjsim")
     with open(script, "w") as f:
         f.write(script_text.replace("@GO@", go_file))
-    p = subprocess.Popen([vdjsim, "--port-name", "Kestrovan", script], env=env)
-    if not wait_for(lambda: b"Kestrovan" in subprocess.run(["jack_lsp"], env=env, capture_output=True).stdout, 10):
+    p = subprocess.Popen([vdjsim, "--port-name", "Kestrovan", *options, script], env=env)
+    if not wait_for(lambda: has_port(env, "Kestrovan"), 10):
         stop(p)
         return None
     return p
