@@ -63,11 +63,12 @@ std::shared_ptr<const MainWindowHooks> Hooks() {
   return F().hooks;
 }
 
-// Read on the MIDI thread without a box or an exit; when settings.xml cannot be read now, the name
-// the main thread last saw stands in.
+// Read once on the MIDI thread without a box or an exit; when settings.xml cannot be read now, the
+// name the main thread last saw stands in.
 std::string KeyboardMapNameForConnect() {
-  if (vdj::ReadVDJSettings(vdj::ReadMode::Quiet).empty()) return F().cached_map_name.Get();
-  return vdj::GetKeyboardMapName();
+  const std::string settings = vdj::ReadVDJSettings(vdj::ReadMode::Quiet);
+  if (settings.empty()) return F().cached_map_name.Get();
+  return vdj::GetKeyboardMapName(settings);
 }
 
 void Connect(Call& call) {

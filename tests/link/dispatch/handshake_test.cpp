@@ -46,9 +46,13 @@ TEST_F(Handshake, ConnectSentenceNamesTheMapInForce) {
       platform::fs::DeleteFile(vdj::state().VDJDocsPath + "/settings.xml");
     }
     SetCachedKeyboardMapName(c.cached);
+    const int64_t start = Now();
     Msg(kConnect);
     EXPECT_EQ(speech::GetPendingSpeech(), std::string("Connected to Virtual DJ. Using ") + c.name + "Keyboard Layout.. ")
         << c.name;
+    // The connect pause and one read of settings.xml: each attempt pauses 100 ms, and an unreadable
+    // file is tried 20 times.
+    EXPECT_EQ(Now() - start, 1000 + (c.mapper ? 100 : 20 * 100)) << c.name;
     speech::Speak("");
   }
   EXPECT_FALSE(platform::fs::Exists(vdj::state().VDJDocsPath + "/settings.xml"));
