@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/helpers.h"
 #include "core/hooks.h"
 #include "platform/fs.h"
 #include "ui/ui.h"
@@ -49,13 +50,6 @@ bool WriteEntryLocked(const std::string& target, std::string_view entry) {
   std::string line(entry);
   line += '\n';
   return fs::AppendFile(target, line, /*create=*/false);
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 std::string StartEntry(bool dated) {
@@ -131,7 +125,7 @@ void Finish() {
 
 void DebugLog(std::string_view action, std::string_view text) {
   if (!S().enabled.load()) return;
-  std::string a = Lower(action);
+  std::string a = core::ToLowerAscii(action);
   if (a == "finish") {
     Finish();
     return;
@@ -175,12 +169,12 @@ namespace {
 
 bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
   if (s.size() < suffix.size()) return false;
-  return Lower(s.substr(s.size() - suffix.size())) == Lower(suffix);
+  return core::EqualsNoCase(s.substr(s.size() - suffix.size()), suffix);
 }
 
 // Names of elements and attributes whose values are secrets or account names.
 bool IsSecretName(std::string_view name, bool attribute) {
-  std::string l = Lower(name);
+  std::string l = core::ToLowerAscii(name);
   if (l.rfind("dont", 0) == 0) return false;  // yes/no switches such as dontLogin
   for (const char* s : {"password", "login", "username", "streamkey", "videokey", "token"})
     if (EndsWithNoCase(l, s)) return true;

@@ -9,6 +9,7 @@
 #include "browserinfo/browserinfo.h"
 #include "core/build_settings.h"
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "language/language.h"
 #include "language/language_io.h"
 #include "language/text.h"
@@ -284,12 +285,6 @@ void OnMainThread(std::function<void()> fn) {
     ui::post(std::move(fn));
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 bool ConfirmQuitWhileVDJRuns() {
   return ui::MessageBox("", Text("LangVDJisStillOpenDoYouWantToExit"), ui::Buttons::YesNo) == ui::Answer::Yes;
 }
@@ -433,7 +428,7 @@ std::string BuildStatusInformation(bool speak) {
     text += lang::ReplaceAll(Text("LangInformation3"), "@@", vdj::GetCustomAccessKeysInfo()) + "\r\n";
   else
     text += Text("LangInformation4") + "\r\n";
-  std::string handler = Lower(speech::GetSpeechHandler());
+  std::string handler = core::ToLowerAscii(speech::GetSpeechHandler());
   if (handler == "internal")
     text += Text("LangInformation5") + "\r\n";
   else if (handler == "nvda")

@@ -12,6 +12,10 @@ std::string GetTextBetween(std::string_view text, std::string_view start_marker,
 // a and b are equal when the letters A to Z are compared without regard to case (other
 // characters, UTF-8 bytes included, must match exactly).
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// c, or its lower-case letter when it is one of A to Z.
+char ToLowerAscii(char c);
+// text with the letters A to Z made lower case; every other byte, UTF-8 included, as it was.
+std::string ToLowerAscii(std::string_view text);
 
 // Something exists at path (a file of any size or a folder, links followed).
 bool FileExists(const std::string& path);

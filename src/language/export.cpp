@@ -1,10 +1,10 @@
 // The export of the language in force, for translators.
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "language/language.h"
 #include "language/language_io.h"
 #include "language/text.h"
@@ -15,13 +15,6 @@
 namespace vc::lang {
 
 namespace {
-
-bool SameKey(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-    return lower(x) == lower(y);
-  });
-}
 
 // The file in the form of the INI writer the translators' files have always come from: a key
 // stands once in a section (compared without case, a later text replacing the earlier one in its
@@ -36,7 +29,7 @@ class ExportWriter {
     std::string value = ReplaceAll(text, "\r\n", "^");
     auto& entries = sections_.back().entries;
     for (auto& e : entries) {
-      if (SameKey(e.first, key)) {
+      if (core::EqualsNoCase(e.first, key)) {
         e.second = std::move(value);
         return;
       }

@@ -8,6 +8,7 @@
 
 #include "core/embedded.h"
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/hooks.h"
 #include "language/text.h"
 #include "platform/fs.h"
@@ -202,9 +203,7 @@ std::string GetLanguageValue(std::string_view key, std::string_view english_defa
 // ---- Applying ----
 
 bool ApplyLanguage(std::string_view language_id) {
-  std::string id(language_id);
-  std::transform(id.begin(), id.end(), id.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
+  const std::string id = core::ToLowerAscii(language_id);
   bool result = true;
   LanguageText.clear();
   if (id != "en") {

@@ -5,6 +5,7 @@
 
 #include "core/embedded.h"
 #include "core/globals.h"
+#include "core/helpers.h"
 
 namespace vc::link {
 namespace {
@@ -97,13 +98,6 @@ std::size_t SizeCount(std::string_view size) {
   return n;
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 std::string DisplayName(std::string_view name) {
   std::string out = "SPEECH";
   for (char c : name)
@@ -141,7 +135,7 @@ bool SetupCommandDataFrom(std::string_view table) {
     english.push_back(r.template_);
     by_sysex.emplace(r.sysexId, i);
     by_name.emplace(r.name, i);
-    by_lower_name.emplace(Lower(r.name), i);
+    by_lower_name.emplace(core::ToLowerAscii(r.name), i);
   }
 
   core::Globals& g = core::G();
@@ -209,7 +203,7 @@ int FindCommandByName(std::string_view name) {
 }
 
 int FindCommandByNameNoCase(std::string_view name) {
-  const std::string lower = Lower(name);
+  const std::string lower = core::ToLowerAscii(name);
   std::lock_guard lock(State().mutex);
   auto it = State().by_lower_name.find(lower);
   return it == State().by_lower_name.end() ? -1 : static_cast<int>(it->second);

@@ -2,22 +2,19 @@
 
 #include <cstdint>
 
+#include "core/helpers.h"
 #include "core/utf8.h"
 
 namespace vc::vdj::text {
 
-namespace {
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-}  // namespace
-
 std::size_t FindNoCase(std::string_view s, std::string_view needle, std::size_t pos) {
   if (needle.empty()) return pos <= s.size() ? pos : std::string_view::npos;
   if (needle.size() > s.size()) return std::string_view::npos;
-  const char first = Lower(needle[0]);
+  const char first = core::ToLowerAscii(needle[0]);
   for (std::size_t i = pos; i + needle.size() <= s.size(); ++i) {
-    if (Lower(s[i]) != first) continue;
+    if (core::ToLowerAscii(s[i]) != first) continue;
     std::size_t k = 1;
-    while (k < needle.size() && Lower(s[i + k]) == Lower(needle[k])) ++k;
+    while (k < needle.size() && core::ToLowerAscii(s[i + k]) == core::ToLowerAscii(needle[k])) ++k;
     if (k == needle.size()) return i;
   }
   return std::string_view::npos;

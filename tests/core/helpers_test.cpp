@@ -50,6 +50,21 @@ TEST(EqualsNoCase, OnlyAToZFoldTogether) {
   }
 }
 
+TEST(ToLowerAscii, OnlyAToZChange) {
+  struct {
+    std::string text, want;
+  } cases[] = {
+      {"JAWS", "jaws"},
+      {"", ""},
+      {"Mixed Case 9_Z", "mixed case 9_z"},
+      {"@[`{", "@[`{"},
+      {"\xc3\x89t\xc3\xa9", "\xc3\x89t\xc3\xa9"},  // É stays: ASCII only
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToLowerAscii(c.text), c.want) << c.text;
+  EXPECT_EQ(ToLowerAscii('Q'), 'q');
+  EXPECT_EQ(ToLowerAscii('\xc9'), '\xc9');
+}
+
 TEST(FileHelpers, ExistsEmptyFolderAndUnixPath) {
   TempDir dir;
   ASSERT_TRUE(fs::WriteFileAtomic(dir / "zero", ""));

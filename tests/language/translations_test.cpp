@@ -1,10 +1,9 @@
 // The built-in translations: each is a clean language file and translates every text.
-#include <algorithm>
-#include <cctype>
 #include <regex>
 #include <set>
 
 #include "core/embedded.h"
+#include "core/helpers.h"
 #include "fixture.h"
 #include "language/text.h"
 #include "core/globals.h"
@@ -39,12 +38,6 @@ std::set<std::string> SameIn(const std::string& id) {
   return {};
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
 // True when the English text holds a word to translate: something besides the value and speech
 // markers, line breaks, digits, punctuation and the words the language shares.
 bool HasWordsToTranslate(const std::string& english, const std::set<std::string>& same) {
@@ -52,7 +45,7 @@ bool HasWordsToTranslate(const std::string& english, const std::set<std::string>
   std::string text = std::regex_replace(english, std::regex("@[^@ ]*@"), " ");
   std::erase(text, '&');  // a menu's access key marks a letter inside its word
   for (auto it = std::sregex_iterator(text.begin(), text.end(), word); it != std::sregex_iterator(); ++it) {
-    std::string w = Lower(it->str());
+    std::string w = core::ToLowerAscii(it->str());
     if (!SameInEveryLanguage().count(w) && !same.count(w)) return true;
   }
   return false;
@@ -75,7 +68,8 @@ class BuiltInTranslation : public LanguageTest, public ::testing::WithParamInter
     std::erase(english_text, '"');
     EXPECT_EQ(Markers(translated), Markers(english_text)) << key << ": " << translated;
     if (HasWordsToTranslate(english_text, SameIn(GetParam()))) {
-      EXPECT_NE(Lower(translated), Lower(english_text)) << key << " is not translated";
+      EXPECT_NE(core::ToLowerAscii(translated), core::ToLowerAscii(english_text))
+          << key << " is not translated";
     }
   }
 };

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "announcer/announcer.h"
+#include "core/helpers.h"
 #include "core/hooks.h"
 #include "link/dispatch/dispatch_internal.h"
 #include "link/formatters.h"
@@ -29,9 +30,9 @@ int64_t Milliseconds(std::string_view code) {
 
 // Removes every occurrence of part, compared without regard to case.
 std::string RemoveNoCase(const std::string& text, std::string_view part) {
-  const std::string lower_part = Lower(part);
+  const std::string lower_part = core::ToLowerAscii(part);
   std::string out;
-  std::string lower = Lower(text);
+  std::string lower = core::ToLowerAscii(text);
   std::size_t pos = 0;
   for (;;) {
     std::size_t hit = lower.find(lower_part, pos);

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "announcer/announcer.h"
+#include "core/helpers.h"
 #include "core/hooks.h"
 #include "link/dispatch/dispatch_internal.h"
 #include "link/midi_input.h"
@@ -16,13 +17,6 @@ namespace detail {
 State& S() {
   static State s;
   return s;
-}
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
@@ -80,7 +74,7 @@ void Connect(Call& call) {
   speech::Speak(call.Text("LangConnectedToVirtualDJ") + ". Using " + KeyboardMapNameForConnect() +
                     "Keyboard Layout.. ",
                 "WaitForNext");
-  if (Lower(speech::GetSpeechHandlerName()) == "jaws") clk::Pause(2200);
+  if (core::ToLowerAscii(speech::GetSpeechHandlerName()) == "jaws") clk::Pause(2200);
   if (auto h = Hooks(); h && h->disable_controls) h->disable_controls();
   g.ConnectTimeMs = clk::NowMs();
   g.ConnectCount.fetch_add(1);

@@ -54,7 +54,6 @@ void VolumeChanged(int volume_percent, const std::string& label);
 
 // Text helpers.
 using lang::ReplaceAll;
-std::string Lower(std::string_view text);
 bool Contains(std::string_view text, std::string_view part);
 // The template of a record with every "@@" replaced by value.
 std::string Sentence(const std::string& template_text, const std::string& value);
