@@ -11,6 +11,7 @@
 #include "core/scrambler.h"
 #include "core/utf8.h"
 #include "language/text.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "speech/speech.h"
@@ -144,7 +145,7 @@ void Exchange(PrefsDocument& doc, bool save) {
     doc.WriteNumber("AdminMode", 1);
   if (!save) {
     int32_t tm = Low32(doc.ReadNumber("TM", 0));
-    g.TestModeUntil = tm < LocalNowSeconds() ? 0 : tm;
+    g.TestModeUntil = tm < platform::clock::LocalNowSeconds() ? 0 : tm;
   } else if (TestModeActive()) {
     doc.WriteNumber("TM", g.TestModeUntil.load());
   }

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <thread>
 
 #include "app/debuglog.h"
@@ -100,13 +99,6 @@ void CheckForUpdate() {
 
 bool IsVirtualDJRunning() { return vdj::IsProgramRunning(vdj::state().process_name); }
 
-int64_t LocalNowSeconds() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  return static_cast<int64_t>(now) + tm.tm_gmtoff;
-}
-
 const std::string& ChangeLogText() {
   static const std::string text = [] {
     auto data = core::EmbeddedFile("app/changelog.txt");
@@ -123,7 +115,7 @@ const std::string& ChangeLogText() {
   return text;
 }
 
-bool TestModeActive() { return G().TestModeUntil.load() > LocalNowSeconds(); }
+bool TestModeActive() { return G().TestModeUntil.load() > platform::clock::LocalNowSeconds(); }
 
 void UpdateVersionString() {
   std::string v = core::kVersionText;

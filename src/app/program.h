@@ -20,8 +20,6 @@ bool IsMainThread();
 // Ends the process. Off the main thread the exit is handed to the main thread.
 [[noreturn]] void EndProgram(int status);
 
-// Seconds since 1970 counted in local time (the form the tester-mode date is kept in).
-int64_t LocalNowSeconds();
 // The change-log text shown on the first run of a newer build and from the Help menu.
 const std::string& ChangeLogText();
 // The translators' test mode lasts: its end (TestModeUntil) is later than now.

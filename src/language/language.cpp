@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <ctime>
 #include <map>
 #include <mutex>
 
@@ -11,6 +10,7 @@
 #include "core/helpers.h"
 #include "core/hooks.h"
 #include "language/text.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "ui/ui.h"
@@ -103,10 +103,7 @@ void Publish(std::shared_ptr<const Language> language) {
 void SetFrameLinks(FrameLinks links) { Links() = std::move(links); }
 
 bool TestModeLasts() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return int64_t{core::G().TestModeUntil.load()} > int64_t{now} + local.tm_gmtoff;
+  return int64_t{core::G().TestModeUntil.load()} > platform::clock::LocalNowSeconds();
 }
 
 std::string DocumentsFolder() {

@@ -3,13 +3,13 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <vector>
 
 #include "core/build_settings.h"
 #include "core/globals.h"
 #include "core/hooks.h"
 #include "language/language.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -102,14 +102,6 @@ std::string ExecutablePath() {
   return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
 }
 
-// The application's current date: seconds since 1970 counted in local time.
-int64_t LocalNow() {
-  std::time_t t = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&t, &local);
-  return static_cast<int64_t>(t) + local.tm_gmtoff;
-}
-
 void EndAfter(const char* log_line) {
   core::DebugLog("Add", log_line);
   core::DebugLog("Finish", "");
@@ -160,7 +152,7 @@ Runtime DefaultRuntime() {
   rt.documents_folder = platform::paths::Documents();
   rt.home_folder = platform::paths::Home();
   rt.executable_name = platform::fs::BaseName(ExecutablePath());
-  rt.now = LocalNow();
+  rt.now = platform::clock::LocalNowSeconds();
   return rt;
 }
 

@@ -12,6 +12,7 @@
 #include "core/prefs_file.h"
 #include "core/scrambler.h"
 #include "core/utf8.h"
+#include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/synth.h"
 #include "speech/speech.h"
@@ -111,7 +112,7 @@ TEST_F(PreferencesTest, EveryValueSurvivesASaveAndARestart) {
   g.TotalConnectedSeconds = 5000000000LL;
   g.ConnectCount = 77;
   g.AdminMode = 7;
-  g.TestModeUntil = static_cast<int32_t>(LocalNowSeconds() + 3600);
+  g.TestModeUntil = static_cast<int32_t>(platform::clock::LocalNowSeconds() + 3600);
   g.BrowserTags.Set("<TI><AR>");
   g.TalkoverLevel.Set("45");
   g.TalkoverTime.Set("800");

@@ -335,7 +335,7 @@ TEST_P(TestModeTitleTest, MarksTheTitleOnlyWhileItLasts) {
   platform::midi::fake::AddSource("Kestrovan");
   core::PrefsDocument prefs;
   prefs.SelectGroup("VDJ Store");
-  if (GetParam() != 0) prefs.WriteNumber("TM", LocalNowSeconds() + GetParam());
+  if (GetParam() != 0) prefs.WriteNumber("TM", platform::clock::LocalNowSeconds() + GetParam());
   ASSERT_TRUE(fs::WriteFileAtomic(docs_ + "/Qantor.prefs", prefs.Serialize({})));
   Start();
   ui::headless::QueueClose(id::kMainWindow);

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 
 #include "../support/temp_dir.h"
 #include "platform/clock.h"
@@ -139,6 +140,35 @@ TEST(Paths, ProgramAndCurrentFolder) {
   ASSERT_TRUE(paths::SetCurrentFolder(dir.path()));
   EXPECT_EQ(paths::CurrentFolder(), dir.path());
   ASSERT_TRUE(paths::SetCurrentFolder(before));
+}
+
+TEST(Clock, LocalSecondsAddTheZoneOffset) {
+  const char* old_tz = std::getenv("TZ");
+  const std::string saved = old_tz ? old_tz : "";
+  struct {
+    const char* tz;
+    int64_t offset;
+  } cases[] = {{"UTC0", 0}, {"XST-2", 2 * 3600}, {"YST+5:30", -(5 * 3600 + 30 * 60)}};
+  for (const auto& c : cases) {
+    ::setenv("TZ", c.tz, 1);
+    ::tzset();
+    const int64_t before = std::time(nullptr);
+    const int64_t local = clock::LocalNowSeconds();
+    const int64_t after = std::time(nullptr);
+    EXPECT_GE(local, before + c.offset) << c.tz;
+    EXPECT_LE(local, after + c.offset) << c.tz;
+  }
+  // The fake clock only stands in for the measuring clock.
+  clock::UseFakeClock(0);
+  ::setenv("TZ", "UTC0", 1);
+  ::tzset();
+  EXPECT_GE(clock::LocalNowSeconds(), std::time(nullptr) - 1);
+  clock::UseRealClock();
+  if (old_tz)
+    ::setenv("TZ", saved.c_str(), 1);
+  else
+    ::unsetenv("TZ");
+  ::tzset();
 }
 
 TEST(Clock, FakeClockAdvancesOnlyWhenTold) {
