@@ -44,11 +44,15 @@ std::string Documents() {
   return home + "/Documents";
 }
 
-std::string ProgramFolder() {
+std::string ExecutablePath() {
   std::vector<char> buf(PATH_MAX + 1);
   ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  if (n <= 0) return CurrentFolder();
-  return fs::Parent(std::string(buf.data(), static_cast<size_t>(n)));
+  return n > 0 ? std::string(buf.data(), static_cast<size_t>(n)) : "";
+}
+
+std::string ProgramFolder() {
+  const std::string exe = ExecutablePath();
+  return exe.empty() ? CurrentFolder() : fs::Parent(exe);
 }
 
 std::string CurrentFolder() {

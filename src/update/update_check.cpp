@@ -1,8 +1,5 @@
 #include "update/update_check.h"
 
-#include <limits.h>
-#include <unistd.h>
-
 #include <vector>
 
 #include "core/build_settings.h"
@@ -96,12 +93,6 @@ void ReportStartFailure(std::string_view key, std::string_view english) {
   ui::MessageBox(lang::Text("LangError"), text, ui::Buttons::Ok);
 }
 
-std::string ExecutablePath() {
-  char buf[PATH_MAX + 1];
-  ssize_t n = ::readlink("/proc/self/exe", buf, PATH_MAX);
-  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
-}
-
 void EndAfter(const char* log_line) {
   core::DebugLog("Add", log_line);
   core::DebugLog("Finish", "");
@@ -151,7 +142,7 @@ Runtime DefaultRuntime() {
   rt.program_folder = platform::paths::ProgramFolder();
   rt.documents_folder = platform::paths::Documents();
   rt.home_folder = platform::paths::Home();
-  rt.executable_name = platform::fs::BaseName(ExecutablePath());
+  rt.executable_name = platform::fs::BaseName(platform::paths::ExecutablePath());
   rt.now = platform::clock::LocalNowSeconds();
   return rt;
 }

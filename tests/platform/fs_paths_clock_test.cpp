@@ -134,6 +134,7 @@ TEST(Paths, ProgramAndCurrentFolder) {
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self);
   ASSERT_GT(n, 0);
+  EXPECT_EQ(paths::ExecutablePath(), std::string(self, static_cast<size_t>(n)));
   EXPECT_EQ(paths::ProgramFolder(), fs::Parent(std::string(self, static_cast<size_t>(n))));
   std::string before = paths::CurrentFolder();
   TempDir dir;
