@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared across the program. None keeps state; GetTextBetween may run on any thread.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,11 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 char ToLowerAscii(char c);
 // text with the letters A to Z made lower case; every other byte, UTF-8 included, as it was.
 std::string ToLowerAscii(std::string_view text);
+
+// The number at the start of text: optional blanks and tabs, an optional sign, then decimal digits
+// up to the first other character; 0 without digits. Values beyond 64 bits stop at the nearest
+// limit instead of overflowing.
+int64_t ParseNumber(std::string_view text);
 
 // Something exists at path (a file of any size or a folder, links followed).
 bool FileExists(const std::string& path);

@@ -1,6 +1,5 @@
 #include "core/prefs_file.h"
 
-#include <limits>
 
 #include "core/helpers.h"
 #include "core/utf8.h"
@@ -23,24 +22,6 @@ std::string WithoutLineBreaks(std::string_view s) {
   for (char& c : out)
     if (IsLineEnd(c)) c = ' ';
   return out;
-}
-
-// Optional blanks, an optional sign and decimal digits up to the first other character; 0 without
-// digits. Values beyond 64 bits stop at the nearest limit.
-int64_t ParseNumber(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && IsBlank(s[i])) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  uint64_t magnitude = 0;
-  const uint64_t limit = negative ? uint64_t{1} << 63 : static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    uint64_t digit = static_cast<uint64_t>(s[i] - '0');
-    magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
-  }
-  if (negative) return magnitude == (uint64_t{1} << 63) ? std::numeric_limits<int64_t>::min()
-                                                       : -static_cast<int64_t>(magnitude);
-  return static_cast<int64_t>(magnitude);
 }
 
 }  // namespace

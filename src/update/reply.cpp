@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/helpers.h"
+
 namespace vc::update {
 namespace {
 
@@ -17,26 +19,6 @@ std::string Opening(std::string_view name) {
 }
 
 }  // namespace
-
-int64_t ReadNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  // Accumulated as a negative number, whose range reaches the 64-bit minimum.
-  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    int digit = text[i] - '0';
-    if (value < (kMin + digit) / 10) {
-      value = kMin;
-      continue;
-    }
-    value = value * 10 - digit;
-  }
-  if (negative) return value;
-  return value == kMin ? std::numeric_limits<int64_t>::max() : -value;
-}
 
 std::string TagValue(std::string_view reply, std::string_view name) {
   std::string opening = Opening(name);
@@ -55,13 +37,13 @@ ReplyFacts ReadReply(std::string_view reply, int32_t version_number, bool test_m
   auto read_test_build = [&] {
     tv = TagValue(reply, "TV");
     if (!tv.empty()) tfs = TagValue(reply, "TFS");
-    if (ReadNumber(tfs) > kMinUpdaterTestSize) test_on_offer = true;
+    if (core::ParseNumber(tfs) > kMinUpdaterTestSize) test_on_offer = true;
   };
   if (test_mode_active) read_test_build();
   bool prd = TagValue(reply, "PRD") == "ON";
   if (prd) read_test_build();
   // The test build's size and name apply only when it is what is offered, not merely on offer.
-  f.test_build_offered = test_on_offer && ReadNumber(tv) > version_number;
+  f.test_build_offered = test_on_offer && core::ParseNumber(tv) > version_number;
 
   std::string dl;
   f.long_form = Contains(reply, "<CV:");
@@ -73,7 +55,7 @@ ReplyFacts ReadReply(std::string_view reply, int32_t version_number, bool test_m
     std::string tm = TagValue(reply, "TM");
     if (!tm.empty()) {
       f.has_test_mode_until = true;
-      int64_t v = ReadNumber(tm);
+      int64_t v = core::ParseNumber(tm);
       f.test_mode_until = static_cast<int32_t>(
           std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     }
@@ -87,7 +69,7 @@ ReplyFacts ReadReply(std::string_view reply, int32_t version_number, bool test_m
   }
   if (prd && f.test_build_offered) f.fs = tfs;
   if (f.test_build_offered) f.cv = tv;
-  f.newer = ReadNumber(f.cv) > version_number;
+  f.newer = core::ParseNumber(f.cv) > version_number;
   // Only a secure address may reach the updater.
   if (dl.starts_with("https://")) f.dl = dl;
   return f;

@@ -7,10 +7,6 @@
 
 namespace vc::update {
 
-// Leading blanks and tabs, an optional sign, then decimal digits; 0 without digits. Saturates at
-// the 64-bit limits instead of overflowing.
-int64_t ReadNumber(std::string_view text);
-
 // The value of the first tag of that name: the text after "<NAME:" up to the next ":>"; "" when
 // the tag is missing or not closed.
 std::string TagValue(std::string_view reply, std::string_view name);

@@ -4,6 +4,7 @@
 
 #include "core/build_settings.h"
 #include "core/globals.h"
+#include "core/helpers.h"
 #include "core/hooks.h"
 #include "language/language.h"
 #include "platform/clock.h"
@@ -173,13 +174,13 @@ int CheckForUpdate(const CheckInputs& in, const Runtime& rt) {
   const std::string title = lang::Text("LangNewVersionTitle");
   const std::string updater = platform::fs::Join(rt.program_folder, kUpdaterName);
   if (platform::fs::FileSize(updater) > 0 && f.dl.size() > kMinAddressLength &&
-      ReadNumber(f.fs) > kMinUpdateSize) {
+      core::ParseNumber(f.fs) > kMinUpdateSize) {
     std::string question =
         lang::Text(f.test_build_offered ? "LangNewTestVersionDownload" : "LangNewVersionDownload");
     if (ui::MessageBox(title, question, ui::Buttons::YesNo) != ui::Answer::Yes) return 0;
     std::string product = std::string(core::kUpdateProductId) + (f.test_build_offered ? "pr" : "");
     // The size as the number it was read as: the reply's own text goes no further than the check.
-    std::string size = std::to_string(ReadNumber(f.fs));
+    std::string size = std::to_string(core::ParseNumber(f.fs));
     if (platform::process::Start(updater, {f.dl, rt.executable_name, product, size, "no"},
                                  rt.program_folder) <= 0) {
       ReportStartFailure("LangUpdaterStartFailed", "The updater could not be started.");

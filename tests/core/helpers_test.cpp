@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "../support/temp_dir.h"
 #include "core/helpers.h"
@@ -63,6 +64,27 @@ TEST(ToLowerAscii, OnlyAToZChange) {
   for (const auto& c : cases) EXPECT_EQ(ToLowerAscii(c.text), c.want) << c.text;
   EXPECT_EQ(ToLowerAscii('Q'), 'q');
   EXPECT_EQ(ToLowerAscii('\xc9'), '\xc9');
+}
+
+TEST(ParseNumber, SignsBlanksAndSaturation) {
+  const struct {
+    const char* text;
+    int64_t value;
+  } cases[] = {
+      {"", 0},
+      {"abc", 0},
+      {"  +12x", 12},
+      {"\t-7", -7},
+      {" 1 2", 1},
+      {"- 5", 0},
+      {"\n5", 0},
+      {"9223372036854775807", std::numeric_limits<int64_t>::max()},
+      {"9223372036854775808", std::numeric_limits<int64_t>::max()},
+      {"99999999999999999999999", std::numeric_limits<int64_t>::max()},
+      {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
+      {"-99999999999999999999999", std::numeric_limits<int64_t>::min()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(FileHelpers, ExistsEmptyFolderAndUnixPath) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "core/helpers.h"
 #include "fuzz_support.h"
 #include "update/reply.h"
 
@@ -40,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(f.dl.empty() || f.dl.starts_with("https://"), "download address that is not https", f.dl);
   fuzz::Check(f.long_form || (f.dl.empty() && !f.has_test_mode_until), "short form with long-form facts");
 
-  fuzz::Check(update::ReadNumber(reply) == Reference(reply), "number read wrongly", reply);
+  fuzz::Check(core::ParseNumber(reply) == Reference(reply), "number read wrongly", reply);
   for (std::string_view name : {"CV", "FS", "DL", "TM", "TV", "TFS", "PRD", "DB", "MS", "WM"}) {
     std::string value = update::TagValue(reply, name);
     fuzz::Check(value.find(":>") == std::string::npos, "tag value runs past its end", value);
-    fuzz::Check(update::ReadNumber(value) == Reference(value), "number read wrongly", value);
+    fuzz::Check(core::ParseNumber(value) == Reference(value), "number read wrongly", value);
   }
   return 0;
 }

@@ -8,29 +8,6 @@ namespace vc::update {
 namespace {
 
 constexpr int32_t kBuild = 2206212;
-constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
-constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
-
-TEST(ReadNumber, SignsBlanksAndSaturation) {
-  const struct {
-    const char* text;
-    int64_t value;
-  } cases[] = {
-      {"", 0},
-      {"abc", 0},
-      {"  +12x", 12},
-      {"\t-7", -7},
-      {" 1 2", 1},
-      {"- 5", 0},
-      {"\n5", 0},
-      {"9223372036854775807", kMax},
-      {"9223372036854775808", kMax},
-      {"99999999999999999999999", kMax},
-      {"-9223372036854775808", kMin},
-      {"-99999999999999999999999", kMin},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ReadNumber(c.text), c.value) << '"' << c.text << '"';
-}
 
 TEST(TagValue, FirstOccurrenceUpToNextCloser) {
   EXPECT_EQ(TagValue("x<CV:1:>y<CV:2:>", "CV"), "1");
