@@ -18,6 +18,9 @@ char ToLowerAscii(char c);
 // text with the letters A to Z made lower case; every other byte, UTF-8 included, as it was.
 std::string ToLowerAscii(std::string_view text);
 
+// text without the blanks and tabs at either end.
+std::string_view TrimBlanks(std::string_view text);
+
 // The number at the start of text: optional blanks and tabs, an optional sign, then decimal digits
 // up to the first other character; 0 without digits. Values beyond 64 bits stop at the nearest
 // limit instead of overflowing.

@@ -104,7 +104,8 @@ std::vector<std::string_view> Entries(std::string_view value) {
   std::size_t start = 0;
   while (true) {
     std::size_t comma = value.find(',', start);
-    out.push_back(text::Trim(value.substr(start, comma == std::string_view::npos ? comma : comma - start)));
+    out.push_back(
+        core::TrimBlanks(value.substr(start, comma == std::string_view::npos ? comma : comma - start)));
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
@@ -202,7 +203,7 @@ std::string SetValueInTags(std::string_view settings_text, std::string_view key,
 std::string AddToVDJSettingList(std::string_view settings_text, std::string_view key, std::string_view item) {
   const std::string text = TextOrFile(settings_text);
   std::string value;
-  if (text::Trim(item).empty() || !ListValue(text, key, value) || Holds(value, item)) return text;
+  if (core::TrimBlanks(item).empty() || !ListValue(text, key, value) || Holds(value, item)) return text;
   return SetIn(text, key, value.empty() ? std::string(item) : value + ", " + std::string(item));
 }
 

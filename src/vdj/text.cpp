@@ -104,11 +104,4 @@ std::string DecodeXml(std::string_view s) {
 
 std::string LineBreaks(std::string_view s) { return ReplaceAll(s, "^", "\r"); }
 
-std::string_view Trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return s.substr(b, e - b);
-}
-
 }  // namespace vc::vdj::text

@@ -19,7 +19,5 @@ std::string EscapeXml(std::string_view s);
 std::string DecodeXml(std::string_view s);
 // A language text made ready to show: each "^" becomes a line break (CR).
 std::string LineBreaks(std::string_view s);
-// Blanks and tabs removed at both ends.
-std::string_view Trim(std::string_view s);
 
 }  // namespace vc::vdj::text

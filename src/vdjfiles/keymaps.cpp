@@ -84,7 +84,7 @@ std::string Setting(const core::GuardedText& value) { return EscapeForScriptStri
 // The talkover line of a custom map gets the current level and time.
 std::string RenewTalkover(std::string text, std::string_view joiner) {
   const std::string start = "set $dmmvt 1 " + std::string(joiner) + " mic_talkover";
-  std::string old(vdj::text::Trim(core::GetTextBetween(text, start, "ms ")));
+  std::string old(core::TrimBlanks(core::GetTextBetween(text, start, "ms ")));
   if (old.empty() || old.size() > 12) return text;
   return ReplaceAll(text, start + " " + old + "ms ",
                     start + " " + Setting(core::G().TalkoverLevel) + "% " + Setting(core::G().TalkoverTime) + "ms ");

@@ -66,6 +66,16 @@ TEST(ToLowerAscii, OnlyAToZChange) {
   EXPECT_EQ(ToLowerAscii('\xc9'), '\xc9');
 }
 
+TEST(TrimBlanks, BlanksAndTabsAtEitherEnd) {
+  struct {
+    std::string text, want;
+  } cases[] = {
+      {" \tAccessKeys\t ", "AccessKeys"}, {"a b", "a b"}, {"\t \t", ""}, {"", ""},
+      {"\r\nx\n", "\r\nx\n"},  // line ends are not blanks
+  };
+  for (const auto& c : cases) EXPECT_EQ(TrimBlanks(c.text), c.want) << '"' << c.text << '"';
+}
+
 TEST(ParseNumber, SignsBlanksAndSaturation) {
   const struct {
     const char* text;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/helpers.h"
 #include "fuzz_support.h"
 #include "language/text.h"
 #include "vdj/settings.h"
@@ -112,9 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string added = vdj::AddToVDJSettingList(settings, key, value);
   CheckEdited("list with an added item does not parse", added, once);
-  if (once && plain_value && before != "Not Available" && !vdj::text::Trim(value).empty() &&
+  if (once && plain_value && before != "Not Available" && !core::TrimBlanks(value).empty() &&
       value.find(',') == std::string::npos)
-    fuzz::Check(vdj::VDJSettingListHas(added, key, vdj::text::Trim(value)), "added item not in the list");
+    fuzz::Check(vdj::VDJSettingListHas(added, key, core::TrimBlanks(value)), "added item not in the list");
 
   const std::string removed = vdj::RemoveItemFromSettingList(settings, key, value);
   CheckEdited("list with an item taken out does not parse", removed, once);

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "announcer/announcer.h"
+#include "core/helpers.h"
 #include "link/dispatch/dispatch_internal.h"
 #include "platform/clock.h"
 #include "speech/speech.h"
@@ -108,15 +109,9 @@ bool FixedCommand(Call& call) {
   return false;
 }
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 // A record's current sentence, asked for by its name.
 void ReadOut(Call& call) {
-  const int index = FindCommandByNameNoCase(Trim(call.payload));
+  const int index = FindCommandByNameNoCase(core::TrimBlanks(call.payload));
   if (index < 0) return;
   std::optional<CommandRecord> r = CommandAt(static_cast<std::size_t>(index));
   if (!r) return;
