@@ -45,8 +45,9 @@ class FrameTest : public ::testing::Test {
     WriteSettings(std::string(vdj::DefaultVDJSettingsTemplate()));
     core::ResetGlobals();
     vdj::ResetState();
-    // A name of this test's own, so VirtualDJ stand-ins of tests running beside it do not count.
-    vdj_name_ = "VirtualDJ-" + std::to_string(getpid());
+    // A name of this test's own, so VirtualDJ stand-ins of tests running beside it do not count
+    // (the closing "-" keeps a longer process id from holding this one's name).
+    vdj_name_ = "VirtualDJ-" + std::to_string(getpid()) + "-";
     vdj::state().process_name = vdj_name_;
     ui::headless::Reset();
     ui::headless::SetLogFile(log_);
