@@ -32,15 +32,13 @@ LogState& S() {
   return s;
 }
 
-bool IsFile(const std::string& path) { return fs::FileSize(path) >= 0; }
-
 // The log that receives entries: the program folder's wins; "" when neither exists.
 std::string Target() {
   std::lock_guard<std::mutex> lock(S().config_mutex);
   std::string p = fs::Join(S().program_folder, kLogName);
-  if (IsFile(p)) return p;
+  if (fs::IsFile(p)) return p;
   std::string d = fs::Join(S().documents_folder, kLogName);
-  if (IsFile(d)) return d;
+  if (fs::IsFile(d)) return d;
   return "";
 }
 

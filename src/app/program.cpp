@@ -54,8 +54,6 @@ std::string DocumentsFolder() { return platform::paths::Documents(); }
 
 void Log(std::string_view text) { DebugLog("Add", text); }
 
-bool IsPlainFile(const std::string& path) { return fs::FileSize(path) >= 0; }
-
 // A close request (SIGTERM, SIGINT) during start-up ends the program at the next step.
 void StopRequested() {
   if (!ui::StartupInterrupted()) return;
@@ -304,8 +302,8 @@ void ProgramStart(int argc, char** argv) {
   }
 
   speech::SetSpeechDefaults();
-  if (IsPlainFile(fs::Join(ProgramFolder(), "Kestrovan Debug.logf")) ||
-      IsPlainFile(fs::Join(DocumentsFolder(), "Kestrovan Debug.log"))) {
+  if (fs::IsFile(fs::Join(ProgramFolder(), "Kestrovan Debug.logf")) ||
+      fs::IsFile(fs::Join(DocumentsFolder(), "Kestrovan Debug.log"))) {
     SetDebugLogEnabled(true);
     DebugLog("Start", "");
   } else {

@@ -19,6 +19,7 @@ bool AppendFile(const std::string& path, std::string_view data, bool create = tr
 int64_t FileSize(const std::string& path);
 bool Exists(const std::string& path);  // a file or a folder (following links)
 bool IsFolder(const std::string& path);
+bool IsFile(const std::string& path);      // anything but a folder, of any size (following links)
 bool IsWritable(const std::string& path);  // an existing file or folder this process may write
 bool CreateFolder(const std::string& path);   // one level; true when it exists afterwards
 bool CreateFolders(const std::string& path);  // with all parents

@@ -58,15 +58,16 @@ TEST(Fs, SizesExistenceAndListing) {
   struct {
     std::string path;
     int64_t size;
-    bool exists;
+    bool exists, file;
   } cases[] = {
-      {dir / "b.txt", 5, true},   {dir / ".hidden", 0, true}, {dir / "a", -2, true},
-      {dir / "link", 5, true},    {dir / "broken", -1, false}, {dir / "missing", -1, false},
-      {"", -1, false},
+      {dir / "b.txt", 5, true, true}, {dir / ".hidden", 0, true, true},   {dir / "a", -2, true, false},
+      {dir / "link", 5, true, true},  {dir / "broken", -1, false, false}, {dir / "missing", -1, false, false},
+      {"", -1, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fs::FileSize(c.path), c.size) << c.path;
     EXPECT_EQ(fs::Exists(c.path), c.exists) << c.path;
+    EXPECT_EQ(fs::IsFile(c.path), c.file) << c.path;
   }
 
   auto entries = fs::ListFolder(dir.path());
