@@ -298,7 +298,7 @@ void PopupCode() {
   auto answer = ui::InputBox(Text("LangDontShowAgainTitle"), Text("LangDontShowAgainMessage"), "");
   if (!answer || answer->empty()) return;
   std::string text = vdj::AddToVDJSettingList(vdj::ReadVDJSettings(), "dontShowAgain", *answer);
-  if (text.size() > 20) vdj::WriteVDJSettings(text);
+  if (text.size() > 20 && !vdj::WriteVDJSettings(text)) vdj::ReportSettingsNotSaved();
 }
 
 void SettingByName() {
@@ -315,7 +315,7 @@ void SettingByName() {
   // Accepting the preset of an empty element changes nothing.
   if (*answer == "Not Set" && value == "Not Set") return;
   std::string text = vdj::SetValueInTags("", *name, *answer);
-  if (text.size() > 1000) vdj::WriteVDJSettings(text);
+  if (text.size() > 1000 && !vdj::WriteVDJSettings(text)) vdj::ReportSettingsNotSaved();
 }
 
 void ImportTestLanguage() {
@@ -531,7 +531,7 @@ bool RunMenuCommand(int command) {
       if (tags != old_tags && tags.size() > 3) {
         G().BrowserTags.Set(tags);
         vdjfiles::XtractVDJFiles(1, 0);
-        SaveSettings();
+        SaveSettingsOrReport();
       }
       break;
     }
@@ -556,7 +556,7 @@ bool RunMenuCommand(int command) {
     case 128:
       pads::EditQuickSelectPadPages();
       vdjfiles::XtractVDJFiles(1, 0);
-      SaveSettings();
+      SaveSettingsOrReport();
       break;
     case 168:
       vdj::ChangeVDJSettings("CustomController");
@@ -624,7 +624,7 @@ bool RunMenuCommand(int command) {
     case 160:
       sampler::QuickSelectSamplerBankWindow();
       vdjfiles::XtractVDJFiles(1, 0);
-      SaveSettings();
+      SaveSettingsOrReport();
       break;
     case 131:
       update::OpenAboutWindow(id::kMainWindow);

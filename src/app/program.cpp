@@ -36,6 +36,7 @@
 #include "vdj/edits.h"
 #include "vdj/install.h"
 #include "vdj/settings.h"
+#include "vdj/text.h"
 #include "vdjfiles/vdjfiles.h"
 
 namespace vc::app {
@@ -122,11 +123,9 @@ void UpdateVersionString() {
 }
 
 bool AcquireSingleInstanceLock() {
-  std::string folder;
-  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run && fs::IsFolder(run))
-    folder = run;
-  else
-    folder = platform::paths::StateFolder();
+  // One place for every login of the user (the copies would share VirtualDJ's folder); an advisory
+  // lock, so a copy that was killed never blocks the next start.
+  const std::string folder = platform::paths::HomeStateFolder();
   fs::CreateFolders(folder);
   std::string path = fs::Join(folder, "vocentra.lock");
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -137,6 +136,15 @@ bool AcquireSingleInstanceLock() {
   }
   g_lock_fd = fd;
   return true;
+}
+
+bool SaveSettingsOrReport() {
+  if (SaveSettings()) return true;
+  Log("The preferences could not be saved.");
+  const std::string message = vdj::text::LineBreaks(Text("LangPreferencesNotSaved"));
+  speech::Speak(message);
+  ui::MessageBox(Text("LangError"), message);
+  return false;
 }
 
 void RefusalSignal() {
@@ -227,9 +235,8 @@ void StartUp() {
   Log("Load Language data for commands.");
   link::ApplyCommandLanguage(G().LanguageID.Get());
   Log("Read VDJ Setings File.");
-  for (const char* edit : {"createMidiLogON", "CoverFlowOff", "BrowseFirstLetterOff", "showTutorials",
-                           "showTipOfTheDay", "controllersNotification", "DontShowAgain"})
-    vdj::ChangeVDJSettings(edit);
+  vdj::ChangeVDJSettings({"createMidiLogON", "CoverFlowOff", "BrowseFirstLetterOff", "showTutorials",
+                          "showTipOfTheDay", "controllersNotification", "DontShowAgain"});
   audio::UpdateDetectedAudioDevices("");
   StopRequested();
   int32_t last = G().LastVersion.load();
@@ -274,7 +281,7 @@ void Shutdown() {
   platform::sound::FreeSound(1);
   if (!G().RestoredFlag.load()) {
     Log("Save Current Settings.");
-    SaveSettings();
+    SaveSettingsOrReport();
   }
   std::string report = fs::Join(vdj::state().VDJDocsPath, "Log Report.txt");
   if (fs::FileSize(report) > 30000) fs::DeleteFile(report);

@@ -1,4 +1,6 @@
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <sstream>
@@ -17,6 +19,7 @@
 #include "ui/window.h"
 #include "vdj/install.h"
 #include "vdj/settings.h"
+#include "vdj/text.h"
 
 namespace vc::app {
 namespace {
@@ -288,6 +291,62 @@ const FirstRunCase kFirstRunCases[] = {
 INSTANTIATE_TEST_SUITE_P(StartUp, FirstRunTest, ::testing::ValuesIn(kFirstRunCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// At start-up VirtualDJ is not running: an empty settings.xml is damaged, not being rewritten.
+TEST_F(StartUpTest, EmptySettingsFileIsKeptAsideAndTheDefaultWritten) {
+  platform::midi::fake::AddSource("Kestrovan");
+  WriteSettings("");
+  Start();
+  ui::headless::QueueClose(id::kMainWindow);
+  RunMainWindow();
+  EXPECT_TRUE(Spoken("speech system ready."));
+  EXPECT_EQ(ReadAll(docs_ + "/settings.xml"), vdj::DefaultVDJSettingsTemplate());
+  EXPECT_TRUE(fs::IsFile(docs_ + "/settings.damaged.xml"));
+  EXPECT_EQ(fs::FileSize(docs_ + "/settings.damaged.xml"), 0);
+  Shutdown();
+}
+
+// The user protected settings.xml (mode 0444): it is never replaced, and the failed edits are told.
+TEST_F(StartUpTest, ReadOnlySettingsFileIsLeftAloneAndTheFailureTold) {
+  platform::midi::fake::AddSource("Kestrovan");
+  std::string text(vdj::DefaultVDJSettingsTemplate());
+  const std::string on = "<createMidiLog modified=\"yes\">yes</createMidiLog>";
+  text.replace(text.find(on), on.size(), "<createMidiLog>no</createMidiLog>");
+  WriteSettings(text);
+  ASSERT_EQ(chmod((docs_ + "/settings.xml").c_str(), 0444), 0);
+  Start();
+  EXPECT_EQ(ReadAll(docs_ + "/settings.xml"), text);
+  struct stat st {};
+  ASSERT_EQ(stat((docs_ + "/settings.xml").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  const std::string message = vdj::text::LineBreaks(lang::Text("LangSettingsNotSaved"));
+  int told = 0;
+  for (const auto& box : ui::headless::Boxes()) told += box.text == message;
+  EXPECT_EQ(told, 1) << "the start-up edits are written, and fail, once";
+  EXPECT_TRUE(Spoken(message));
+  Shutdown();
+}
+
+// A full disk at exit: the preferences are not saved, and the user is told before the end.
+TEST_F(StartUpTest, PreferencesThatCannotBeSavedAtExitAreTold) {
+  platform::midi::fake::AddSource("Kestrovan");
+  Start();
+  ui::headless::QueueClose(id::kMainWindow);
+  RunMainWindow();
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 64;  // the disk is full after 64 bytes
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Shutdown();
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(fs::Exists(docs_ + "/Qantor.bin"));
+  const std::string message = vdj::text::LineBreaks(lang::Text("LangPreferencesNotSaved"));
+  EXPECT_EQ(LastBoxText(), message);
+  EXPECT_TRUE(Spoken(message));
+  EXPECT_FALSE(fs::Exists(docs_ + "/Devices/Kestrovan.xml"));
+}
+
 // The shutdown's checks: the warning when VirtualDJ was started but never connected, and the
 // deletion of a large VirtualDJ log report.
 struct ShutdownCase {
@@ -396,21 +455,28 @@ TEST_F(RefusalTest, VirtualDJInstalledButItsDataFolderMissing) {
   EXPECT_NE(ReadAll(log_).find("Cannot find VDJ Data folder"), std::string::npos) << ReadAll(log_);
 }
 
+// The other copy runs from another login: its XDG folders differ, the home folder is the same.
 TEST_F(RefusalTest, SecondCopyGetsOnlyTheCues) {
   platform::midi::fake::AddSource("Kestrovan");
-  // Another copy holds the lock.
+  const std::string lock = home_ + "/.local/state/vocentra/vocentra.lock";
   pid_t holder = fork();
   if (holder == 0) {
+    setenv("XDG_RUNTIME_DIR", (home_ + "/other-run").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home_ + "/other-state").c_str(), 1);
     AcquireSingleInstanceLock();
     pause();
     _exit(0);
   }
-  test::WaitForFile(home_ + "/run/vocentra.lock", 1000);
+  test::WaitForFile(lock, 1000);
   usleep(50000);
   int status = RunChild();
-  Stop(holder);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(ReadAll(log_).find("\"box\""), std::string::npos);
+
+  // Killed, it holds nothing: its lock file is still there, and the next start goes through.
+  Stop(holder);  // SIGKILL
+  EXPECT_TRUE(fs::Exists(lock));
+  EXPECT_EQ(RunChild(), 99);
 }
 
 TEST_F(RefusalTest, VirtualDJAlreadyRunning) {
