@@ -82,6 +82,9 @@ void InstallLibraryHooks() {
     ShowSpeechValue(id::kVolumeSlider, volume, id::kVolumeLabel, label);
   };
   link::SetMainWindowHooks(std::move(hooks));
+  link::SetBusHandler([](link::BusEvent event) {
+    speech::Speak(Text(event == link::BusEvent::Lost ? "LangMidiBusLost" : "LangMidiBusFound"));
+  });
   link::InstallMessageDispatch();
   announcer::InitTagPattern();
 }
@@ -162,6 +165,10 @@ void EndProgram(int status) {
     ui::post([status] { EndProgram(status); });
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
   }
+  // Every way out: an open JACK client would make the server die of SIGPIPE and keep its slot,
+  // and VirtualDJ must not see the device once the program is gone.
+  link::CloseMidiClient();
+  if (g_device_files_written.load()) vdjfiles::RemoveDeviceFiles();
   ui::Stop();
   platform::sound::Stop();
   std::fflush(nullptr);

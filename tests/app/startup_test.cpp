@@ -415,25 +415,34 @@ struct Refusal {
 class RefusalTest : public StartUpTest {
  protected:
   // Runs start-up in a child process and returns its exit status; boxes are read from the UI log.
-  int RunChild() {
+  // What the child wrote on standard error, when asked for.
+  int RunChild(std::string* errors = nullptr) {
     // The sound output's thread of an earlier test may hold its lock at the moment of the fork;
     // the child would then wait for it for ever.
     platform::sound::Stop();
+    const std::string err = home_ + "/stderr.txt";
     pid_t pid = fork();
     if (pid == 0) {
+      if (errors) std::freopen(err.c_str(), "w", stderr);
       Start();
       _exit(99);  // start-up went through
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    if (errors) *errors = ReadAll(err);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 };
 
+// Run by hand without a display, the refusal says on the terminal why it stopped.
 TEST_F(RefusalTest, NoVirtualBus) {
-  EXPECT_EQ(RunChild(), 1);
+  std::string errors;
+  EXPECT_EQ(RunChild(&errors), 1);
   EXPECT_NE(ReadAll(log_).find("box"), std::string::npos);
   EXPECT_FALSE(fs::Exists(docs_ + "/Devices/Kestrovan.xml"));
+  EXPECT_EQ(errors.rfind("vocentra: Error: Cannot find a virtual midi port on this computer.\n\n1. ", 0), 0u)
+      << errors;
+  EXPECT_NE(errors.find("VOCENTRA_MIDI_API=jack"), std::string::npos) << errors;
 }
 
 TEST_F(RefusalTest, NoVirtualDJAtAll) {
@@ -477,6 +486,20 @@ TEST_F(RefusalTest, SecondCopyGetsOnlyTheCues) {
   Stop(holder);  // SIGKILL
   EXPECT_TRUE(fs::Exists(lock));
   EXPECT_EQ(RunChild(), 99);
+}
+
+// The key-map stage fails after the device and mapper files were written: they go on the way out.
+TEST_F(RefusalTest, FailureAfterTheDeviceFilesLeavesNoneBehind) {
+  platform::midi::fake::AddSource("Kestrovan");
+  const std::string map = docs_ + "/Mappers/KEYBOARD - AccessKeys.xml";
+  fs::CreateFolders(docs_ + "/Mappers");
+  ASSERT_TRUE(fs::WriteFileAtomic(map, "the user's own"));
+  ASSERT_EQ(chmod(map.c_str(), 0444), 0);  // the write fails as on a full disk
+  EXPECT_EQ(RunChild(), 1);
+  EXPECT_NE(ReadAll(log_).find("\"box\""), std::string::npos);
+  EXPECT_FALSE(fs::Exists(docs_ + "/Devices/Kestrovan.xml"));
+  EXPECT_FALSE(fs::Exists(docs_ + "/Mappers/Kestrovan.xml"));
+  EXPECT_EQ(ReadAll(map), "the user's own");
 }
 
 TEST_F(RefusalTest, VirtualDJAlreadyRunning) {
