@@ -13,7 +13,7 @@ namespace {
 
 using ListTest = testing::BroadcastTest;
 
-std::string Settings(const std::vector<std::string>& lines) {
+std::string SettingsText(const std::vector<std::string>& lines) {
   std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<settings>\r\n\t<broadcast>\r\n";
   for (const std::string& l : lines) s += "\t\t" + l + "\r\n";
   return s + "\t</broadcast>\r\n</settings>\r\n";
@@ -30,7 +30,7 @@ std::vector<std::string> Texts(std::initializer_list<const char*> keys) {
 }
 
 TEST_F(ListTest, DirectAndPodcastRowsAreTheTableKeysWithTheirStoredValues) {
-  const std::string text = Settings({"<broadcastDirectPort>8000</broadcastDirectPort>", "<broadcastDirectName />",
+  const std::string text = SettingsText({"<broadcastDirectPort>8000</broadcastDirectPort>", "<broadcastDirectName />",
                                      R"(<broadcastDirectQuality modified="yes">high</broadcastDirectQuality>)",
                                      "<podcastName>Tom \"DJ\" &amp; Co</podcastName>"});
   const std::vector<SettingRow> rows = BroadcastSettingsRows(text, "direct");
@@ -47,7 +47,7 @@ TEST_F(ListTest, DirectAndPodcastRowsAreTheTableKeysWithTheirStoredValues) {
 
 TEST_F(ListTest, ServerRowsFollowTheProtocolAndHideThePassword) {
   const std::string text =
-      Settings({"<broadcastServers>", R"(<server name="Default" protocol="1" bitrate="320" password="se&quot;cret" />)",
+      SettingsText({"<broadcastServers>", R"(<server name="Default" protocol="1" bitrate="320" password="se&quot;cret" />)",
                 R"(<server name="Home" bitrate="128" url="http://h" login="me" format="1" />)", "</broadcastServers>",
                 "<broadcastServer>default</broadcastServer>"});
   ReadBroadcastSettings(text);
@@ -96,7 +96,7 @@ TEST_F(ListTest, OggIcecastBitratesAbove192AreCappedInTheRecord) {
       {R"(bitrate="320" protocol="1")", "320", false},
   };
   for (const Case& c : cases) {
-    const std::string text = Settings({"<broadcastServers>", std::string(R"(<server name="s" )") + c.attributes + " />",
+    const std::string text = SettingsText({"<broadcastServers>", std::string(R"(<server name="s" )") + c.attributes + " />",
                                        "</broadcastServers>", "<broadcastServer>s</broadcastServer>"});
     ReadBroadcastSettings(text);
     std::string shown;
@@ -110,7 +110,7 @@ TEST_F(ListTest, OggIcecastBitratesAbove192AreCappedInTheRecord) {
 
 TEST_F(ListTest, VideoRowsShowTheChosenProvider) {
   auto text = [](const std::string& provider_element) {
-    return Settings({provider_element, "<broadcastVideoQuality>mid</broadcastVideoQuality>",
+    return SettingsText({provider_element, "<broadcastVideoQuality>mid</broadcastVideoQuality>",
                      "<broadcastVideoURL>, , , rtmp://mine</broadcastVideoURL>", "<broadcastVideoKey>, , , , vk</broadcastVideoKey>"});
   };
   const std::string vimeo = text("<broadcastVideoProvider>4</broadcastVideoProvider>");
@@ -135,7 +135,7 @@ TEST_F(ListTest, VideoRowsShowTheChosenProvider) {
 }
 
 TEST_F(ListTest, TheListGadgetShowsPlaceholdersNeverSecrets) {
-  const std::string text = Settings({"<broadcastVideoProvider>0</broadcastVideoProvider>",
+  const std::string text = SettingsText({"<broadcastVideoProvider>0</broadcastVideoProvider>",
                                      "<broadcastVideoKey>abc</broadcastVideoKey>", "<broadcastVideoURL />"});
   ReadBroadcastSettings(text);
   ui::WindowSpec w;

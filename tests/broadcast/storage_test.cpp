@@ -14,7 +14,7 @@ using testing::BroadcastTest;
 using testing::DefaultSettings;
 
 // A settings text whose broadcast group holds these lines (each given without its indentation).
-std::string Settings(const std::vector<std::string>& lines) {
+std::string SettingsText(const std::vector<std::string>& lines) {
   std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<settings>\r\n\t<broadcast>\r\n";
   for (const std::string& l : lines) s += "\t\t" + l + "\r\n";
   return s + "\t</broadcast>\r\n</settings>\r\n";
@@ -25,7 +25,7 @@ std::string Block(const std::vector<std::string>& elements) {
   return s + "\t\t</broadcastServers>";
 }
 std::string ServerLines(const std::vector<std::string>& elements) {
-  return Settings({Block(elements), "<broadcastServer>default</broadcastServer>"});
+  return SettingsText({Block(elements), "<broadcastServer>default</broadcastServer>"});
 }
 const std::vector<BroadcastServer>& Servers() { return state().BroadcastServerList; }
 
@@ -91,7 +91,7 @@ TEST_F(StorageTest, ReadingKeepsEveryElementInOrderAndStopsAtAnUnfinishedOne) {
 
   // Neither block form, or an opening tag without its closing tag: nothing to read or replace.
   for (const std::string& text :
-       {Settings({"<broadcastServer>default</broadcastServer>"}), Settings({"<broadcastServers>", R"(<server name="a" />)"})}) {
+       {SettingsText({"<broadcastServer>default</broadcastServer>"}), SettingsText({"<broadcastServers>", R"(<server name="a" />)"})}) {
     ReadBroadcastSettings(text);
     EXPECT_TRUE(Servers().empty());
     EXPECT_FALSE(HasServerBlock(text));
@@ -193,7 +193,7 @@ std::string VideoText(const std::string& provider, const std::string& urls, cons
   auto element = [](const std::string& key, const std::string& value) {
     return value.empty() ? "<" + key + " />" : "<" + key + ">" + value + "</" + key + ">";
   };
-  return Settings({"<broadcastMode>video</broadcastMode>", element("broadcastVideoProvider", provider),
+  return SettingsText({"<broadcastMode>video</broadcastMode>", element("broadcastVideoProvider", provider),
                    element("broadcastVideoURL", urls), element("broadcastVideoKey", keys)});
 }
 const VideoProvider& Provider(std::string_view id) {
@@ -208,7 +208,7 @@ TEST_F(StorageTest, VideoListsReadOneFieldPerProviderInTableOrder) {
   EXPECT_EQ(ReadBroadcastSettings(VideoText("0", " a , ,c,," + vimeo + ",x&amp;y,,h,ninth", "k1,k2")), "video");
   const auto& list = state().VideoProviderList;
   ASSERT_EQ(list.size(), 8u);
-  const char* urls[] = {"a", "", "c", "", "x&y", "", "", "h"};  // vimeo's own address reads as empty
+  const char* urls[] = {"a", "", "c", "", "", "x&y", "", "h"};  // vimeo's own address reads as empty
   for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(list[i].url, urls[i]) << i;
   EXPECT_EQ(list[0].key, "k1");
   EXPECT_EQ(list[1].key, "k2");
@@ -216,7 +216,7 @@ TEST_F(StorageTest, VideoListsReadOneFieldPerProviderInTableOrder) {
   for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(list[i].id, VideoPresetTable()[i].id);
 
   for (const std::string& text :
-       {VideoText("0", "", ""), Settings({"<broadcastMode>video</broadcastMode>"})}) {
+       {VideoText("0", "", ""), SettingsText({"<broadcastMode>video</broadcastMode>"})}) {
     ReadBroadcastSettings(text);
     for (const VideoProvider& p : state().VideoProviderList) {
       EXPECT_EQ(p.url, "");
@@ -270,7 +270,7 @@ TEST_F(StorageTest, VideoWriteDropsTrailingEmptyFieldsAndWritesVimeoWhenItIsChos
   EXPECT_EQ(Provider("youtube").key, "b");
   EXPECT_EQ(Provider("periscope").key, "yt");
   // Elements the text lacks are not added; other modes change nothing.
-  const std::string bare = Settings({"<broadcastVideoProvider>4</broadcastVideoProvider>"});
+  const std::string bare = SettingsText({"<broadcastVideoProvider>4</broadcastVideoProvider>"});
   EXPECT_EQ(WriteBroadcastSettings(bare, "video"), bare);
   EXPECT_EQ(WriteBroadcastSettings(text, "Video"), text);
 }

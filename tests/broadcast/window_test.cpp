@@ -6,6 +6,7 @@
 
 #include "broadcast/list.h"
 #include "broadcast/picker.h"
+#include "broadcast/storage.h"
 #include "language/language.h"
 #include "platform/fs.h"
 #include "platform/synth.h"
