@@ -28,13 +28,20 @@ constexpr int kSave = 115;
 constexpr int kF1 = 378;
 constexpr std::array<std::string_view, 4> kModes = {"direct", "video", "server", "podcast"};
 constexpr std::array<std::string_view, 4> kModeTexts = {"LangBroadcastModeDirect", "LangBroadcastModeVideo",
-                                                        "LangBroadcastModeServer", "LangBroadcastModePodcast"};
+                                                        "LangBroadcastModeServer",
+                                                        "LangBroadcastModePodcast"};
 
-std::string Text(std::string_view key) { return lang::Text(key); }
+std::string Text(std::string_view key) {
+  return lang::Text(key);
+}
 
-bool IsMarker(std::string_view v) { return v == "Not Set" || v == "Not Available"; }
+bool IsMarker(std::string_view v) {
+  return v == "Not Set" || v == "Not Available";
+}
 // The value an edit starts from and is compared with: a marker stands for no value.
-std::string Editable(std::string_view v) { return IsMarker(v) ? "" : std::string(v); }
+std::string Editable(std::string_view v) {
+  return IsMarker(v) ? "" : std::string(v);
+}
 
 // The server rows the field edit knows: label key, picker key, field.
 struct ServerRow {
@@ -147,7 +154,8 @@ bool Panel::Open() {
   };
   ui::CreateGadget(gadget(kBroadcastHelpLabel, ui::GadgetKind::Text, 10, 10, 780, 30,
                           Text("LangPressF1forKeyboardcommandList"), ui::kCentre));
-  ui::CreateGadget(gadget(kBroadcastModeButton, ui::GadgetKind::Button, 10, 50, 250, 35, Text("LangBroadcastModeText")));
+  ui::CreateGadget(
+      gadget(kBroadcastModeButton, ui::GadgetKind::Button, 10, 50, 250, 35, Text("LangBroadcastModeText")));
   ui::GadgetSpec box = gadget(kBroadcastModeBox, ui::GadgetKind::Choice, 270, 50, 520, 35, "");
   box.name = Text("LangBroadcastModeText");
   ui::CreateGadget(box);
@@ -177,7 +185,8 @@ void Panel::Run() {
   list.height = 295;
   list.columns = {{Text("LangSettingName"), 400}, {Text("LangSettingValue"), 380}};
   ui::CreateGadget(list);
-  for (int g : {kBroadcastHelpLabel, kBroadcastModeButton, kBroadcastModeBox, kSettingsList}) ui::SetGadgetFont(g, 1);
+  for (int g : {kBroadcastHelpLabel, kBroadcastModeButton, kBroadcastModeBox, kSettingsList})
+    ui::SetGadgetFont(g, 1);
   ui::AddShortcut(kBroadcastWindow, ui::key::Return, ui::kNone, kReturn);
   ui::AddShortcut(kBroadcastWindow, ui::key::Escape, ui::kNone, kEscape);
   ui::AddShortcut(kBroadcastWindow, ui::key::F1, ui::kNone, kF1);
@@ -260,7 +269,8 @@ void Panel::EditVideoRow(const SettingRow& row) {
     }
   } else if (row.label == Text("LangVideoURL") || row.label == Text("LangVideoAPI")) {
     const bool url = row.label == Text("LangVideoURL");
-    std::optional<std::string> answer = OpenBroadcastValueSelectionPanel("video", url ? "videourl" : "videoapi", row.value);
+    std::optional<std::string> answer =
+        OpenBroadcastValueSelectionPanel("video", url ? "videourl" : "videoapi", row.value);
     if (!answer || *answer == row.value) return;
     // Each provider has one field of a comma list: a comma would shift every later provider's.
     if (answer->find(',') != std::string::npos) {
@@ -325,7 +335,8 @@ void Panel::EditServerConfigRow(const SettingRow& row) {
     // Without a block the new configuration would have nowhere to go in settings.xml.
     if (!HasServerBlock(text_)) {
       ui::MessageBox("", Text("LangBroadcastNoServerBlock"));
-    } else if (std::optional<std::string> name = ui::InputBox("", Text("LangEnterNameForNewServerConfig"), "");
+    } else if (std::optional<std::string> name =
+                   ui::InputBox("", Text("LangEnterNameForNewServerConfig"), "");
                name && !TrimSpaces(*name).empty()) {
       BroadcastServer server;
       server.name = *name;
@@ -364,7 +375,8 @@ void Panel::SpeakSecret() {
 bool Panel::MayClose() {
   text_ = Apply(as_read_);
   if (text_ == as_read_ || vdj::text::CharCount(text_) <= 100) return true;
-  if (ui::MessageBox("", Text("LangBroadcastSettingsChanged"), ui::Buttons::YesNo) != ui::Answer::Yes) return true;
+  if (ui::MessageBox("", Text("LangBroadcastSettingsChanged"), ui::Buttons::YesNo) != ui::Answer::Yes)
+    return true;
   return Save();
 }
 

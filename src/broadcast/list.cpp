@@ -12,7 +12,8 @@ namespace vc::broadcast {
 namespace {
 void TableRows(const core::RecordTable& table, std::string_view text, std::vector<SettingRow>& rows) {
   core::RecordTable::Cursor cursor(table);
-  while (const core::Record* r = cursor.Next()) rows.push_back({r->name, vdj::GetValueFromTags(text, r->name)});
+  while (const core::Record* r = cursor.Next())
+    rows.push_back({r->name, vdj::GetValueFromTags(text, r->name)});
 }
 
 void ServerRows(std::string_view text, std::vector<SettingRow>& rows) {
@@ -64,7 +65,8 @@ std::string SettingRow::Shown() const {
 }
 
 int ShownVideoProvider(std::string_view settings_text) {
-  const std::string id = VideoProviderCode("name", vdj::GetValueFromTags(settings_text, "broadcastVideoProvider"));
+  const std::string id =
+      VideoProviderCode("name", vdj::GetValueFromTags(settings_text, "broadcastVideoProvider"));
   const auto& list = state().VideoProviderList;
   for (std::size_t i = 0; i < list.size(); ++i)
     if (!id.empty() && list[i].id == id) return static_cast<int>(i);

@@ -10,9 +10,9 @@ namespace vc::broadcast {
 inline constexpr int kSettingsList = 536;
 
 struct SettingRow {
-  std::string label;  // the settings key (direct, podcast) or the field's language text
-  std::string value;  // the value as stored (decoded), or "Not Set" / "Not Available"
-  bool secret = false;  // a password or stream key: the list shows a placeholder
+  std::string label;          // the settings key (direct, podcast) or the field's language text
+  std::string value;          // the value as stored (decoded), or "Not Set" / "Not Available"
+  bool secret = false;        // a password or stream key: the list shows a placeholder
   std::string Shown() const;  // what the list shows in the value column
 };
 

@@ -1,5 +1,6 @@
 #include "broadcast/picker.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -21,7 +22,9 @@ constexpr int kForwardDelete = 127;
 constexpr int kF1 = 378;
 constexpr std::string_view kProtectedServer = "default";
 
-std::string Text(std::string_view key) { return lang::Text(key); }
+std::string Text(std::string_view key) {
+  return lang::Text(key);
+}
 
 // The language key of a server field's label, by picker key.
 std::string_view ServerFieldLabel(std::string_view key) {
@@ -115,8 +118,9 @@ Build VideoBuild(std::string_view key, std::string_view current) {
   if (key == "preset") {
     std::vector<const VideoProviderInfo*> order;
     for (const VideoProviderInfo& info : VideoPresetTable()) order.push_back(&info);
-    std::sort(order.begin(), order.end(),
-              [](const VideoProviderInfo* a, const VideoProviderInfo* c) { return a->picker_place < c->picker_place; });
+    std::sort(order.begin(), order.end(), [](const VideoProviderInfo* a, const VideoProviderInfo* c) {
+      return a->picker_place < c->picker_place;
+    });
     for (const VideoProviderInfo* info : order) b.rows.emplace_back(info->label);
   } else if (key == "videourl" || key == "videoapi") {
     const std::string label = Text(key == "videourl" ? "LangVideoURL" : "LangVideoAPI");

@@ -42,20 +42,28 @@ int WritePlace(std::string_view attribute) {
   return -1;
 }
 
-bool Shoutcast(const BroadcastServer& s) { return s.protocol == "1"; }
+bool Shoutcast(const BroadcastServer& s) {
+  return s.protocol == "1";
+}
 
 // Whether the writer puts the field's attribute into the element, and with which value.
 bool Written(const BroadcastServer& s, ServerField f) {
   switch (f) {
-    case kProtocol: return Shoutcast(s);
-    case kFormat: return !Shoutcast(s) && s.format == "1";
-    case kPort: return s.port != kDefaultPort;
+    case kProtocol:
+      return Shoutcast(s);
+    case kFormat:
+      return !Shoutcast(s) && s.format == "1";
+    case kPort:
+      return s.port != kDefaultPort;
     case kMount:
-    case kLogin: return !Shoutcast(s);
+    case kLogin:
+      return !Shoutcast(s);
     case kSession:
     case kGenre:
-    case kExtra: return !s.Field(f).empty();
-    default: return true;
+    case kExtra:
+      return !s.Field(f).empty();
+    default:
+      return true;
   }
 }
 
@@ -70,7 +78,9 @@ struct RawElement {
   std::string tail;  // from after the last attribute to the end of "/>"
 };
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Parses the element that starts at text[at] ("<server" and a blank). On success *end is the
 // position after its "/>".
@@ -166,7 +176,8 @@ BroadcastServer FromElement(const RawElement& el, std::string source) {
     seen |= 1u << f;
     s.Field(f) = vdj::text::DecodeXml(a.value);
   }
-  for (ServerField f : {kUrl, kMount, kLogin, kPassword, kSession, kGenre, kExtra}) s.Field(f) = TrimSpaces(s.Field(f));
+  for (ServerField f : {kUrl, kMount, kLogin, kPassword, kSession, kGenre, kExtra})
+    s.Field(f) = TrimSpaces(s.Field(f));
   if (s.port.empty()) s.port = std::string(kDefaultPort);
   s.source = std::move(source);
   return s;
@@ -200,7 +211,9 @@ std::vector<std::string> CommaFields(std::string_view list) {
   return out;
 }
 
-bool IsMarker(std::string_view v) { return v == kNotSet || v == kNotAvailable; }
+bool IsMarker(std::string_view v) {
+  return v == kNotSet || v == kNotAvailable;
+}
 
 // Built from the last provider backwards: empty fields after the last set one are left out.
 std::string CommaList(const std::vector<VideoProvider>& providers, bool urls, bool vimeo_chosen) {
@@ -233,18 +246,30 @@ std::string OldBlock(std::string_view text) {
 
 std::string& BroadcastServer::Field(ServerField f) {
   switch (f) {
-    case kName: return name;
-    case kProtocol: return protocol;
-    case kFormat: return format;
-    case kBitrate: return bitrate;
-    case kUrl: return url;
-    case kPort: return port;
-    case kLogin: return login;
-    case kPassword: return password;
-    case kSession: return session;
-    case kGenre: return genre;
-    case kExtra: return extra;
-    default: return mount;
+    case kName:
+      return name;
+    case kProtocol:
+      return protocol;
+    case kFormat:
+      return format;
+    case kBitrate:
+      return bitrate;
+    case kUrl:
+      return url;
+    case kPort:
+      return port;
+    case kLogin:
+      return login;
+    case kPassword:
+      return password;
+    case kSession:
+      return session;
+    case kGenre:
+      return genre;
+    case kExtra:
+      return extra;
+    default:
+      return mount;
   }
 }
 
@@ -278,7 +303,9 @@ BroadcastState& state() {
   return s;
 }
 
-void ResetState() { state() = BroadcastState{}; }
+void ResetState() {
+  state() = BroadcastState{};
+}
 
 std::string TrimSpaces(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -303,7 +330,8 @@ std::string ReadBroadcastSettings(std::string_view settings_text) {
     if (open != std::string_view::npos) {
       const std::size_t begin = open + kOpenBlock.size();
       const std::size_t close = settings_text.find(kCloseBlock, begin);
-      if (close != std::string_view::npos) ReadServers(settings_text.substr(begin, close - begin), st.BroadcastServerList);
+      if (close != std::string_view::npos)
+        ReadServers(settings_text.substr(begin, close - begin), st.BroadcastServerList);
     }
   }
 
@@ -328,7 +356,9 @@ std::string ReadBroadcastSettings(std::string_view settings_text) {
   return vdj::GetValueFromTags(settings_text, "broadcastMode");
 }
 
-bool HasServerBlock(std::string_view settings_text) { return !OldBlock(settings_text).empty(); }
+bool HasServerBlock(std::string_view settings_text) {
+  return !OldBlock(settings_text).empty();
+}
 
 std::string WriteBroadcastSettings(std::string_view settings_text, std::string_view mode) {
   const BroadcastState& st = state();
@@ -343,7 +373,8 @@ std::string WriteBroadcastSettings(std::string_view settings_text, std::string_v
   if (mode == "video") {
     if (settings_text.empty()) return "";
     const bool vimeo = vdj::GetValueFromTags(settings_text, "broadcastVideoProvider") == "4";
-    std::string text = vdj::SetValueInTags(settings_text, "broadcastVideoURL", CommaList(st.VideoProviderList, true, vimeo));
+    std::string text =
+        vdj::SetValueInTags(settings_text, "broadcastVideoURL", CommaList(st.VideoProviderList, true, vimeo));
     return vdj::SetValueInTags(text, "broadcastVideoKey", CommaList(st.VideoProviderList, false, false));
   }
   return std::string(settings_text);

@@ -30,42 +30,47 @@ std::vector<std::string> Texts(std::initializer_list<const char*> keys) {
 }
 
 TEST_F(ListTest, DirectAndPodcastRowsAreTheTableKeysWithTheirStoredValues) {
-  const std::string text = SettingsText({"<broadcastDirectPort>8000</broadcastDirectPort>", "<broadcastDirectName />",
-                                     R"(<broadcastDirectQuality modified="yes">high</broadcastDirectQuality>)",
-                                     "<podcastName>Tom \"DJ\" &amp; Co</podcastName>"});
+  const std::string text =
+      SettingsText({"<broadcastDirectPort>8000</broadcastDirectPort>", "<broadcastDirectName />",
+                    R"(<broadcastDirectQuality modified="yes">high</broadcastDirectQuality>)",
+                    "<podcastName>Tom \"DJ\" &amp; Co</podcastName>"});
   const std::vector<SettingRow> rows = BroadcastSettingsRows(text, "direct");
-  EXPECT_EQ(Labels(rows), (std::vector<std::string>{"broadcastDirectFormat", "broadcastDirectPort", "broadcastDirectQuality",
-                                                    "broadcastDirectMaxClients", "broadcastDirectName"}));
+  EXPECT_EQ(Labels(rows), (std::vector<std::string>{"broadcastDirectFormat", "broadcastDirectPort",
+                                                    "broadcastDirectQuality", "broadcastDirectMaxClients",
+                                                    "broadcastDirectName"}));
   const char* values[] = {"Not Available", "8000", "high", "Not Available", "Not Set"};
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].value, values[i]) << rows[i].label;
   const std::vector<SettingRow> podcast = BroadcastSettingsRows(text, "podcast");
   ASSERT_EQ(podcast.size(), 1u);
   EXPECT_EQ(podcast[0].label, "podcastName");
   EXPECT_EQ(podcast[0].value, "Tom \"DJ\" & Co");
-  for (const char* mode : {"Direct", "", "servers"}) EXPECT_TRUE(BroadcastSettingsRows(text, mode).empty()) << mode;
+  for (const char* mode : {"Direct", "", "servers"})
+    EXPECT_TRUE(BroadcastSettingsRows(text, mode).empty()) << mode;
 }
 
 TEST_F(ListTest, ServerRowsFollowTheProtocolAndHideThePassword) {
   const std::string text =
-      SettingsText({"<broadcastServers>", R"(<server name="Default" protocol="1" bitrate="320" password="se&quot;cret" />)",
-                R"(<server name="Home" bitrate="128" url="http://h" login="me" format="1" />)", "</broadcastServers>",
-                "<broadcastServer>default</broadcastServer>"});
+      SettingsText({"<broadcastServers>",
+                    R"(<server name="Default" protocol="1" bitrate="320" password="se&quot;cret" />)",
+                    R"(<server name="Home" bitrate="128" url="http://h" login="me" format="1" />)",
+                    "</broadcastServers>", "<broadcastServer>default</broadcastServer>"});
   ReadBroadcastSettings(text);
   // "default" names neither ("Default" differs in case): the last is listed.
   std::vector<SettingRow> rows = BroadcastSettingsRows(text, "server");
   EXPECT_EQ(state().current_server, 1);
   EXPECT_EQ(Labels(rows), Texts({"LangBroadcastRadioServerConfigNema", "LangBroadcastRadioServerProtocol",
-                                 "LangBroadcastRadioServerURL", "LangBroadcastRadioServerPort", "LangBroadcastRadioServerLogin",
-                                 "LangBroadcastRadioServerPassword", "LangBroadcastRadioServerFormat",
-                                 "LangBroadcastRadioServerBitrate", "LangBroadcastRadioServerMount",
-                                 "LangBroadcastRadioServerSession", "LangBroadcastRadioServerGenre",
-                                 "LangBroadcastRadioServerExtra"}));
+                                 "LangBroadcastRadioServerURL", "LangBroadcastRadioServerPort",
+                                 "LangBroadcastRadioServerLogin", "LangBroadcastRadioServerPassword",
+                                 "LangBroadcastRadioServerFormat", "LangBroadcastRadioServerBitrate",
+                                 "LangBroadcastRadioServerMount", "LangBroadcastRadioServerSession",
+                                 "LangBroadcastRadioServerGenre", "LangBroadcastRadioServerExtra"}));
   EXPECT_EQ(rows[0].value, "Home");
   EXPECT_EQ(rows[1].value, "icecast");
   EXPECT_EQ(rows[6].value, "mp3");
   EXPECT_EQ(rows[5].Shown(), "");  // no password: nothing to hide
 
-  const std::string shout = vdj::text::ReplaceAll(text, "<broadcastServer>default", "<broadcastServer>Default");
+  const std::string shout =
+      vdj::text::ReplaceAll(text, "<broadcastServer>default", "<broadcastServer>Default");
   rows = BroadcastSettingsRows(shout, "server");
   EXPECT_EQ(state().current_server, 0);
   EXPECT_EQ(Labels(rows), Texts({"LangBroadcastRadioServerConfigNema", "LangBroadcastRadioServerProtocol",
@@ -96,8 +101,9 @@ TEST_F(ListTest, OggIcecastBitratesAbove192AreCappedInTheRecord) {
       {R"(bitrate="320" protocol="1")", "320", false},
   };
   for (const Case& c : cases) {
-    const std::string text = SettingsText({"<broadcastServers>", std::string(R"(<server name="s" )") + c.attributes + " />",
-                                       "</broadcastServers>", "<broadcastServer>s</broadcastServer>"});
+    const std::string text =
+        SettingsText({"<broadcastServers>", std::string(R"(<server name="s" )") + c.attributes + " />",
+                      "</broadcastServers>", "<broadcastServer>s</broadcastServer>"});
     ReadBroadcastSettings(text);
     std::string shown;
     for (const SettingRow& r : BroadcastSettingsRows(text, "server"))
@@ -111,7 +117,8 @@ TEST_F(ListTest, OggIcecastBitratesAbove192AreCappedInTheRecord) {
 TEST_F(ListTest, VideoRowsShowTheChosenProvider) {
   auto text = [](const std::string& provider_element) {
     return SettingsText({provider_element, "<broadcastVideoQuality>mid</broadcastVideoQuality>",
-                     "<broadcastVideoURL>, , , rtmp://mine</broadcastVideoURL>", "<broadcastVideoKey>, , , , vk</broadcastVideoKey>"});
+                         "<broadcastVideoURL>, , , rtmp://mine</broadcastVideoURL>",
+                         "<broadcastVideoKey>, , , , vk</broadcastVideoKey>"});
   };
   const std::string vimeo = text("<broadcastVideoProvider>4</broadcastVideoProvider>");
   ReadBroadcastSettings(vimeo);
@@ -129,14 +136,15 @@ TEST_F(ListTest, VideoRowsShowTheChosenProvider) {
   EXPECT_EQ(rows[1].value, "rtmp://mine");
   EXPECT_EQ(rows[2].Shown(), "");
 
-  for (const std::string& none : {text("<broadcastVideoProvider>8</broadcastVideoProvider>"), text("<broadcastVideoProvider />"),
-                                  text("<broadcastVideoQuality2 />")})
+  for (const std::string& none : {text("<broadcastVideoProvider>8</broadcastVideoProvider>"),
+                                  text("<broadcastVideoProvider />"), text("<broadcastVideoQuality2 />")})
     EXPECT_TRUE(BroadcastSettingsRows(none, "video").empty());
 }
 
 TEST_F(ListTest, TheListGadgetShowsPlaceholdersNeverSecrets) {
-  const std::string text = SettingsText({"<broadcastVideoProvider>0</broadcastVideoProvider>",
-                                     "<broadcastVideoKey>abc</broadcastVideoKey>", "<broadcastVideoURL />"});
+  const std::string text =
+      SettingsText({"<broadcastVideoProvider>0</broadcastVideoProvider>",
+                    "<broadcastVideoKey>abc</broadcastVideoKey>", "<broadcastVideoURL />"});
   ReadBroadcastSettings(text);
   ui::WindowSpec w;
   w.id = 532;
@@ -150,7 +158,8 @@ TEST_F(ListTest, TheListGadgetShowsPlaceholdersNeverSecrets) {
   ListBroadcastSettings(text, "video");
   ASSERT_EQ(ui::CountGadgetItems(kSettingsList), 4);
   EXPECT_EQ(ui::GetGadgetItemText(kSettingsList, 2, 1), lang::Text("LangBroadcastHiddenValue"));
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(ui::GetGadgetItemText(kSettingsList, i).find("abc"), std::string::npos);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(ui::GetGadgetItemText(kSettingsList, i).find("abc"), std::string::npos);
   ui::CloseWindow(532);
 }
 

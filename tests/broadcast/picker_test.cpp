@@ -49,7 +49,8 @@ class PickerTest : public testing::BroadcastTest {
   void RecordRows() {
     ui::post([this] {
       shown_rows.clear();
-      for (int i = 0; i < ui::CountGadgetItems(kPickerList); ++i) shown_rows.push_back(ui::GetGadgetItemText(kPickerList, i));
+      for (int i = 0; i < ui::CountGadgetItems(kPickerList); ++i)
+        shown_rows.push_back(ui::GetGadgetItemText(kPickerList, i));
       if (ui::GetGadgetState(kPickerList) != -1) shown_rows.push_back("<a row was selected>");
       title = ui::GetWindowTitle(kPickerWindow);
     });
@@ -69,7 +70,9 @@ TEST_F(PickerTest, ListKeysOfferTheirValuesAndReturnTheChosenOne) {
       {"server", "Protocol", {"shoutcast", "icecast"}},
       {"server", "format", {"mp3", "ogg"}},
       {"video", "videoquality", {"low", "mid", "high"}},
-      {"video", "preset", {"Facebook", "Youtube", "Periscope", "Twitch", "Vimeo", "Restream.io", "Mixcloud", "Other"}},
+      {"video",
+       "preset",
+       {"Facebook", "Youtube", "Periscope", "Twitch", "Vimeo", "Restream.io", "Mixcloud", "Other"}},
       {"podcast", "broadcastDirectFormat", {}},
       {"server", "serverconfig", {}},
       {"audio", "format", {}},
@@ -114,14 +117,18 @@ TEST_F(PickerTest, NumbersMustBeWholeAndInRange) {
     std::optional<std::string> result;
   };
   const Case cases[] = {
-      {"0042", "42"}, {" 9000 ", "9000"}, {"65535", "65535"}, {"1", "1"},
-      {"65536", std::nullopt}, {"0", std::nullopt}, {"-5", std::nullopt}, {"12ab", std::nullopt},
-      {"$10", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt}, {"99999999999999999999", std::nullopt},
+      {"0042", "42"},          {" 9000 ", "9000"},
+      {"65535", "65535"},      {"1", "1"},
+      {"65536", std::nullopt}, {"0", std::nullopt},
+      {"-5", std::nullopt},    {"12ab", std::nullopt},
+      {"$10", std::nullopt},   {"abc", std::nullopt},
+      {"", std::nullopt},      {"99999999999999999999", std::nullopt},
   };
   for (const Case& c : cases) {
     hl::Reset();
     hl::QueueTextAnswer(c.answer);
-    EXPECT_EQ(OpenBroadcastValueSelectionPanel("direct", "broadcastDirectPort", "9000"), c.result) << c.answer;
+    EXPECT_EQ(OpenBroadcastValueSelectionPanel("direct", "broadcastDirectPort", "9000"), c.result)
+        << c.answer;
     ASSERT_GE(hl::Boxes().size(), 1u);
     EXPECT_EQ(hl::Boxes()[0].text, lang::Text("LangEnterNewValueFor") + " broadcastDirectPort, " +
                                        lang::Text("LangDefaultValueIs") + " 8000");
@@ -209,24 +216,26 @@ TEST_F(PickerTest, ConfigurationListDeletesAfterAskingAndKeepsDefaultAndTheLast)
   const std::string create = lang::Text("LangNewServerConfig");
   RecordRows();
   hl::QueueSet(kPickerList, "Club");
-  hl::QueueKey(127);      // asks: no
+  hl::QueueKey(127);  // asks: no
   hl::QueueAnswer(ui::Answer::No);
-  hl::QueueKey(127);      // asks: yes
+  hl::QueueKey(127);  // asks: yes
   hl::QueueAnswer(ui::Answer::Yes);
   hl::QueueSet(kPickerList, "default");
-  hl::QueueKey(127);      // refused
+  hl::QueueKey(127);  // refused
   hl::QueueAnswer(ui::Answer::Ok);
   hl::QueueSet(kPickerList, create);
-  hl::QueueKey(127);      // nothing
-  hl::QueueMenu(127);     // the main window's menu item: not the picker's
+  hl::QueueKey(127);   // nothing
+  hl::QueueMenu(127);  // the main window's menu item: not the picker's
   hl::QueueKey(27);
   EXPECT_EQ(OpenBroadcastValueSelectionPanel("server", "ServerConfig", ""), std::nullopt);
   EXPECT_EQ(shown_rows, (std::vector<std::string>{"default", "Club", "Home", create}));
-  EXPECT_EQ(title, lang::Text("LangSelectNewSettingValueFor") + " ServerConfig. " + lang::Text("LangServerExtraCommands"));
+  EXPECT_EQ(title, lang::Text("LangSelectNewSettingValueFor") + " ServerConfig. " +
+                       lang::Text("LangServerExtraCommands"));
   EXPECT_EQ(Names(), (std::vector<std::string>{"default", "Home"}));
   EXPECT_TRUE(state().servers_changed);
   ASSERT_EQ(hl::Boxes().size(), 3u);
-  EXPECT_EQ(hl::Boxes()[0].text, vdj::text::ReplaceAll(lang::Text("LangBroadcastDeleteServerConfig"), "@@", "Club"));
+  EXPECT_EQ(hl::Boxes()[0].text,
+            vdj::text::ReplaceAll(lang::Text("LangBroadcastDeleteServerConfig"), "@@", "Club"));
   EXPECT_EQ(hl::Boxes()[2].text, lang::Text("LangBroadcastCannotDeleteDefault"));
 
   // "Default" is not protected; the last configuration is; the new-configuration row is chosen.

@@ -27,7 +27,9 @@ std::string Block(const std::vector<std::string>& elements) {
 std::string ServerLines(const std::vector<std::string>& elements) {
   return SettingsText({Block(elements), "<broadcastServer>default</broadcastServer>"});
 }
-const std::vector<BroadcastServer>& Servers() { return state().BroadcastServerList; }
+const std::vector<BroadcastServer>& Servers() {
+  return state().BroadcastServerList;
+}
 
 using StorageTest = BroadcastTest;
 
@@ -40,13 +42,15 @@ TEST_F(StorageTest, EmptyBlockReadsAsOneShoutcastDefaultAndIsWrittenInTheWriters
   EXPECT_EQ(s.protocol, "1");
   EXPECT_EQ(s.bitrate, "128");
   EXPECT_EQ(s.port, "8000");
-  for (ServerField f : {kFormat, kUrl, kLogin, kPassword, kSession, kGenre, kExtra, kMount}) EXPECT_EQ(s.Field(f), "");
+  for (ServerField f : {kFormat, kUrl, kLogin, kPassword, kSession, kGenre, kExtra, kMount})
+    EXPECT_EQ(s.Field(f), "");
   // The reader's copy only: the text is the caller's.
   EXPECT_NE(text.find("<broadcastServers />"), std::string::npos);
   const std::string written = WriteBroadcastSettings(text, "server");
-  EXPECT_NE(written.find("\t\t<broadcastServers>\r\n\t\t\t<server name=\"Default\" protocol=\"1\" bitrate=\"128\" "
-                         "url=\"\" password=\"\" />\r\n\t\t</broadcastServers>\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      written.find("\t\t<broadcastServers>\r\n\t\t\t<server name=\"Default\" protocol=\"1\" bitrate=\"128\" "
+                   "url=\"\" password=\"\" />\r\n\t\t</broadcastServers>\r\n"),
+      std::string::npos)
       << written;
   EXPECT_EQ(written.find("<broadcastServers />"), std::string::npos);
 }
@@ -81,17 +85,19 @@ TEST_F(StorageTest, ReadingTakesEachAttributeByItsRule) {
 }
 
 TEST_F(StorageTest, ReadingKeepsEveryElementInOrderAndStopsAtAnUnfinishedOne) {
-  ReadBroadcastSettings(ServerLines({R"(<server name="a" />)", R"(<server name="a" />)", R"(<server name="b" />)"}));
+  ReadBroadcastSettings(
+      ServerLines({R"(<server name="a" />)", R"(<server name="a" />)", R"(<server name="b" />)"}));
   ASSERT_EQ(Servers().size(), 3u);  // an identical copy is a configuration of its own
   EXPECT_EQ(Servers()[2].name, "b");
 
-  ReadBroadcastSettings(ServerLines({R"(<server name="a" />)", R"(<server name="b" url="x)", R"(<server name="c" />)"}));
+  ReadBroadcastSettings(
+      ServerLines({R"(<server name="a" />)", R"(<server name="b" url="x)", R"(<server name="c" />)"}));
   ASSERT_EQ(Servers().size(), 1u);
   EXPECT_EQ(Servers()[0].name, "a");
 
   // Neither block form, or an opening tag without its closing tag: nothing to read or replace.
-  for (const std::string& text :
-       {SettingsText({"<broadcastServer>default</broadcastServer>"}), SettingsText({"<broadcastServers>", R"(<server name="a" />)"})}) {
+  for (const std::string& text : {SettingsText({"<broadcastServer>default</broadcastServer>"}),
+                                  SettingsText({"<broadcastServers>", R"(<server name="a" />)"})}) {
     ReadBroadcastSettings(text);
     EXPECT_TRUE(Servers().empty());
     EXPECT_FALSE(HasServerBlock(text));
@@ -123,8 +129,10 @@ TEST_F(StorageTest, NewConfigurationsAreWrittenByTheWritersRules) {
   full.password = "p\"w&<>";
   const Case cases[] = {
       {make("1", "1", "8000"), R"(<server name="n" protocol="1" bitrate="128" url="" password="" />)"},
-      {make("", "1", "8000"), R"(<server name="n" format="1" bitrate="128" url="" mount="/m" login="me" password="" />)"},
-      {make("0", "", ""), R"(<server name="n" bitrate="128" url="" port="" mount="/m" login="me" password="" />)"},
+      {make("", "1", "8000"),
+       R"(<server name="n" format="1" bitrate="128" url="" mount="/m" login="me" password="" />)"},
+      {make("0", "", ""),
+       R"(<server name="n" bitrate="128" url="" port="" mount="/m" login="me" password="" />)"},
       {full,
        R"(<server name="n" bitrate="128" url="" port="9000" mount="/m" login="me" password="p&quot;w&amp;&lt;&gt;" session="S" genre="G" extra="E" />)"},
   };
@@ -148,7 +156,8 @@ TEST_F(StorageTest, NewConfigurationsAreWrittenByTheWritersRules) {
 }
 
 TEST_F(StorageTest, ReadElementsGoBackAsTheyStoodWithOnlyTheirEditedAttributesChanged) {
-  const std::string odd = R"(<server  name="odd" display="Radio &amp; Co" protocol="1"   bitrate="64" url="x"/>)";
+  const std::string odd =
+      R"(<server  name="odd" display="Radio &amp; Co" protocol="1"   bitrate="64" url="x"/>)";
   const std::string real = R"(<server name="default" protocol="1" format="1" bitrate="128" />)";
   const std::string text = ServerLines({odd, real});
   struct Case {
@@ -159,7 +168,8 @@ TEST_F(StorageTest, ReadElementsGoBackAsTheyStoodWithOnlyTheirEditedAttributesCh
   const Case cases[] = {
       {kPort, "9000", R"(<server name="default" protocol="1" format="1" bitrate="128" port="9000" />)"},
       {kPort, "8000", R"(<server name="default" protocol="1" format="1" bitrate="128" />)"},
-      {kUrl, "http://a?b&c", R"(<server name="default" protocol="1" format="1" bitrate="128" url="http://a?b&amp;c" />)"},
+      {kUrl, "http://a?b&c",
+       R"(<server name="default" protocol="1" format="1" bitrate="128" url="http://a?b&amp;c" />)"},
       {kBitrate, "320", R"(<server name="default" protocol="1" format="1" bitrate="320" />)"},
       // icecast: protocol goes, the format that was there stays
       {kProtocol, "", R"(<server name="default" format="1" bitrate="128" />)"},
@@ -180,12 +190,16 @@ TEST_F(StorageTest, ReadElementsGoBackAsTheyStoodWithOnlyTheirEditedAttributesCh
   studio.port = "8000";
   state().BroadcastServerList.push_back(studio);
   EXPECT_EQ(WriteBroadcastSettings(text, "server"),
-            ServerLines({odd, real, R"(<server name="Studio" bitrate="128" url="" mount="" login="" password="" />)"}));
+            ServerLines({odd, real,
+                         R"(<server name="Studio" bitrate="128" url="" mount="" login="" password="" />)"}));
   // A port put into an element that has a later attribute goes before it.
   ReadBroadcastSettings(text);
   state().BroadcastServerList[0].Set(kPort, "1234");
-  EXPECT_EQ(WriteBroadcastSettings(text, "server"),
-            ServerLines({R"(<server  name="odd" display="Radio &amp; Co" protocol="1"   bitrate="64" url="x" port="1234"/>)", real}));
+  EXPECT_EQ(
+      WriteBroadcastSettings(text, "server"),
+      ServerLines(
+          {R"(<server  name="odd" display="Radio &amp; Co" protocol="1"   bitrate="64" url="x" port="1234"/>)",
+           real}));
   EXPECT_EQ(Servers()[0].url, "x");
 }
 
@@ -194,7 +208,7 @@ std::string VideoText(const std::string& provider, const std::string& urls, cons
     return value.empty() ? "<" + key + " />" : "<" + key + ">" + value + "</" + key + ">";
   };
   return SettingsText({"<broadcastMode>video</broadcastMode>", element("broadcastVideoProvider", provider),
-                   element("broadcastVideoURL", urls), element("broadcastVideoKey", keys)});
+                       element("broadcastVideoURL", urls), element("broadcastVideoKey", keys)});
 }
 const VideoProvider& Provider(std::string_view id) {
   for (const VideoProvider& p : state().VideoProviderList)
@@ -205,7 +219,8 @@ const VideoProvider& Provider(std::string_view id) {
 
 TEST_F(StorageTest, VideoListsReadOneFieldPerProviderInTableOrder) {
   const std::string vimeo(VideoPresetTable()[4].default_url);
-  EXPECT_EQ(ReadBroadcastSettings(VideoText("0", " a , ,c,," + vimeo + ",x&amp;y,,h,ninth", "k1,k2")), "video");
+  EXPECT_EQ(ReadBroadcastSettings(VideoText("0", " a , ,c,," + vimeo + ",x&amp;y,,h,ninth", "k1,k2")),
+            "video");
   const auto& list = state().VideoProviderList;
   ASSERT_EQ(list.size(), 8u);
   const char* urls[] = {"a", "", "c", "", "", "x&y", "", "h"};  // vimeo's own address reads as empty
@@ -251,8 +266,10 @@ TEST_F(StorageTest, VideoWriteDropsTrailingEmptyFieldsAndWritesVimeoWhenItIsChos
         if (p.id == id) p.key = key;
     }
     const std::string written = WriteBroadcastSettings(text, "video");
-    EXPECT_EQ(vdj::GetValueFromTags(written, "broadcastVideoURL"), c.url_list.empty() ? "Not Set" : c.url_list);
-    EXPECT_EQ(vdj::GetValueFromTags(written, "broadcastVideoKey"), c.key_list.empty() ? "Not Set" : c.key_list);
+    EXPECT_EQ(vdj::GetValueFromTags(written, "broadcastVideoURL"),
+              c.url_list.empty() ? "Not Set" : c.url_list);
+    EXPECT_EQ(vdj::GetValueFromTags(written, "broadcastVideoKey"),
+              c.key_list.empty() ? "Not Set" : c.key_list);
     // Read back, every provider has what it was given; vimeo's written address reads as empty.
     const std::vector<VideoProvider> before = state().VideoProviderList;
     ReadBroadcastSettings(written);
@@ -276,14 +293,17 @@ TEST_F(StorageTest, VideoWriteDropsTrailingEmptyFieldsAndWritesVimeoWhenItIsChos
 }
 
 TEST(VideoProviderCodeTest, CodesAndNamesGoBothWaysExactly) {
-  const char* ids[] = {"facebook", "youtube", "periscope", "twitch", "vimeo", "other", "restream.io", "mixcloud"};
+  const char* ids[] = {"facebook", "youtube", "periscope",   "twitch",
+                       "vimeo",    "other",   "restream.io", "mixcloud"};
   for (int i = 0; i < 8; ++i) {
     const std::string code = std::to_string(i);
     EXPECT_EQ(VideoProviderCode("name", code), ids[i]);
     EXPECT_EQ(VideoProviderCode("number", ids[i]), code);
   }
-  for (const char* v : {"8", "9", "00", " 1", "-1", "", "Not Set", "Not Available"}) EXPECT_EQ(VideoProviderCode("name", v), "") << v;
-  for (const char* v : {"Facebook", "Youtube", " twitch", ""}) EXPECT_EQ(VideoProviderCode("number", v), "") << v;
+  for (const char* v : {"8", "9", "00", " 1", "-1", "", "Not Set", "Not Available"})
+    EXPECT_EQ(VideoProviderCode("name", v), "") << v;
+  for (const char* v : {"Facebook", "Youtube", " twitch", ""})
+    EXPECT_EQ(VideoProviderCode("number", v), "") << v;
   for (const char* mode : {"Name", "NUMBER", "names", "numbe", ""}) {
     EXPECT_EQ(VideoProviderCode(mode, "3"), "") << mode;
     EXPECT_EQ(VideoProviderCode(mode, "twitch"), "") << mode;
@@ -301,8 +321,8 @@ TEST(VideoProviderCodeTest, PresetTableFeedsThePickerAndTheVimeoRule) {
     ASSERT_TRUE(p.picker_place >= 1 && p.picker_place <= 8);
     picker[static_cast<std::size_t>(p.picker_place - 1)] = std::string(p.label);
   }
-  EXPECT_EQ(picker, (std::vector<std::string>{"Facebook", "Youtube", "Periscope", "Twitch", "Vimeo", "Restream.io",
-                                              "Mixcloud", "Other"}));
+  EXPECT_EQ(picker, (std::vector<std::string>{"Facebook", "Youtube", "Periscope", "Twitch", "Vimeo",
+                                              "Restream.io", "Mixcloud", "Other"}));
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ void WriteAll(const std::string& path, const std::string& data) {
   out << data;
 }
 
-std::string DefaultSettings() { return std::string(vdj::DefaultVDJSettingsTemplate()); }
+std::string DefaultSettings() {
+  return std::string(vdj::DefaultVDJSettingsTemplate());
+}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
@@ -46,7 +48,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 std::vector<std::string> ChangedLines(const std::string& before, const std::string& after) {
   const std::vector<std::string> a = Lines(before), b = Lines(after);
-  if (a.size() != b.size()) return {"<line count " + std::to_string(a.size()) + " -> " + std::to_string(b.size()) + ">"};
+  if (a.size() != b.size())
+    return {"<line count " + std::to_string(a.size()) + " -> " + std::to_string(b.size()) + ">"};
   std::vector<std::string> out;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i]) out.push_back(b[i]);

@@ -1,9 +1,10 @@
-#include "broadcast/broadcast.h"
+#include "ui/window.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "broadcast/broadcast.h"
 #include "broadcast/list.h"
 #include "broadcast/picker.h"
 #include "broadcast/storage.h"
@@ -13,7 +14,6 @@
 #include "support.h"
 #include "ui/headless/headless.h"
 #include "ui/text_window.h"
-#include "ui/window.h"
 #include "vdj/settings.h"
 #include "vdj/text.h"
 
@@ -96,9 +96,10 @@ TEST_F(WindowTest, OpeningAndClosingWithoutAnEditAsksNothingAndWritesNothing) {
   RecordRows();
   hl::QueueKey(27);
   OpenBroadcastSettingsPanel();
-  EXPECT_EQ(rows_, (std::vector<std::string>{"broadcastDirectFormat\nmp3", "broadcastDirectPort\n8000",
-                                             "broadcastDirectQuality\nmedium", "broadcastDirectMaxClients\n64",
-                                             "broadcastDirectName\nNot Set"}));
+  EXPECT_EQ(rows_,
+            (std::vector<std::string>{"broadcastDirectFormat\nmp3", "broadcastDirectPort\n8000",
+                                      "broadcastDirectQuality\nmedium", "broadcastDirectMaxClients\n64",
+                                      "broadcastDirectName\nNot Set"}));
   EXPECT_EQ(mode_entry_, 0);
   EXPECT_EQ(focus_, kMode);
   EXPECT_TRUE(hl::Boxes().empty());
@@ -107,8 +108,8 @@ TEST_F(WindowTest, OpeningAndClosingWithoutAnEditAsksNothingAndWritesNothing) {
 
   // Each mode, opened and closed at once, the window's close box this time.
   for (const char* mode : {"video", "server", "podcast", "Not a mode"}) {
-    const std::string text =
-        vdj::text::ReplaceAll(DefaultSettings(), "<broadcastMode>direct<", std::string("<broadcastMode>") + mode + "<");
+    const std::string text = vdj::text::ReplaceAll(DefaultSettings(), "<broadcastMode>direct<",
+                                                   std::string("<broadcastMode>") + mode + "<");
     WriteSettings(text);
     hl::QueueClose(kBroadcastWindow);
     OpenBroadcastSettingsPanel();
@@ -137,8 +138,9 @@ TEST_F(WindowTest, AChosenValueChangesExactlyItsElement) {
   Pick("ogg");
   CloseAnd(ui::Answer::Yes);
   OpenBroadcastSettingsPanel();
-  EXPECT_EQ(ChangedLines(DefaultSettings(), Settings()),
-            (std::vector<std::string>{"\t\t<broadcastDirectFormat modified=\"yes\">ogg</broadcastDirectFormat>"}));
+  EXPECT_EQ(
+      ChangedLines(DefaultSettings(), Settings()),
+      (std::vector<std::string>{"\t\t<broadcastDirectFormat modified=\"yes\">ogg</broadcastDirectFormat>"}));
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{lang::Text("LangBroadcastSettingsChanged")}));
   EXPECT_EQ(hl::Boxes()[0].title, "");
 }
@@ -153,9 +155,10 @@ TEST_F(WindowTest, TypedTextIsEscapedOnceAndMarkersAreNotOfferedForEditing) {
   hl::QueueTextAnswer(" B & B ");
   CloseAnd(ui::Answer::Yes);
   OpenBroadcastSettingsPanel();
-  EXPECT_EQ(ChangedLines(DefaultSettings(), Settings()),
-            (std::vector<std::string>{"\t\t<broadcastDirectName modified=\"yes\"> B &amp; B </broadcastDirectName>",
-                                      "\t\t<podcastName modified=\"yes\">Tom \"DJ\" &amp; Co</podcastName>"}));
+  EXPECT_EQ(
+      ChangedLines(DefaultSettings(), Settings()),
+      (std::vector<std::string>{"\t\t<broadcastDirectName modified=\"yes\"> B &amp; B </broadcastDirectName>",
+                                "\t\t<podcastName modified=\"yes\">Tom \"DJ\" &amp; Co</podcastName>"}));
   EXPECT_EQ(Settings().find("&amp;quot;"), std::string::npos);
   ASSERT_EQ(hl::Boxes().size(), 3u);
   EXPECT_EQ(hl::Boxes()[0].preset, "My VirtualDJ Mix");
@@ -182,12 +185,12 @@ TEST_F(WindowTest, CancelledAndRefusedAnswersChangeNothing) {
   hl::QueueKey(27);
   OpenBroadcastSettingsPanel();
   EXPECT_EQ(Settings(), DefaultSettings());
-  EXPECT_EQ(BoxTexts(),
-            (std::vector<std::string>{hl::Boxes()[0].text, hl::Boxes()[1].text,
-                                      vdj::text::ReplaceAll(lang::Text("LangBroadcastNumberRefused"), "@@", "65535"),
-                                      hl::Boxes()[3].text,
-                                      vdj::text::ReplaceAll(lang::Text("LangBroadcastNumberRefused"), "@@", "999999"),
-                                      hl::Boxes()[5].text}));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                            hl::Boxes()[0].text, hl::Boxes()[1].text,
+                            vdj::text::ReplaceAll(lang::Text("LangBroadcastNumberRefused"), "@@", "65535"),
+                            hl::Boxes()[3].text,
+                            vdj::text::ReplaceAll(lang::Text("LangBroadcastNumberRefused"), "@@", "999999"),
+                            hl::Boxes()[5].text}));
   EXPECT_EQ(hl::Boxes()[0].kind, "input");
   EXPECT_EQ(hl::Boxes()[5].kind, "input");
 }
@@ -257,8 +260,9 @@ TEST_F(WindowTest, NewConfigurationGoesBesideTheOthersAndBecomesTheOneInUse) {
   std::vector<std::string> want = Lines(before);
   for (std::size_t i = 0; i < want.size(); ++i) {
     if (want[i].find("name=\"Club\"") != std::string::npos)
-      want.insert(want.begin() + static_cast<std::ptrdiff_t>(++i),
-                  "\t\t\t<server name=\"Studio\" bitrate=\"128\" url=\"\" mount=\"\" login=\"\" password=\"\" />");
+      want.insert(
+          want.begin() + static_cast<std::ptrdiff_t>(++i),
+          "\t\t\t<server name=\"Studio\" bitrate=\"128\" url=\"\" mount=\"\" login=\"\" password=\"\" />");
     else if (want[i] == "\t\t<broadcastServer>default</broadcastServer>")
       want[i] = "\t\t<broadcastServer modified=\"yes\">Studio</broadcastServer>";
   }
@@ -290,11 +294,15 @@ TEST_F(WindowTest, PortEditKeepsTheAttributesItDidNotChange) {
   const std::string before = Settings();
   PortEdit(false);
   OpenBroadcastSettingsPanel();
-  EXPECT_EQ(ChangedLines(before, Settings()),
-            (std::vector<std::string>{"\t\t\t<server name=\"default\" protocol=\"1\" format=\"1\" bitrate=\"128\" port=\"9000\" />"}));
+  EXPECT_EQ(
+      ChangedLines(before, Settings()),
+      (std::vector<std::string>{
+          "\t\t\t<server name=\"default\" protocol=\"1\" format=\"1\" bitrate=\"128\" port=\"9000\" />"}));
   const std::vector<std::string> texts = BoxTexts();
   EXPECT_EQ(std::count(texts.begin(), texts.end(), lang::Text("LangBroadcastCannotDeleteDefault")), 1);
-  EXPECT_EQ(std::count(texts.begin(), texts.end(), vdj::text::ReplaceAll(lang::Text("LangBroadcastNumberRefused"), "@@", "65535")), 1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                       vdj::text::ReplaceAll(lang::Text("LangBroadcastNumberRefused"), "@@", "65535")),
+            1);
 }
 
 TEST_F(WindowTest, PortEditOnARealFile) {
@@ -303,8 +311,10 @@ TEST_F(WindowTest, PortEditOnARealFile) {
   const std::string before = Settings();
   PortEdit(true);
   OpenBroadcastSettingsPanel();
-  EXPECT_EQ(ChangedLines(before, Settings()),
-            (std::vector<std::string>{"\t\t\t<server name=\"default\" protocol=\"1\" format=\"1\" bitrate=\"128\" port=\"9000\" />"}));
+  EXPECT_EQ(
+      ChangedLines(before, Settings()),
+      (std::vector<std::string>{
+          "\t\t\t<server name=\"default\" protocol=\"1\" format=\"1\" bitrate=\"128\" port=\"9000\" />"}));
   EXPECT_EQ(BoxTexts().back(), lang::Text("LangBroadcastSettingsChanged"));
 }
 
@@ -327,7 +337,8 @@ TEST_F(WindowTest, SwitchingAndDeletingConfigurations) {
   CloseAnd(ui::Answer::Yes);
   OpenBroadcastSettingsPanel();
   std::vector<std::string> want = Lines(before);
-  want.erase(std::remove_if(want.begin(), want.end(), [](const std::string& l) { return l.find("\"Club\"") != std::string::npos; }),
+  want.erase(std::remove_if(want.begin(), want.end(),
+                            [](const std::string& l) { return l.find("\"Club\"") != std::string::npos; }),
              want.end());
   EXPECT_EQ(Lines(Settings()), want);  // broadcastServer is "default" again, as it was
   ASSERT_GE(hl::Boxes().size(), 1u);
@@ -355,7 +366,9 @@ TEST_F(WindowTest, ServerFieldEditsOnTheShownConfiguration) {
   CloseAnd(ui::Answer::Yes);
   OpenBroadcastSettingsPanel();
   const std::string out = Settings();
-  EXPECT_NE(out.find("\t\t\t<server name=\"default\" bitrate=\"192\" url=\"radio.example\" />"), std::string::npos) << out;
+  EXPECT_NE(out.find("\t\t\t<server name=\"default\" bitrate=\"192\" url=\"radio.example\" />"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("name=\"Club\" bitrate=\"128\" url=\"club.example\""), std::string::npos);
 }
 
@@ -381,9 +394,10 @@ TEST_F(WindowTest, OpeningAdjustmentsCountAsEdits) {
     const char* key;
     const char* value;
   };
-  for (const Case& c : {Case{"<broadcastServer>default</broadcastServer>", "<broadcastServer />", "broadcastServer", "default"},
-                        Case{"<broadcastVideoProvider>0</broadcastVideoProvider>", "<broadcastVideoProvider />",
-                             "broadcastVideoProvider", "0"}}) {
+  for (const Case& c : {Case{"<broadcastServer>default</broadcastServer>", "<broadcastServer />",
+                             "broadcastServer", "default"},
+                        Case{"<broadcastVideoProvider>0</broadcastVideoProvider>",
+                             "<broadcastVideoProvider />", "broadcastVideoProvider", "0"}}) {
     const std::string mode = std::string(c.key) == "broadcastServer" ? "server" : "video";
     std::string text = vdj::text::ReplaceAll(DefaultSettings(), c.from, c.to);
     text = vdj::text::ReplaceAll(text, "<broadcastMode>direct<", "<broadcastMode>" + mode + "<");
