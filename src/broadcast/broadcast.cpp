@@ -155,8 +155,8 @@ bool Panel::Open() {
   ui::CreateGadget(gadget(kBroadcastHelpLabel, ui::GadgetKind::Text, 10, 10, 780, 30,
                           Text("LangPressF1forKeyboardcommandList"), ui::kCentre));
   ui::CreateGadget(
-      gadget(kBroadcastModeButton, ui::GadgetKind::Button, 10, 50, 250, 35, Text("LangBroadcastModeText")));
-  ui::GadgetSpec box = gadget(kBroadcastModeBox, ui::GadgetKind::Choice, 270, 50, 520, 35, "");
+      gadget(kBroadcastModeButton, ui::GadgetKind::Button, 10, 50, 300, 35, Text("LangBroadcastModeText")));
+  ui::GadgetSpec box = gadget(kBroadcastModeBox, ui::GadgetKind::Choice, 320, 50, 470, 35, "");
   box.name = Text("LangBroadcastModeText");
   ui::CreateGadget(box);
   for (std::string_view key : kModeTexts) ui::AddGadgetItem(kBroadcastModeBox, -1, Text(key));

@@ -410,7 +410,6 @@ TEST_F(WindowTest, OpeningAdjustmentsCountAsEdits) {
 }
 
 TEST_F(WindowTest, UnreadableSettingsShowTheErrorAndOpenNothing) {
-  RecordRows();
   OpenBroadcastSettingsPanel();
   ASSERT_EQ(hl::Boxes().size(), 1u);
   EXPECT_EQ(hl::Boxes()[0].title, lang::Text("LangError"));
