@@ -13,8 +13,9 @@ TEST(KeyTable, ShippedTableIsWhole) {
   std::vector<std::string> problems;
   KeyTable table = ParseKeyTable(*data, &problems);
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-  // with the two texts of the update check and ten of the broadcast window
-  EXPECT_EQ(table.texts.size(), 407u);
+  // with the two texts of the update check, the eight of the controller and keymap editors and the
+  // ten of the broadcast window
+  EXPECT_EQ(table.texts.size(), 415u);
   EXPECT_EQ(table.AccessKeysKeyTable.size(), 430u);
   EXPECT_EQ(table.DeviceMapperKeyTable.size(), 60u);
   std::vector<std::string> names;
