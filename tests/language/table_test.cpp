@@ -16,7 +16,7 @@ TEST(KeyTable, ShippedTableIsWhole) {
   // with the two texts of the update check, the eight of the controller and keymap editors, the
   // ten of the broadcast window and the seven of the start-up and save reports
   EXPECT_EQ(table.texts.size(), 422u);
-  EXPECT_EQ(table.AccessKeysKeyTable.size(), 430u);
+  EXPECT_EQ(table.AccessKeysKeyTable.size(), 432u);  // with the help texts of tempo matching on CTRL+T
   EXPECT_EQ(table.DeviceMapperKeyTable.size(), 60u);
   std::vector<std::string> names;
   for (const auto& s : table.sections) names.push_back(s.name);
