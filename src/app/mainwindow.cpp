@@ -527,7 +527,7 @@ bool RunMenuCommand(int command) {
       break;
     case 145: {
       std::string old_tags = G().BrowserTags.Get();
-      std::string tags = browserinfo::EditBrowserTags(old_tags);
+      std::string tags = vdjfiles::FilterBrowserTags(browserinfo::EditBrowserTags(old_tags));
       if (tags != old_tags && tags.size() > 3) {
         G().BrowserTags.Set(tags);
         vdjfiles::XtractVDJFiles(1, 0);
