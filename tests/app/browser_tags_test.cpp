@@ -2,6 +2,7 @@
 // VirtualDJ reads, and the order kept across a restart.
 #include <libxml/parser.h>
 
+#include "app/commands.h"
 #include "app/mainwindow.h"
 #include "app/preferences.h"
 #include "app/program.h"
@@ -18,7 +19,7 @@ namespace fs = platform::fs;
 namespace hl = ui::headless;
 using testing::FrameTest;
 
-constexpr int kBrowserTagsMenu = 145;
+constexpr int kBrowserTagsMenu = id::kBrowserTagsEditor;
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;
