@@ -433,6 +433,28 @@ TEST_F(EditorTest, CloseBoxActsAsEscape) {
   EXPECT_EQ(written.find("source=\"master\" latency"), std::string::npos);
 }
 
+TEST_F(EditorTest, AForeignCloseInAPickerSavesAsEscapeAndIsHandedBack) {
+  ui::WindowSpec main;
+  main.id = 100;
+  ASSERT_TRUE(ui::OpenWindow(main));
+  UseSettings(OwnOutputs());
+  hl::QueueKey(kChange);
+  Pick(id::kChooserList, "Club");
+  hl::QueueKey(kDel);
+  hl::QueueAnswer(ui::Answer::Yes);
+  hl::QueueKey(kAdd);
+  hl::QueueClose(100);  // SIGTERM while the source picker is open
+  hl::QueueAnswer(ui::Answer::Yes);
+  EditAudioConfigs();
+  EXPECT_EQ(BoxTexts().back(), Text("LangSaveAudioConfiguration"));
+  EXPECT_EQ(GetCurrentAudioConfig(ReadAll(settings_path())), "Club");
+  EXPECT_FALSE(ui::IsWindow(id::kPickerWindow));
+  EXPECT_FALSE(ui::IsWindow(id::kEditorWindow));
+  const ui::Event ev = ui::WaitEvent(0);
+  EXPECT_EQ(ev.type, ui::EventType::Close);
+  EXPECT_EQ(ev.window, 100);
+}
+
 TEST_F(EditorTest, ChangesMadeToTheFileMeanwhileAreKept) {
   UseSettings(OwnOutputs());
   // Something else rewrites settings.xml while the editor is open.
