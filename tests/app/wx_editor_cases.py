@@ -20,4 +20,12 @@ CASES = {
         "child": {"keys": [("a", [])], "title": "Select Browser Information Track Item",
                   "controls": [("push button", "Done")], "list": "Select Browser Information Track Item"},
     },
+    "about": {
+        "menu": "About",
+        "title": "About",
+        "controls": [("push button", "Close"), ("push button", "Open Web Site"), ("push button", "Copy Web Site"),
+                     ("push button", "Open Email"), ("push button", "Copy Email"), ("push button", "Open Telegram"),
+                     ("push button", "Copy Telegram"), ("label", "Kestrovan Virtual DJ Vocentra (Version 220621)")],
+        "tab_to": ("push button", "Copy Email"),
+    },
 }
