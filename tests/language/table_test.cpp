@@ -13,7 +13,9 @@ TEST(KeyTable, ShippedTableIsWhole) {
   std::vector<std::string> problems;
   KeyTable table = ParseKeyTable(*data, &problems);
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-  EXPECT_EQ(table.texts.size(), 410u);  // with the two texts of the update check, the eight of the controller and keymap editors and the five of the pad page editors
+  // with the two texts of the update check, the eight of the controller and keymap editors, the
+  // ten of the broadcast window, the two of the audio editor and the five of the pad page editors
+  EXPECT_EQ(table.texts.size(), 422u);
   EXPECT_EQ(table.AccessKeysKeyTable.size(), 430u);
   EXPECT_EQ(table.DeviceMapperKeyTable.size(), 60u);
   std::vector<std::string> names;
