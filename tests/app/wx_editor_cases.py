@@ -28,8 +28,8 @@ CASES = {
                      ("table column header", "Setting Name"), ("table column header", "Setting Value")],
         "list": "Setting Name",
         "tab_to": ("table", "Setting Name"),
-        # The value picker of the first row, opened with Return from the list.
-        "child": {"keys": [("down", []), ("return", [])],
+        # The value picker of the first row (Down, Up: the first row selected), opened with Return.
+        "child": {"keys": [("down", []), ("up", []), ("return", [])],
                   "title": "Select new setting value for broadcastDirectFormat", "list": "broadcastDirectFormat"},
     },
 }
