@@ -37,6 +37,7 @@
 #include "vdj/install.h"
 #include "vdj/settings.h"
 #include "vdj/text.h"
+#include "update/help.h"
 #include "vdjfiles/vdjfiles.h"
 
 namespace vc::app {
@@ -297,6 +298,7 @@ void Shutdown() {
     DebugLog("Finish", "");
   }
   vdjfiles::RemoveDeviceFiles();
+  update::RemoveHelpFolder();
 }
 
 void ProgramStart(int argc, char** argv) {
@@ -334,6 +336,7 @@ void ProgramStart(int argc, char** argv) {
   Log("Init Browser Info Editor Library");
   pads::LoadQuickSelectPadPageDefaults();
   sampler::LoadQuickSelectSamplerBankDefaults();
+  audio::LoadAudioRoutingTables();
   Log("Init Catch Sound.");
   if (platform::sound::Start()) platform::sound::LoadCueSounds();
 }
