@@ -32,12 +32,12 @@
 #include "ui/ui.h"
 #include "ui/text_window.h"
 #include "ui/window.h"
+#include "update/help.h"
 #include "update/update_check.h"
 #include "vdj/edits.h"
 #include "vdj/install.h"
 #include "vdj/settings.h"
 #include "vdj/text.h"
-#include "update/help.h"
 #include "vdjfiles/vdjfiles.h"
 
 namespace vc::app {
