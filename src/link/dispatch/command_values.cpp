@@ -5,6 +5,7 @@
 #include "announcer/announcer.h"
 #include "core/helpers.h"
 #include "core/hooks.h"
+#include "core/stored_values.h"
 #include "link/dispatch/dispatch_internal.h"
 #include "link/formatters.h"
 #include "platform/clock.h"
@@ -84,15 +85,7 @@ void Format(const Value& v) {
     // A box on the MIDI thread would block VirtualDJ's messages behind it: the log takes it.
     core::DebugLog("add", "Debug Output: " + v.rec.name + " = " + p);
   } else if (type == "DataType_VDJScriptVarible") {
-    core::Globals& g = core::G();
-    const std::string& n = v.rec.name;
-    if (n == "swdeckselect") g.swdeckselect.Set(p);
-    if (n == "numrowmode") g.numrowmode.Set(p);
-    if (n == "numpadmode") g.numpadmode.Set(p);
-    if (n == "micmode") g.micmode.Set(p);
-    if (n == "metronome") g.metronome.Set(p);
-    if (n == "altnavmode") g.altnavmode.Set(p);
-    if (n == "harmonickeymode") g.harmonickeymode.Set(p);
+    if (const core::ScriptMirror* m = core::FindScriptMirror(v.rec.name)) (core::G().*m->value).Set(p);
   }
 }
 
