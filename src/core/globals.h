@@ -11,8 +11,8 @@
 namespace vc::core {
 
 inline constexpr const char* kProgramTitle = "Kestrovan VDJ Vocentra ";  // with its trailing blank
-inline constexpr const char* kVersionText = "220621";
-inline constexpr int32_t kVersionNumber = 2206212;
+extern const char* const kVersionText;  // cmake/Version.cmake
+extern const int32_t kVersionNumber;
 inline constexpr const char* kUpdateProductId = "qantormacos64";
 inline constexpr const char* kPathSep = "/";
 
