@@ -225,9 +225,8 @@ std::string EscapeForScriptString(std::string_view text) {
   return vdj::text::EscapeXml(kept);
 }
 
-void WriteContributedKeyMap(const std::string& /*id*/) {}
+bool WriteContributedKeyMap(const std::string& /*id*/) { return false; }
 void DownloadCustomKeymap(const std::string& /*id*/) {}
-void ImportControllerMap() {}
-void EditControllerMap() {}
+int EditControllerMap() { return 0; }
 
 }  // namespace vc::vdjfiles

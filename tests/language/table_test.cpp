@@ -13,7 +13,9 @@ TEST(KeyTable, ShippedTableIsWhole) {
   std::vector<std::string> problems;
   KeyTable table = ParseKeyTable(*data, &problems);
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-  EXPECT_EQ(table.texts.size(), 399u);  // with the two texts of the update check and two of the options editor
+  // with the two texts of the update check, the eight of the controller and keymap editors and the
+  // two of the options editor
+  EXPECT_EQ(table.texts.size(), 407u);
   EXPECT_EQ(table.AccessKeysKeyTable.size(), 430u);
   EXPECT_EQ(table.DeviceMapperKeyTable.size(), 60u);
   std::vector<std::string> names;
