@@ -14,7 +14,8 @@ vocentra, vdjsim, source, out = sys.argv[1:5]
 sys.path.insert(0, os.path.join(source, "tests", "ui"))
 import wx_smoke_check as tree  # noqa: E402
 sys.path.insert(0, os.path.join(source, "tools", "session"))
-from vdjsession import Checks, make_home, environment, start_jack, start_sim, stop_all, transcript  # noqa: E402
+from vdjsession import (Checks, make_home, environment, jack_log, server_name, start_jack, start_sim,  # noqa: E402
+                        stop_all, transcript)
 
 tree.APP = os.path.basename(vocentra)
 
@@ -65,11 +66,12 @@ def open_editor_and_picker(app, speech_log):
 def main():
     work = os.path.join(out, "wx_options")
     home, docs = make_home(work, source)
-    env = environment(home, work, ui="wx")
+    env = environment(home, work, server_name("wx-options", work), ui="wx")
     env.pop("VOCENTRA_UI", None)
     speech_log = env["VOCENTRA_SPEECH_LOG"]
     jackd = start_jack(env, work)
     if not check(jackd is not None, "JACK server started"):
+        print(jack_log(work))
         return
     procs.append(jackd)
     sim = start_sim(vdjsim, "wait-file @GO@\n", os.path.join(work, "never"), env, work)
