@@ -225,8 +225,8 @@ std::string EscapeForScriptString(std::string_view text) {
   return vdj::text::EscapeXml(kept);
 }
 
+
 bool WriteContributedKeyMap(const std::string& /*id*/) { return false; }
 void DownloadCustomKeymap(const std::string& /*id*/) {}
-int EditControllerMap() { return 0; }
 
 }  // namespace vc::vdjfiles
