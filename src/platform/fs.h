@@ -35,6 +35,18 @@ struct Entry {
 // The entries of a folder without "." and "..", sorted by name; nothing when it cannot be listed.
 std::optional<std::vector<Entry>> ListFolder(const std::string& path);
 
+// A new folder only this user can enter (mode 0700) for files handed to other programs, under
+// $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp, its name beginning with prefix; "" on failure.
+std::string CreatePrivateTempFolder(std::string_view prefix);
+// The absolute path with symbolic links, "." and ".." resolved; "" when it does not exist.
+std::string CanonicalPath(const std::string& path);
+// The path itself is a symbolic link (not followed).
+bool IsSymlink(const std::string& path);
+// path, existing or not, lies strictly inside folder (which must exist) once every existing part
+// of it is resolved, links followed; the part that does not exist yet may hold no "." or "..".
+// A lexical check alone would miss a link inside the folder that points out of it.
+bool IsInsideFolder(const std::string& path, const std::string& folder);
+
 // path joined with name by one "/".
 std::string Join(std::string_view path, std::string_view name);
 // The folder part of a path ("" for a bare name), and the last part.

@@ -1,4 +1,6 @@
 #include <dirent.h>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -184,6 +186,60 @@ std::string BaseName(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
   auto pos = path.rfind('/');
   return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
+}
+
+std::string CreatePrivateTempFolder(std::string_view prefix) {
+  std::string base;
+  for (const char* var : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    const char* v = std::getenv(var);
+    if (v && *v && IsFolder(v)) {
+      base = v;
+      break;
+    }
+  }
+  if (base.empty()) base = "/tmp";
+  std::string pattern = Join(base, std::string(prefix) + "XXXXXX");
+  // mkdtemp makes the folder with mode 0700 and a name nobody could have planted.
+  if (!::mkdtemp(pattern.data())) return "";
+  return pattern;
+}
+
+std::string CanonicalPath(const std::string& path) {
+  if (path.empty()) return "";
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (!resolved) return "";
+  std::string out = resolved;
+  std::free(resolved);
+  return out;
+}
+
+bool IsSymlink(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool IsInsideFolder(const std::string& path, const std::string& folder) {
+  const std::string root = CanonicalPath(folder);
+  if (root.empty() || path.empty()) return false;
+  // Walk up to the deepest part that exists; what lies below it is checked part by part.
+  std::string existing = path;
+  std::vector<std::string> tail;
+  while (!existing.empty() && !Exists(existing) && !IsSymlink(existing)) {
+    std::string name = BaseName(existing);
+    if (name.empty() || name == "." || name == "..") return false;
+    tail.push_back(name);
+    std::string parent = Parent(existing);
+    if (parent == existing) return false;
+    existing = parent;
+  }
+  if (existing.empty()) existing = ".";
+  // A dangling link among the existing parts resolves to nothing: refused.
+  std::string resolved = CanonicalPath(existing);
+  if (resolved.empty()) return false;
+  for (auto it = tail.rbegin(); it != tail.rend(); ++it) resolved = Join(resolved, *it);
+  if (root == "/") return resolved.size() > 1;
+  return resolved.size() > root.size() + 1 && resolved.compare(0, root.size(), root) == 0 &&
+         resolved[root.size()] == '/';
 }
 
 }  // namespace vc::platform::fs

@@ -42,11 +42,18 @@ class Reader {
   bool Next();
   const std::string& Name() const;  // the current entry's name as stored
   bool IsFile() const;              // a regular file (not a folder, link or device)
+  // The uncompressed size the entry's header claims, -1 when it gives none. Only a hint: limits
+  // are enforced on the bytes as they arrive (the max_bytes forms below).
+  int64_t Size() const;
   // The current regular-file entry's bytes; nothing for other entries or when it cannot be read.
+  // With max_bytes >= 0, nothing also when the entry holds more than max_bytes.
   std::optional<std::string> Read();
-  // Writes the current regular-file entry to dest, replacing an existing file, and returns the
-  // number of bytes written; -1 for other entries or on failure (no half-written file remains).
+  std::optional<std::string> Read(int64_t max_bytes);
+  // Writes the current regular-file entry to dest, replacing an existing file (a link at dest is
+  // replaced, not followed), and returns the number of bytes written; -1 for other entries, on
+  // failure, or once more than max_bytes (when >= 0) arrived (no half-written file remains).
   int64_t ExtractTo(const std::string& dest);
+  int64_t ExtractTo(const std::string& dest, int64_t max_bytes);
   void Close();
 
  private:

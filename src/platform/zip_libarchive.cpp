@@ -142,6 +142,7 @@ struct Reader::State {
   archive_entry* entry = nullptr;
   std::string name;
   bool is_file = false;
+  int64_t size = -1;
   bool data_taken = false;
   // Open reads the first header to tell an archive from other files; Next hands it out.
   int first_rc = ARCHIVE_EOF;
@@ -156,6 +157,7 @@ struct Reader::State {
     first_pending = false;
     name.clear();
     is_file = false;
+    size = -1;
   }
 };
 
@@ -208,12 +210,14 @@ bool Reader::Next() {
   const char* raw = archive_entry_pathname(e);
   s.name = utf8 ? utf8 : (raw ? raw : "");
   s.is_file = archive_entry_filetype(e) == AE_IFREG;
+  s.size = archive_entry_size_is_set(e) ? static_cast<int64_t>(archive_entry_size(e)) : -1;
   s.data_taken = false;
   return true;
 }
 
 const std::string& Reader::Name() const { return state_->name; }
 bool Reader::IsFile() const { return state_->entry && state_->is_file; }
+int64_t Reader::Size() const { return state_->entry ? state_->size : -1; }
 
 namespace {
 // Streams the current entry's data to sink(buf, n) -> bool. False on a read error.
@@ -229,12 +233,15 @@ bool CopyData(archive* a, Sink&& sink) {
 }
 }  // namespace
 
-std::optional<std::string> Reader::Read() {
+std::optional<std::string> Reader::Read() { return Read(-1); }
+
+std::optional<std::string> Reader::Read(int64_t max_bytes) {
   State& s = *state_;
   if (!IsFile() || s.data_taken) return std::nullopt;
   s.data_taken = true;
   std::string out;
   if (!CopyData(s.a, [&](const char* p, size_t n) {
+        if (max_bytes >= 0 && static_cast<int64_t>(out.size() + n) > max_bytes) return false;
         out.append(p, n);
         return true;
       }))
@@ -242,7 +249,9 @@ std::optional<std::string> Reader::Read() {
   return out;
 }
 
-int64_t Reader::ExtractTo(const std::string& dest) {
+int64_t Reader::ExtractTo(const std::string& dest) { return ExtractTo(dest, -1); }
+
+int64_t Reader::ExtractTo(const std::string& dest, int64_t max_bytes) {
   State& s = *state_;
   if (!IsFile() || s.data_taken || dest.empty()) return -1;
   s.data_taken = true;
@@ -252,6 +261,8 @@ int64_t Reader::ExtractTo(const std::string& dest) {
   int64_t total = 0;
   bool ok = CopyData(s.a, [&](const char* p, size_t n) {
     total += static_cast<int64_t>(n);
+    // Counted as the bytes arrive: the size in the entry's header is the sender's claim.
+    if (max_bytes >= 0 && total > max_bytes) return false;
     return posix::WriteAll(fd, std::string_view(p, n));
   });
   ok = (::close(fd) == 0) && ok;

@@ -3,6 +3,7 @@
 // (ui/*.cpp) and the backends include this header.
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,12 +21,14 @@ class Backend {
   virtual void Shutdown() {}
 
   virtual Answer MessageBox(std::string_view title, std::string_view text, Buttons buttons) = 0;
+  // masked: a password entry (the typed characters are not shown).
   virtual std::optional<std::string> InputBox(std::string_view title, std::string_view prompt,
-                                              std::string_view preset) = 0;
+                                              std::string_view preset, bool masked) = 0;
   // kind: "file", "save" or "folder".
   virtual std::string Choose(std::string_view kind, std::string_view title, std::string_view start_folder,
                              std::string_view default_name, std::string_view filter) = 0;
-  virtual void SetClipboardText(std::string_view text) = 0;
+  // False when the clipboard did not take the text.
+  virtual bool SetClipboardText(std::string_view text) = 0;
   virtual std::string GetClipboardText() = 0;
 
   // Any thread: makes a running or coming Wait() return soon, so the neutral layer runs posted
@@ -83,6 +86,10 @@ class Backend {
 
   virtual void AddShortcut(int window, int key_code, unsigned modifiers, int id) = 0;
   virtual void RemoveShortcut(int window, int key_code, unsigned modifiers) = 0;
+
+  // Close requests handed back by dialogs (RequeueClose), returned first by the neutral wait.
+  // Kept here so a backend's reset forgets them with its windows. Main thread only.
+  std::deque<int> requeued_closes;
 };
 
 // (Header-only helpers: the backends do not link the neutral layer.)

@@ -7,10 +7,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
 #include "ui/backend.h"
+#include "ui/headless/headless.h"
 #include "ui/signals_internal.h"
 
 namespace vc::ui {
@@ -20,6 +22,8 @@ std::atomic<int> g_received{0};
 int g_taken = 0;                     // main thread only
 std::atomic<int> g_close_window{0};  // 0 until signals are delivered as events
 int g_pipe[2] = {-1, -1};
+std::thread g_watcher;
+constexpr char kStopByte = 0;  // the signal handler writes 1
 
 static_assert(std::atomic<int>::is_always_lock_free);
 
@@ -39,8 +43,20 @@ void WatchPipe() {
     ssize_t n = read(g_pipe[0], buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
+    for (ssize_t i = 0; i < n; ++i)
+      if (buf[i] == kStopByte) return;
     detail::CurrentBackend().Wake();
   }
+}
+
+// Runs at exit before the backends' destructors: the watcher must not wake a backend that is
+// being destroyed.
+void StopWatcher() {
+  if (!g_watcher.joinable()) return;
+  char b = kStopByte;
+  while (write(g_pipe[1], &b, 1) < 0 && errno == EINTR) {
+  }
+  g_watcher.join();
 }
 
 }  // namespace
@@ -52,7 +68,10 @@ void InstallSignalHandlers() {
       fcntl(g_pipe[0], F_SETFD, FD_CLOEXEC);
       fcntl(g_pipe[1], F_SETFD, FD_CLOEXEC);
       fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
-      std::thread(WatchPipe).detach();
+      // Built first, so that the exit handler registered below runs before its destructor.
+      headless::Instance();
+      g_watcher = std::thread(WatchPipe);
+      std::atexit(StopWatcher);
     }
     struct sigaction sa {};
     sa.sa_handler = OnSignal;

@@ -51,14 +51,16 @@ int ShowTextWindow(std::string_view title, std::string_view text, int parent_win
   CreateGadget(ok);
   SetActiveGadget(kTextWindowView);
 
+  Event ev;
   for (;;) {
-    Event ev = WaitEvent(kNoTimeout);
+    ev = WaitDialogEvent(kTextWindow, kNoTimeout);
     if (ev.type == EventType::Close) break;
     if (ev.type == EventType::Menu && (ev.id == 13 || ev.id == 27)) break;
     if (ev.type == EventType::Gadget && ev.id == kTextWindowOk && ev.gadget_event == GadgetEvent::Click)
       break;
   }
   CloseWindow(kTextWindow);
+  HandBackClose(ev, kTextWindow);
   return 0;
 }
 

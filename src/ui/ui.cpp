@@ -71,7 +71,11 @@ Answer MessageBox(std::string_view title, std::string_view text, Buttons buttons
 }
 std::optional<std::string> InputBox(std::string_view title, std::string_view prompt,
                                     std::string_view preset) {
-  return B().InputBox(title, prompt, preset);
+  return B().InputBox(title, prompt, preset, false);
+}
+std::optional<std::string> MaskedInputBox(std::string_view title, std::string_view prompt,
+                                          std::string_view preset) {
+  return B().InputBox(title, prompt, preset, true);
 }
 std::string ChooseFile(std::string_view title, std::string_view start_folder, std::string_view filter) {
   return B().Choose("file", title, start_folder, "", filter);
@@ -83,8 +87,8 @@ std::string ChooseSaveFile(std::string_view title, std::string_view start_folder
 std::string ChooseFolder(std::string_view title, std::string_view start_folder) {
   return B().Choose("folder", title, start_folder, "", "");
 }
-void SetClipboardText(std::string_view text) {
-  B().SetClipboardText(text);
+bool SetClipboardText(std::string_view text) {
+  return B().SetClipboardText(text);
 }
 std::string GetClipboardText() {
   return B().GetClipboardText();
@@ -98,12 +102,38 @@ Event WaitEvent(int64_t timeout_ms) {
   const int64_t start = platform::clock::NowMs();
   for (bool timed_out = false;;) {
     detail::RunPosted();
+    if (!b.requeued_closes.empty()) {
+      Event ev;
+      ev.type = EventType::Close;
+      ev.window = b.requeued_closes.front();
+      b.requeued_closes.pop_front();
+      return ev;
+    }
     if (auto ev = detail::TakeSignalClose()) return *ev;
     if (timed_out) return Event{};
     int64_t remaining = kNoTimeout;
     if (timeout_ms >= 0) remaining = std::max<int64_t>(0, start + timeout_ms - platform::clock::NowMs());
     if (auto ev = b.Wait(remaining, &timed_out)) return *ev;
   }
+}
+
+void RequeueClose(int window) {
+  B().requeued_closes.push_back(window);
+}
+
+Event WaitDialogEvent(int window, int64_t timeout_ms) {
+  const int64_t start = platform::clock::NowMs();
+  for (;;) {
+    int64_t remaining = kNoTimeout;
+    if (timeout_ms >= 0) remaining = std::max<int64_t>(0, start + timeout_ms - platform::clock::NowMs());
+    Event ev = WaitEvent(remaining);
+    if (ev.type == EventType::Close || ev.type == EventType::Timeout) return ev;
+    if (ev.window == window) return ev;
+  }
+}
+
+void HandBackClose(const Event& ev, int window) {
+  if (ev.type == EventType::Close && ev.window != window && ev.window > 0) RequeueClose(ev.window);
 }
 
 std::string StripAmpersands(std::string_view text) {

@@ -23,6 +23,9 @@ Answer MessageBox(std::string_view title, std::string_view text, Buttons buttons
 // A modal input box with a preset text; nothing when the user cancelled.
 std::optional<std::string> InputBox(std::string_view title, std::string_view prompt,
                                     std::string_view preset = "");
+// The same for a password or a stream key: the typed characters are not shown.
+std::optional<std::string> MaskedInputBox(std::string_view title, std::string_view prompt,
+                                          std::string_view preset = "");
 
 // A modal chooser of one existing file. filter is "shown text|*.a;*.b" (several pairs joined by
 // "|" are allowed); start_folder may be empty. Returns the chosen path, or "" when cancelled.
@@ -33,8 +36,8 @@ std::string ChooseSaveFile(std::string_view title, std::string_view start_folder
 // A modal chooser of a folder; "" when cancelled.
 std::string ChooseFolder(std::string_view title, std::string_view start_folder);
 
-// Plain text on the system's general clipboard.
-void SetClipboardText(std::string_view text);
+// Plain text on the system's general clipboard. False when the clipboard did not take it.
+bool SetClipboardText(std::string_view text);
 std::string GetClipboardText();
 
 // Runs fn on the main thread, in the order posted, without waiting. Callable from any thread;

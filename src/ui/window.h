@@ -31,13 +31,15 @@
 //   ui::AddShortcut(560, ui::key::Escape, ui::kNone, 27);
 //   ui::AddGadgetItem(564, -1, "autoBPMMatch\nsmart");
 //   ui::SetActiveGadget(564);
+//   ui::Event ev;
 //   for (bool done = false; !done;) {
-//     ui::Event ev = ui::WaitEvent(ui::kNoTimeout);
+//     ev = ui::WaitDialogEvent(560, ui::kNoTimeout);
 //     if (ev.type == ui::EventType::Close) done = true;             // any window's close request
 //     else if (ev.type == ui::EventType::Menu && ev.id == 27) done = true;
 //     else if (ev.type == ui::EventType::Menu && ev.id == 13 && ui::GetActiveGadget() == 564) ...
 //   }
 //   ui::CloseWindow(560);
+//   ui::HandBackClose(ev, 560);
 //   ui::ActivateWindow(100);
 //
 // In tests the same code runs on the headless backend (ui/headless/headless.h): queue the steps
@@ -212,6 +214,21 @@ inline constexpr int64_t kNoTimeout = -1;
 // Runs posted work, then waits at most timeout_ms (kNoTimeout: until an event) for the next event
 // of any of the program's windows. A time-out returns type Timeout.
 Event WaitEvent(int64_t timeout_ms);
+
+// ---- dialog loops ----
+// A dialog acts only on its own window's commands and gadgets: every loop also receives the main
+// window's menu items and shortcuts, whose numbers collide with dialog shortcut numbers (menu 117
+// Exit is a dialog's Shift+Up). A close request of any window still ends the innermost loop; when
+// it was another window's (the main window's on SIGTERM), the dialog hands it back after closing,
+// so one request ends every loop up to the one that owns that window.
+//
+// The next event of dialog `window`: Menu and Gadget events of other windows are dropped; a close
+// request of any window comes back as Close (ev.window says whose); Timeout on time-out.
+Event WaitDialogEvent(int window, int64_t timeout_ms);
+// Queues a close request of window that the next WaitEvent returns before anything else.
+void RequeueClose(int window);
+// After the dialog closed its window: a close request of another window is handed back.
+void HandBackClose(const Event& ev, int window);
 
 // "&" removed: the text a menu shows.
 std::string StripAmpersands(std::string_view text);

@@ -20,7 +20,8 @@ std::size_t FindNoCase(std::string_view s, std::string_view needle, std::size_t 
   return std::string_view::npos;
 }
 
-std::string EscapeXml(std::string_view s) {
+namespace {
+std::string Escape(std::string_view s, bool attribute) {
   std::string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -30,6 +31,14 @@ std::string EscapeXml(std::string_view s) {
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       default:
+        if (attribute) {
+          // A reader turns a raw tab or line end in an attribute into a blank: keep them as references.
+          if (c == '"') { out += "&quot;"; break; }
+          if (c == '\'') { out += "&apos;"; break; }
+          if (c == '\t') { out += "&#9;"; break; }
+          if (c == '\n') { out += "&#10;"; break; }
+          if (c == '\r') { out += "&#13;"; break; }
+        }
         // XML cannot hold these even as references; one pasted into a value would leave a
         // settings.xml that no XML reader takes.
         if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') break;
@@ -42,6 +51,10 @@ std::string EscapeXml(std::string_view s) {
   }
   return out;
 }
+}  // namespace
+
+std::string EscapeXml(std::string_view s) { return Escape(s, false); }
+std::string EscapeXmlAttribute(std::string_view s) { return Escape(s, true); }
 
 namespace {
 using core::AppendUtf8;

@@ -15,6 +15,9 @@ std::size_t FindNoCase(std::string_view s, std::string_view needle, std::size_t 
 // Text for element content: & < > escaped; the characters XML cannot hold (control characters
 // other than tab, LF and CR; U+FFFE, U+FFFF) left out.
 std::string EscapeXml(std::string_view s);
+// Text for an attribute value: as EscapeXml, and " ' as &quot; &apos;, tab and line ends as
+// character references (a reader would turn them into blanks).
+std::string EscapeXmlAttribute(std::string_view s);
 // The character references of XML (named and numeric) decoded; unknown ones stay as they are.
 std::string DecodeXml(std::string_view s);
 // A language text made ready to show: each "^" becomes a line break (CR).

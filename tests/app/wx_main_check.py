@@ -16,7 +16,8 @@ vocentra, vdjsim, source, out = sys.argv[1:5]
 sys.path.insert(0, os.path.join(source, "tests", "ui"))
 import wx_smoke_check as tree  # noqa: E402  (the AT-SPI walking of the wx smoke test)
 sys.path.insert(0, os.path.join(source, "tools", "session"))
-from vdjsession import Checks, make_home, environment, start_jack, start_sim, stop_all, transcript  # noqa: E402
+from vdjsession import (Checks, make_home, environment, jack_log, server_name, start_jack, start_sim,  # noqa: E402
+                        stop_all, transcript)
 
 tree.APP = os.path.basename(vocentra)
 
@@ -94,7 +95,7 @@ def main():
     screenshot = os.path.join(out, "app_wx_main.png")
     if os.path.exists(screenshot):
         os.remove(screenshot)
-    env = environment(home, work, ui="wx")
+    env = environment(home, work, server_name("wx-main", work), ui="wx")
     env.pop("VOCENTRA_UI", None)
     speech_log = env["VOCENTRA_SPEECH_LOG"]
     device = os.path.join(docs, "Devices", "Kestrovan.xml")
@@ -102,6 +103,7 @@ def main():
 
     jackd = start_jack(env, work)
     if not check(jackd is not None, "JACK server started"):
+        print(jack_log(work))
         return
     procs.append(jackd)
     # vdj-sim only holds the port open: the file it waits for never comes.

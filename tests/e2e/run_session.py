@@ -13,23 +13,23 @@ import time
 
 vocentra, vdjsim, source, work = sys.argv[1:5]
 sys.path.insert(0, os.path.join(source, "tools", "session"))
-from vdjsession import (Checks, make_home, environment, start_jack, start_sim, stop, stop_all,  # noqa: E402
-                        transcript, wait_for)
+from vdjsession import (Checks, make_home, environment, jack_log, server_name, start_jack, start_sim,  # noqa: E402
+                        stop, stop_all, transcript, wait_for)
 
 check = Checks()
 procs = []
 
 home, docs = make_home(work, source)
 go = os.path.join(work, "go")
-env = environment(home, work)
+env = environment(home, work, server_name("e2e", work))
 speech_log = env["VOCENTRA_SPEECH_LOG"]
 with open(os.path.join(source, "tests", "e2e", "session.vdjsim")) as f:
     script_text = f.read()
 
 try:
     jackd = start_jack(env, work)
-    check(jackd is not None, "JACK server started")
-    if jackd is None:
+    if not check(jackd is not None, "JACK server started"):
+        print(jack_log(work))
         raise SystemExit(1)
     procs.append(jackd)
     sim = start_sim(vdjsim, script_text, go, env, work)

@@ -2,6 +2,9 @@
 
 #include "platform/crypto.h"
 
+#include <optional>
+#include <string>
+
 namespace vc::platform::crypto {
 namespace {
 
@@ -44,6 +47,50 @@ TEST(Crypto, AesDecryptsTheFipsVector) {
   EXPECT_EQ(Hex(Aes128DecryptBlock(FromHex("2b7e151628aed2a6abf7158809cf4f3c"),
                                    FromHex("3925841d02dc09fbdc118597196a0b32"))),
             "3243f6a8885a308d313198a2e0370734");
+}
+
+
+std::string Bytes(const std::string& hex) {
+  std::string out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+// RFC 8032, 7.1, test 2 (a one-byte message); every altered part must fail.
+TEST(Crypto, Ed25519AcceptsTheRfcVectorAndNothingElse) {
+  const std::string key = Bytes("3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c");
+  const std::string sig = Bytes(
+      "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da"
+      "085ac1e43e15996e458f3613d0f11d8c387b2eaeb4302aeeb00d291612bb0c00");
+  const std::string msg = "\x72";
+  EXPECT_TRUE(VerifyEd25519(msg, sig, key));
+  EXPECT_FALSE(VerifyEd25519("\x73", sig, key));
+  EXPECT_FALSE(VerifyEd25519(msg + "x", sig, key));
+  std::string bad_sig = sig;
+  bad_sig[10] = static_cast<char>(bad_sig[10] ^ 1);
+  EXPECT_FALSE(VerifyEd25519(msg, bad_sig, key));
+  std::string bad_key = key;
+  bad_key[0] = static_cast<char>(bad_key[0] ^ 1);
+  EXPECT_FALSE(VerifyEd25519(msg, sig, bad_key));
+  EXPECT_FALSE(VerifyEd25519(msg, sig.substr(0, 63), key));
+  EXPECT_FALSE(VerifyEd25519(msg, sig, key.substr(0, 31)));
+  EXPECT_FALSE(VerifyEd25519(msg, "", ""));
+}
+
+TEST(Crypto, Base64DecodesRfcVectorsAndRefusesTheRest) {
+  struct Case {
+    const char* in;
+    std::optional<std::string> out;
+  };
+  const Case cases[] = {
+      {"", std::string()},          {"Zg==", std::string("f")},    {"Zm8=", std::string("fo")},
+      {"Zm9v", std::string("foo")}, {"Zm9vYmFy", std::string("foobar")},
+      {"  Zm9vYg==\r\n", std::string("foob")},
+      {"/+8=", std::string("\xff\xef")},
+      {"Zm9", std::nullopt},        {"Zg=a", std::nullopt},        {"=Zg=", std::nullopt},
+      {"Zm9v!A==", std::nullopt},   {"Zg==Zg==", std::nullopt},    {"Zm 9v", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeBase64(c.in), c.out) << c.in;
 }
 
 }  // namespace

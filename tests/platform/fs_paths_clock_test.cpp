@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -87,6 +88,73 @@ TEST(Fs, SizesExistenceAndListing) {
   EXPECT_FALSE(fs::Exists(dir / "a"));
   EXPECT_TRUE(fs::Exists(dir / "b.txt"));  // the link into it was not followed by DeleteTree
   EXPECT_TRUE(fs::DeleteFile(dir / "missing"));
+}
+
+TEST(Fs, PrivateTempFolderIsNewAndOwnerOnly) {
+  TempDir runtime;
+  const char* old = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = old ? old : "";
+  ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+  const std::string a = fs::CreatePrivateTempFolder("vocentra-help-");
+  const std::string b = fs::CreatePrivateTempFolder("vocentra-help-");
+  if (old)
+    ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_FALSE(a.empty());
+  EXPECT_NE(a, b);
+  EXPECT_EQ(fs::Parent(a), runtime.path());
+  EXPECT_EQ(fs::BaseName(a).rfind("vocentra-help-", 0), 0u);
+  struct stat st {};
+  ASSERT_EQ(::stat(a.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// The containment check must see through links: a link inside the folder pointing out of it is
+// the case a lexical check misses.
+TEST(Fs, InsideFolderResolvesLinks) {
+  TempDir dir;
+  const std::string root = dir / "Sampler";
+  ASSERT_TRUE(fs::CreateFolders(root + "/Bank"));
+  ASSERT_TRUE(fs::CreateFolders(dir / "outside"));
+  ASSERT_TRUE(fs::WriteFileAtomic(root + "/Bank/kick.wav", "x"));
+  ASSERT_EQ(::symlink((dir / "outside").c_str(), (root + "/escape").c_str()), 0);
+  ASSERT_EQ(::symlink((root + "/Bank").c_str(), (root + "/alias").c_str()), 0);
+  ASSERT_EQ(::symlink((root + "/missing").c_str(), (root + "/dangling").c_str()), 0);
+
+  struct Case {
+    std::string path;
+    bool inside;
+  };
+  const Case cases[] = {
+      {root + "/Bank/kick.wav", true},
+      {root + "/Bank/new.wav", true},            // not there yet
+      {root + "/New Bank/sub/new.wav", true},    // several missing parts
+      {root + "/Bank/../Bank/kick.wav", true},   // ".." among existing parts resolves
+      {root + "/alias/kick.wav", true},          // a link that stays inside
+      {root + "/escape/new.wav", false},         // a link that leads out
+      {root + "/escape", false},
+      {root + "/dangling", false},
+      {root + "/dangling/x.wav", false},
+      {root + "/Bank/../../outside/x.wav", false},
+      {root + "/New/../../x.wav", false},        // ".." in the part that does not exist
+      {root + "/New/./x.wav", false},
+      {root, false},                             // the folder itself is not inside
+      {root + "/", false},
+      {dir / "Sampler2/x.wav", false},           // a sibling sharing the prefix
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fs::IsInsideFolder(c.path, root), c.inside) << c.path;
+  EXPECT_FALSE(fs::IsInsideFolder(root + "/Bank/kick.wav", dir / "nope"));
+
+  EXPECT_TRUE(fs::IsSymlink(root + "/escape"));
+  EXPECT_TRUE(fs::IsSymlink(root + "/dangling"));
+  EXPECT_FALSE(fs::IsSymlink(root + "/Bank"));
+  EXPECT_FALSE(fs::IsSymlink(root + "/none"));
+  EXPECT_EQ(fs::CanonicalPath(root + "/alias/kick.wav"), fs::CanonicalPath(root + "/Bank/kick.wav"));
+  EXPECT_EQ(fs::CanonicalPath(root + "/dangling"), "");
+  EXPECT_EQ(fs::CanonicalPath(""), "");
 }
 
 TEST(Fs, PathParts) {

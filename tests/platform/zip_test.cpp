@@ -101,6 +101,37 @@ TEST(Zip, FoldersAndLinksAreNotFiles) {
   EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{{"Bank/", false}, {"Bank/link", false}, {"Bank/a.wav", true}}));
 }
 
+TEST(Zip, ByteCapStopsAnEntryAsItArrives) {
+  TempDir dir;
+  const std::string big = Sample(2 * 1024 * 1024);
+  Writer w;
+  ASSERT_TRUE(w.Create(dir / "pack.msp"));
+  ASSERT_TRUE(w.AddData("big.wav", big));
+  ASSERT_TRUE(w.AddData("small.wav", "abc"));
+  ASSERT_TRUE(w.Close());
+
+  const int64_t cap = 1024 * 1024;
+  Reader r;
+  ASSERT_TRUE(r.Open(dir / "pack.msp"));
+  ASSERT_TRUE(r.Next());
+  EXPECT_EQ(r.Size(), static_cast<int64_t>(big.size()));
+  EXPECT_EQ(r.ExtractTo(dir / "big.wav", cap), -1);
+  EXPECT_FALSE(fs::Exists(dir / "big.wav"));
+  EXPECT_EQ(fs::ListFolder(dir.path())->size(), 1u);  // no temporary left either
+  ASSERT_TRUE(r.Next());
+  EXPECT_EQ(r.Size(), 3);
+  EXPECT_EQ(r.ExtractTo(dir / "small.wav", 3), 3);  // exactly at the cap is allowed
+
+  ASSERT_TRUE(r.Open(dir / "pack.msp"));
+  ASSERT_TRUE(r.Next());
+  EXPECT_FALSE(r.Read(cap));
+  ASSERT_TRUE(r.Next());
+  EXPECT_FALSE(r.Read(2));
+  ASSERT_TRUE(r.Open(dir / "pack.msp"));
+  ASSERT_TRUE(r.Next());
+  EXPECT_EQ(r.Read(-1).value_or("").size(), big.size());
+}
+
 TEST(Zip, FailuresLeaveNothingHalfMade) {
   TempDir dir;
   ASSERT_TRUE(fs::WriteFileAtomic(dir / "old.msp", "previous archive"));

@@ -16,7 +16,8 @@ import tempfile
 
 vocentra, vdjsim, source = sys.argv[1:4]
 sys.path.insert(0, os.path.join(source, "tools", "session"))
-from vdjsession import make_home, environment, start_jack, start_sim, stop, stop_all, transcript, wait_for  # noqa: E402
+from vdjsession import (make_home, environment, jack_log, server_name, start_jack, start_sim, stop,  # noqa: E402
+                        stop_all, transcript, wait_for)
 
 
 def say(text):
@@ -67,7 +68,7 @@ def main(work, procs):
     shutil.copytree(os.path.join(source, "data", "demo", "VirtualDJ"), docs, dirs_exist_ok=True,
                     ignore=shutil.ignore_patterns(".keep"))
     ui = "wx" if display_reachable() else "headless"
-    env = environment(home, work, ui=ui)
+    env = environment(home, work, server_name("demo", source), ui=ui)
     env.pop("VOCENTRA_UI_LOG", None)
     env.pop("VOCENTRA_SOUND_CAPTURE", None)
     if ui == "wx":
@@ -101,7 +102,7 @@ def main(work, procs):
 
     jackd = start_jack(env, work)
     if jackd is None:
-        say("the JACK server did not start:\n" + open(os.path.join(work, "jackd.log")).read())
+        say("the JACK server did not start:\n" + jack_log(work))
         return 1
     procs.append(jackd)
     go = os.path.join(work, "go")

@@ -1,6 +1,7 @@
 """Running the program against a simulated VirtualDJ: a private JACK server with the dummy driver,
 vdj-sim on a port named Kestrovan, and a temporary home holding a VirtualDJ documents folder.
 Shared by the end-to-end test and the demo."""
+import hashlib
 import json
 import os
 import shutil
@@ -81,13 +82,21 @@ def make_home(work, source):
     return home, docs
 
 
-def environment(home, work, ui="headless"):
-    """The program's environment: the temporary home, JACK, the logs and a closed update port."""
+def server_name(role, place):
+    """A JACK server name of the caller's own that stays the same from run to run (role, and a short
+    mark of the folder it runs for): a server that died uncleanly leaves its slot in JACK's registry,
+    and only a server of the same name takes that slot back."""
+    return "vc-%s-%s" % (role, hashlib.sha1(os.path.abspath(place).encode()).hexdigest()[:6])
+
+
+def environment(home, work, server, ui="headless"):
+    """The program's environment: the temporary home, JACK (the server name from server_name), the
+    logs and a closed update port."""
     env = dict(os.environ)
     env.update({
         "HOME": home,
         "XDG_RUNTIME_DIR": os.path.join(home, "run"),
-        "JACK_DEFAULT_SERVER": "vc-session-%d" % os.getpid(),
+        "JACK_DEFAULT_SERVER": server,
         "JACK_NO_START_SERVER": "1",
         "VOCENTRA_UI": ui,
         "VOCENTRA_MIDI_API": "jack",
@@ -101,17 +110,28 @@ def environment(home, work, ui="headless"):
 
 
 def start_jack(env, work):
-    """A JACK server with the dummy driver; None when it does not come up. It carries only the MIDI
-    bus: without audio ports the program cannot take it for a sound device and speak into the dummy
-    driver instead of the machine's own output."""
+    """A JACK server with the dummy driver; None when it does not come up (jack_log(work) tells
+    why). It carries only the MIDI bus: without audio ports the program cannot take it for a sound
+    device and speak into the dummy driver instead of the machine's own output."""
     p = subprocess.Popen(["jackd", "-n", env["JACK_DEFAULT_SERVER"], "--no-realtime", "-d", "dummy", "-P", "0", "-C",
                           "0", "-p", "2048"],
                          env=env, stdout=open(os.path.join(work, "jackd.log"), "w"), stderr=subprocess.STDOUT)
-    up = wait_for(lambda: subprocess.run(["jack_lsp"], env=env, capture_output=True).returncode == 0, 15, 0.2)
-    if not up:
-        stop(p)
+    up = wait_for(lambda: p.poll() is not None or
+                  subprocess.run(["jack_lsp"], env=env, capture_output=True).returncode == 0, 15, 0.2)
+    if not up or p.poll() is not None:
+        stop(p, signal.SIGINT)
         return None
     return p
+
+
+def jack_log(work):
+    """What the JACK server printed (why it did not start, when it did not)."""
+    try:
+        with open(os.path.join(work, "jackd.log"), errors="replace") as f:
+            text = f.read().strip()
+    except OSError:
+        text = ""
+    return text or "(jackd printed nothing)"
 
 
 def has_port(env, name):

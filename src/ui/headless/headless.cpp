@@ -214,6 +214,8 @@ class HeadlessBackend final : public Backend {
     wait_until_.reset();
     boxes_.clear();
     clipboard_.clear();
+    clipboard_fails_ = false;
+    requeued_closes.clear();
     log_path_.clear();
     std::lock_guard lock(wake_mutex_);
     woken_ = false;
@@ -221,6 +223,7 @@ class HeadlessBackend final : public Backend {
 
   std::deque<AnswerItem> answers_;
   std::deque<Step> steps_;
+  bool clipboard_fails_ = false;
   std::vector<BoxRecord> boxes_;
   std::string log_path_;
 
@@ -283,8 +286,9 @@ class HeadlessBackend final : public Backend {
   }
 
   std::optional<std::string> InputBox(std::string_view title, std::string_view prompt,
-                                      std::string_view preset) override {
+                                      std::string_view preset, bool masked) override {
     BoxRecord rec{"input", std::string(title), std::string(prompt), std::string(preset), "cancel", true};
+    rec.masked = masked;
     std::optional<AnswerItem> a = TakeAnswer();
     std::optional<std::string> result;
     if (!a) {
@@ -311,7 +315,12 @@ class HeadlessBackend final : public Backend {
     return rec.answer;
   }
 
-  void SetClipboardText(std::string_view text) override { clipboard_ = text; }
+  bool SetClipboardText(std::string_view text) override {
+    const bool taken = !clipboard_fails_;
+    if (taken) clipboard_ = text;
+    LogLine(Json().Str("what", "clipboard").Str("text", text).Bool("taken", taken));
+    return taken;
+  }
   std::string GetClipboardText() override { return clipboard_; }
 
   // ---- waiting ----
@@ -722,14 +731,16 @@ class HeadlessBackend final : public Backend {
   }
 
   void Record(BoxRecord rec) {
-    LogLine(Json()
-                .Str("what", "box")
-                .Str("kind", rec.kind)
-                .Str("title", rec.title)
-                .Str("text", rec.text)
-                .Str("preset", rec.preset)
-                .Str("answer", rec.answer)
-                .Bool("answered", rec.answered));
+    Json line;
+    line.Str("what", "box")
+        .Str("kind", rec.kind)
+        .Str("title", rec.title)
+        .Str("text", rec.text)
+        .Str("preset", rec.preset)
+        .Str("answer", rec.masked ? "" : rec.answer)  // a typed secret stays out of the log
+        .Bool("answered", rec.answered);
+    if (rec.masked) line.Bool("masked", true);
+    LogLine(std::move(line));
     boxes_.push_back(std::move(rec));
   }
 
@@ -952,6 +963,9 @@ bool LoadScriptText(std::string_view text, std::string* error) {
 }
 void SetLogFile(const std::string& path) {
   H().log_path_ = path;
+}
+void SetClipboardFails(bool fail) {
+  H().clipboard_fails_ = fail;
 }
 
 const std::vector<BoxRecord>& Boxes() {

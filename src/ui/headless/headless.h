@@ -69,6 +69,9 @@ size_t PendingSteps();
 // queued) when a line is not understood; *error then names the line.
 bool LoadScriptText(std::string_view text, std::string* error = nullptr);
 void SetLogFile(const std::string& path);  // "" stops logging
+// From now until Reset(), the clipboard refuses every text (SetClipboardText returns false).
+// Clipboard writes are logged ("what":"clipboard").
+void SetClipboardFails(bool fail);
 
 // Every box shown since Reset(), in order.
 struct BoxRecord {
@@ -78,6 +81,7 @@ struct BoxRecord {
   std::string preset;  // input box preset, chooser start folder
   std::string answer;  // "ok", "yes", "no", "cancel", or the text/path given
   bool answered = true;
+  bool masked = false;  // an input box whose typed characters are hidden
 };
 const std::vector<BoxRecord>& Boxes();
 

@@ -146,7 +146,12 @@ class WxBackend final : public Backend {
   }
 
   std::optional<std::string> InputBox(std::string_view title, std::string_view prompt,
-                                      std::string_view preset) override {
+                                      std::string_view preset, bool masked) override {
+    if (masked) {
+      wxPasswordEntryDialog box(BoxParent(), Lines(prompt), W(title), W(preset));
+      if (box.ShowModal() != wxID_OK) return std::nullopt;
+      return U(box.GetValue());
+    }
     wxTextEntryDialog box(BoxParent(), Lines(prompt), W(title), W(preset));
     if (box.ShowModal() != wxID_OK) return std::nullopt;
     return U(box.GetValue());
@@ -164,12 +169,12 @@ class WxBackend final : public Backend {
     return box.ShowModal() == wxID_OK ? U(box.GetPath()) : "";
   }
 
-  void SetClipboardText(std::string_view text) override {
-    if (wxTheClipboard->Open()) {
-      wxTheClipboard->SetData(new wxTextDataObject(W(text)));
-      wxTheClipboard->Flush();  // the text stays after the program ends
-      wxTheClipboard->Close();
-    }
+  bool SetClipboardText(std::string_view text) override {
+    if (!wxTheClipboard->Open()) return false;
+    const bool taken = wxTheClipboard->SetData(new wxTextDataObject(W(text)));
+    if (taken) wxTheClipboard->Flush();  // the text stays after the program ends
+    wxTheClipboard->Close();
+    return taken;
   }
   std::string GetClipboardText() override {
     std::string out;
