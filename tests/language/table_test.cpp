@@ -13,7 +13,7 @@ TEST(KeyTable, ShippedTableIsWhole) {
   std::vector<std::string> problems;
   KeyTable table = ParseKeyTable(*data, &problems);
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-  EXPECT_EQ(table.texts.size(), 397u);  // with the two texts of the update check
+  EXPECT_EQ(table.texts.size(), 415u);  // with the two texts of the update check and the sampler's own
   EXPECT_EQ(table.AccessKeysKeyTable.size(), 430u);
   EXPECT_EQ(table.DeviceMapperKeyTable.size(), 60u);
   std::vector<std::string> names;
