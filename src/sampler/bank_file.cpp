@@ -22,7 +22,7 @@ constexpr size_t kMaxFileName = 255;
 
 bool IsSampleLine(std::string_view line) { return line.find(kSampleMark) != std::string_view::npos; }
 
-// The attributes of the line's first sample element, from the end of its path value on.
+// The attributes of the line's first sample element.
 std::vector<Attribute> SampleAttributes(std::string_view line) {
   const size_t mark = line.find(kSampleMark);
   if (mark == std::string_view::npos) return {};

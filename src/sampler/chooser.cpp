@@ -139,8 +139,11 @@ std::string SelectSamplerBank(int mode, int parent_window) {
   for (;;) {
     ev = ui::WaitDialogEvent(kChooserWindow, ui::kNoTimeout);
     if (ev.type == ui::EventType::Close) break;
-    if (ev.type != ui::EventType::Menu) continue;
-    if (ev.id == 13) {
+    // Return inside the list reaches us as the list's activation on some toolkits (GTK).
+    const bool activated = ev.type == ui::EventType::Gadget && ev.id == kChooserList &&
+                           ev.gadget_event == ui::GadgetEvent::DoubleClick;
+    if (ev.type != ui::EventType::Menu && !activated) continue;
+    if (activated || ev.id == 13) {
       const std::string name = selected();
       result = mode == 2 ? name : BankFilePath(name);
       break;

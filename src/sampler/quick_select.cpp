@@ -75,9 +75,12 @@ void QuickSelectSamplerBankWindow() {
   for (;;) {
     ev = ui::WaitDialogEvent(kQuickSelectWindow, ui::kNoTimeout);
     if (ev.type == ui::EventType::Close) break;
-    if (ev.type != ui::EventType::Menu) continue;
-    if (ev.id == 27) break;
-    if (ev.id == 13) {
+    // Return inside the list reaches us as the list's activation on some toolkits (GTK).
+    const bool activated = ev.type == ui::EventType::Gadget && ev.id == kQuickSelectList &&
+                           ev.gadget_event == ui::GadgetEvent::DoubleClick;
+    const bool menu = ev.type == ui::EventType::Menu;
+    if (menu && ev.id == 27) break;
+    if (activated || (menu && ev.id == 13)) {
       const std::string bank = SelectSamplerBank(2, kQuickSelectWindow);
       const int row = ui::GetGadgetState(kQuickSelectList);
       auto slots = core::G().QuickSelectSamplerBanks.Get();
@@ -87,7 +90,7 @@ void QuickSelectSamplerBankWindow() {
         FillSlots(row);
       }
       ui::SetActiveGadget(kQuickSelectList);
-    } else if (ev.id == 378) {
+    } else if (menu && ev.id == 378) {
       ui::ShowTextWindow(ui::StripAmpersands(lang::Text("LangHelp")), lang::Text("LangQuickSelectSamplerEditorHelp"), 0);
       ui::ActivateWindow(kQuickSelectWindow);
     }

@@ -117,7 +117,8 @@ TEST(SamplerBankCompose, AddedAndRemovedSamplesInAGridBank) {
   samples.erase(samples.begin() + 2);  // Hat, col 1 row 0
   samples.push_back(NewSampleEntry("Grid A/", "New.wav", samples));
   samples.push_back(NewSampleEntry("Grid A/", "Newer.wav", samples));
-  const auto lines = SplitLines(ComposeSamplerBank(text, samples));
+  const std::string composed = ComposeSamplerBank(text, samples);
+  const auto lines = SplitLines(composed);
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[4].text, "\t<sample path=\"Grid A\\Bass &amp; Sub.vdjsample\" color=\"yellow\" filesize=\"2432\" "
                            "col=\"1\" row=\"1\" />");

@@ -19,7 +19,8 @@ class EditorTest : public testing::SamplerTest {
     SamplerTest::SetUp();
     source = root + "/music/Horn.wav";
     fs::CreateFolders(root + "/music");
-    testing::WriteAll(source, std::string("RIFF\0\x01\x02 sample bytes\r\n", 24));
+    static constexpr char kBytes[] = "RIFF\0\x01\x02 sample bytes\r\n";
+    testing::WriteAll(source, std::string(kBytes, sizeof kBytes - 1));
   }
   // Queues: N with the name, then the creation box answered.
   static void QueueNewBank(const std::string& name) {
