@@ -13,6 +13,7 @@ vc_setting(VOCENTRA_PREFERENCES_KEY "qe81nvx2ktr5bzlm" "Key of the scrambled cop
 vc_setting(VOCENTRA_TRANSLATORS_CONTACT "translators@vocentra.invalid" "Contact address shown to translators in the test-language warning")
 vc_setting(VOCENTRA_SAMPLER_IMPORT_MAX_BYTES "4294967296" "Most bytes one sampler bank import unpacks in all; the entry that would pass it is not written")
 vc_setting(VOCENTRA_SAMPLER_IMPORT_MAX_ENTRIES "1000" "Most entries a sampler bank pack may hold; a larger pack is not unpacked")
+vc_setting(VOCENTRA_KEYMAP_PUBLIC_KEY "" "Base64 of the 32-byte Ed25519 public key that signs the published contributed keyboard map and its help page; empty: no download is installed")
 
 # Writes the table of settings into a generated source file.
 function(vc_write_settings_source out)

@@ -1,34 +1,26 @@
 #include "app/mainwindow.h"
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "app/debuglog.h"
 #include "app/preferences.h"
 #include "app/program.h"
-#include "broadcast/broadcast.h"
-#include "browserinfo/browserinfo.h"
-#include "core/build_settings.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "language/language.h"
-#include "language/language_io.h"
 #include "language/text.h"
 #include "link/commands.h"
 #include "link/dispatch/dispatch.h"
-#include "pads/pads.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
-#include "platform/process.h"
-#include "sampler/sampler.h"
 #include "speech/speech.h"
 #include "ui/ui.h"
-#include "ui/text_window.h"
 #include "ui/window.h"
-#include "update/help.h"
-#include "vdj/edits.h"
 #include "vdj/install.h"
-#include "vdj/options.h"
 #include "vdj/settings.h"
 #include "vdjfiles/vdjfiles.h"
 
@@ -38,54 +30,6 @@ using core::G;
 using lang::Text;
 
 namespace {
-
-// Menu items with a language key, for building and relabelling.
-struct ItemText {
-  int id;
-  const char* key;
-};
-const ItemText kItemTexts[] = {
-    {117, "LangMenuExit"},
-    {118, "LangMenuRestoreBackupAndExit"},
-    {119, "LangMenuCreateMapperFIles"},
-    {120, "LangMenuSetAccessKeysDefault"},
-    {145, "LangBrowserTrackAnnounceEditor"},
-    {121, "LangMenuDisableLoginPanel"},
-    {122, "LangMenuResetRecordingSettings"},
-    {124, "LangMenuImportCustomControllerMap"},
-    {174, "LangMenuControllerEditor"},
-    {129, "LangMenuEditCustomPadPage"},
-    {127, "LangMenuPadManager"},
-    {128, "LangMenuQuickSelectPadPages"},
-    {168, "LangMenuSetCustomKeymapAsDefault"},
-    {125, "Langimportcustomaccesskeysfile"},
-    {169, "LangMenuUsePerformanceKeymap"},
-    {170, "LangMenuViewPerformanceKeymap"},
-    {167, "LangMenuResetCustomKeymapTemplate"},
-    {142, "LangMenuVDJOptions"},
-    {144, "LangMenuVDJBroadcastConfiguration"},
-    {161, "LangMenuSamplerClearRecordBank"},
-    {162, "LangMenuSamplerConvertRecordBankToPermanent"},
-    {165, "LangMenuSamplerBankEditor"},
-    {163, "LangMenuSamplerExportSampleBank"},
-    {164, "LangMenuSamplerImportSampleBank"},
-    {160, "LangMenuSampleBankQuickSelect"},
-    {131, "LangMenuAbout"},
-    {134, "LangHelpVDJKeyboardHelp"},
-    {172, "LangMenuFileRepository"},
-    {135, "LangMenuFirstUse"},
-    {136, "LangHelpSupportWebpage"},
-    {137, "LangHelpSupportWebpageSpanish"},
-    {132, "LangMenuViewChangeLog"},
-};
-
-std::string ItemKey(int id) {
-  for (const auto& t : kItemTexts)
-    if (t.id == id) return t.key;
-  return "";
-}
-
-void Item(int id) { ui::MenuItem(id, Text(ItemKey(id))); }
 
 bool HoldsBytes(const std::string& path) { return fs::FileSize(path) > 0; }
 
@@ -113,9 +57,7 @@ void SetStartButtonTexts() {
   }
 }
 
-// The conditional entries of the menu bar, decided once when the window is set up: a later
-// language switch, a Pads folder made later or the end of the test mode changes nothing until the
-// next start.
+// The menu bar's optional items, decided once when the window is set up.
 struct MenuConditions {
   bool pad_pages = false;
   bool test_language = false;
@@ -131,51 +73,45 @@ MenuConditions DecideMenuConditions() {
   return c;
 }
 
+bool InMenuBar(const MenuCommand& c) {
+  switch (c.presence) {
+    case Presence::kAlways:
+      return true;
+    case Presence::kPadsFolder:
+      return g_menu_conditions.pad_pages;
+    case Presence::kTestLanguage:
+      return g_menu_conditions.test_language;
+    case Presence::kSpanish:
+      return g_menu_conditions.spanish_support;
+    case Presence::kShortcutOnly:
+      return false;
+  }
+  return false;
+}
+
+// Opens and closes titles and submenus as the items' places change: a submenu whose items are all
+// absent is not made.
 void BuildMenuBar() {
   if (!ui::CreateMenuBar(id::kMenuBar, id::kMainWindow)) return;
-  const MenuConditions& c = g_menu_conditions;
-  ui::MenuTitle(Text("LangMenuFile"));
-  Item(117);
-  Item(118);
-  ui::MenuTitle(Text("LangMenuTools"));
-  for (int i : {119, 120, 145, 121, 122}) Item(i);
-  ui::OpenSubMenu(Text("LangMenuController"));
-  Item(124);
-  Item(174);
-  ui::CloseSubMenu();
-  if (c.pad_pages) {
-    ui::OpenSubMenu(Text("LangMenuPadPages"));
-    for (int i : {129, 127, 128}) Item(i);
-    ui::CloseSubMenu();
+  std::vector<std::string_view> open;  // the title, then the open submenus
+  for (const MenuCommand& c : MainWindowCommands()) {
+    if (!InMenuBar(c)) continue;
+    size_t depth = 0;
+    while (c.menu[depth]) ++depth;
+    size_t same = 0;
+    while (same < open.size() && same < depth && open[same] == c.menu[same]) ++same;
+    for (; open.size() > std::max<size_t>(same, 1); open.pop_back()) ui::CloseSubMenu();
+    if (same == 0) open.clear();
+    for (size_t level = open.size(); level < depth; ++level) {
+      if (level == 0)
+        ui::MenuTitle(Text(c.menu[0]));
+      else
+        ui::OpenSubMenu(Text(c.menu[level]));
+      open.push_back(c.menu[level]);
+    }
+    ui::MenuItem(c.id, c.label_key ? Text(c.label_key) : std::string(c.label_text));
   }
-  ui::OpenSubMenu(Text("LangMenuCustomKeys"));
-  Item(168);
-  Item(125);
-  ui::OpenSubMenu(Text("LangMenuUserKeyMaps"));
-  Item(169);
-  Item(170);
-  ui::CloseSubMenu();
-  Item(167);
-  ui::CloseSubMenu();
-  ui::MenuTitle(Text("LangMenuSettings"));
-  Item(142);
-  Item(144);
-  ui::OpenSubMenu(Text("LangMenuLanguageOptions"));
-  ui::MenuItem(153, "English");
-  ui::MenuItem(152, "Español");
-  ui::MenuItem(155, "Deutsch");
-  ui::MenuItem(156, "Português (Brazil)");
-  ui::MenuItem(157, "français");
-  if (c.test_language) ui::MenuItem(158, "Test Language");
-  ui::CloseSubMenu();
-  ui::MenuTitle(Text("LangMenuSampler"));
-  for (int i : {161, 162, 165, 163, 164, 160}) Item(i);
-  ui::MenuTitle(Text("LangHelp"));
-  for (int i : {131, 134, 172, 135, 136}) Item(i);
-  if (c.spanish_support) Item(137);
-  // The Help copy of item 170 keeps its own state: it carries an alias that the loop reads as 170.
-  ui::MenuItem(id::kHelpViewKeymap, Text(ItemKey(170)));
-  Item(132);
+  for (; open.size() > 1; open.pop_back()) ui::CloseSubMenu();
 }
 
 void RelabelMenus() {
@@ -228,28 +164,8 @@ void CreateGadgets() {
 }
 
 void AddShortcuts() {
-  using ui::kCommand;
-  using ui::kOption;
-  using ui::kShift;
-  const int w = id::kMainWindow;
-  ui::AddShortcut(w, 'l', kCommand | kOption | kShift, id::kCmdImport);
-  ui::AddShortcut(w, 'i', kCommand | kOption | kShift, id::kCmdInstallInfo);
-  ui::AddShortcut(w, 'c', kCommand | kOption | kShift, id::kCmdExport);
-  ui::AddShortcut(w, 'd', kCommand | kOption, id::kCmdPopupCode);
-  ui::AddShortcut(w, 's', kCommand | kOption, id::kCmdSettingByName);
-  ui::AddShortcut(w, ui::key::Return, ui::kNone, id::kCmdReturn);
-  ui::AddShortcut(w, 's', ui::kNone, id::kCmdExample);
-  ui::AddShortcut(w, 'v', ui::kNone, id::kCmdVerbosity);
-  ui::AddShortcut(w, 'i', ui::kNone, id::kCmdStatus);
-  ui::AddShortcut(w, '1', ui::kNone, id::kCmdStart32);
-  ui::AddShortcut(w, '2', ui::kNone, id::kCmdStart64);
-}
-
-// After a change of VirtualDJ's keyboard map: the status text and the message path's copy of the
-// map's name follow it.
-void KeyboardMapChanged() {
-  ui::SetGadgetText(id::kStatusText, BuildStatusInformation(false));
-  link::SetCachedKeyboardMapName(vdj::GetKeyboardMapName());
+  for (const MenuCommand& c : MainWindowCommands())
+    if (c.key != 0) ui::AddShortcut(id::kMainWindow, c.key, c.modifiers, c.id);
 }
 
 // The main controls while VirtualDJ is connected (enable false) and after: the speech controls and
@@ -259,20 +175,34 @@ void SetMainControlsNow(bool enable) {
   const bool off = !enable;
   const std::string docs = vdj::state().VDJDocsPath;
   const std::string sampler = fs::Join(docs, "Sampler");
-  ui::DisableMenuItem(118, off || !HoldsBytes(fs::Join(docs, "settings.bak")));
-  for (int i : {119, 120, 121, 145, 122, 124, 174, 129, 127, 128, 168, 169, 170, 167, 125, 142, 144})
-    ui::DisableMenuItem(i, off);
+  const bool recordings = enable && fs::IsFolder(fs::Join(sampler, "Recordings"));
+  for (const MenuCommand& c : MainWindowCommands()) {
+    if (!InMenuBar(c)) continue;
+    switch (c.enable) {
+      case Enable::kAlways:
+        break;
+      case Enable::kWhileIdle:
+        ui::DisableMenuItem(c.id, off);
+        break;
+      case Enable::kWhileIdleWithBackup:
+        ui::DisableMenuItem(c.id, off || !HoldsBytes(fs::Join(docs, "settings.bak")));
+        break;
+      case Enable::kWhileIdleTestFile:
+        if (HoldsBytes(TestLanguageFile())) ui::DisableMenuItem(c.id, off);
+        break;
+      case Enable::kWithRecordings:
+        ui::DisableMenuItem(c.id, !recordings);
+        break;
+      case Enable::kWithRecordingsBank:
+        ui::DisableMenuItem(c.id, !(recordings && HoldsBytes(fs::Join(sampler, "Recordings Bank.xml"))));
+        break;
+    }
+  }
   ui::HideGadget(id::kStatusText, true);
   for (int g : {id::kVoiceLabel, id::kVoiceList, id::kPitchLabel, id::kPitchSlider, id::kRateLabel, id::kRateSlider,
                 id::kVolumeLabel, id::kVolumeSlider})
     ui::HideGadget(g, false);
   for (int g : {id::kVoiceList, id::kPitchSlider, id::kRateSlider, id::kVolumeSlider}) ui::DisableGadget(g, off);
-  for (int i : {153, 152, 156, 155, 157}) ui::DisableMenuItem(i, off);
-  if (HoldsBytes(TestLanguageFile())) ui::DisableMenuItem(158, off);
-  const bool recordings = enable && fs::IsFolder(fs::Join(sampler, "Recordings"));
-  ui::DisableMenuItem(161, !recordings);
-  ui::DisableMenuItem(162, !(recordings && HoldsBytes(fs::Join(sampler, "Recordings Bank.xml"))));
-  for (int i : {165, 163, 164, 160}) ui::DisableMenuItem(i, off);
   if (off || vdj::state().VDJExePath.size() > 1) ui::DisableGadget(id::kStart64, off);
   if (off || vdj::state().VDJ32ExePath.size() > 1) ui::DisableGadget(id::kStart32, off);
 }
@@ -283,80 +213,6 @@ void OnMainThread(std::function<void()> fn) {
     fn();
   else
     ui::post(std::move(fn));
-}
-
-bool ConfirmQuitWhileVDJRuns() {
-  return ui::MessageBox("", Text("LangVDJisStillOpenDoYouWantToExit"), ui::Buttons::YesNo) == ui::Answer::Yes;
-}
-
-void LanguageItem(const std::string& lang_id) {
-  G().LanguageID.Set(lang_id);
-  if (!ChangeLanguage(lang_id)) G().LanguageID.Set("en");
-}
-
-void PopupCode() {
-  auto answer = ui::InputBox(Text("LangDontShowAgainTitle"), Text("LangDontShowAgainMessage"), "");
-  if (!answer || answer->empty()) return;
-  std::string text = vdj::AddToVDJSettingList(vdj::ReadVDJSettings(), "dontShowAgain", *answer);
-  if (text.size() > 20) vdj::WriteVDJSettings(text);
-}
-
-void SettingByName() {
-  auto name = ui::InputBox(Text("LangGetVDJSettingTitle"), Text("LangGetVDJSettingMessage"), "");
-  if (!name || name->empty()) return;
-  std::string value = vdj::GetValueFromTags("", *name);
-  if (value.empty() || value == "Not Available") {
-    ui::MessageBox(Text("LangError"), Text("LangNoVDJSettingFound"));
-    return;
-  }
-  auto answer = ui::InputBox(lang::ReplaceAll(Text("LangGetVDJSettingValueTitle"), "@@", *name),
-                             lang::ReplaceAll(Text("LangGetVDJSettingValueMessage"), "@@", *name), value);
-  if (!answer || answer->empty()) return;
-  // Accepting the preset of an empty element changes nothing.
-  if (*answer == "Not Set" && value == "Not Set") return;
-  std::string text = vdj::SetValueInTags("", *name, *answer);
-  if (text.size() > 1000) vdj::WriteVDJSettings(text);
-}
-
-void ImportTestLanguage() {
-  if (!TestModeActive()) return;
-  std::string text =
-      "You are about to enable language test mode.\r\n"
-      "This is for translators to import there test language files.\r\n"
-      "If you are not a translator, then select 'no'.\r\n"
-      "If you would like To help With translating, Please contact me at:\r\n" +
-      core::BuildSetting("VOCENTRA_TRANSLATORS_CONTACT") + "\r\n\r\nDo you have a test language file to import?";
-  if (ui::MessageBox("WARNING!", text, ui::Buttons::YesNo) != ui::Answer::Yes) return;
-  if (lang::ImportLanguageFile(1, 1))
-    ui::MessageBox("Language Menu",
-                   "In the Language menu, there will now be a language named 'test Language', Found under the "
-                   "settings / Language menu, this will be available next time this program is started.");
-  else
-    ui::MessageBox("Error", "Could not create Language Files.");
-}
-
-void RestoreAndQuit(bool* quit) {
-  if (ui::MessageBox(Text("LangExitAndRestoreTitle"), Text("LangExitAndRestore"), ui::Buttons::YesNo) !=
-      ui::Answer::Yes)
-    return;
-  std::string docs = vdj::state().VDJDocsPath;
-  std::string bak = fs::Join(docs, "settings.bak");
-  // One rename replaces settings.xml, so no moment exists without a settings file.
-  if (fs::FileSize(bak) > 1) fs::Rename(bak, fs::Join(docs, "settings.xml"));
-  fs::DeleteFile(fs::Join(docs, "Qantor.prefs"));
-  fs::DeleteFile(fs::Join(fs::Join(docs, "Devices"), "Kestrovan.xml"));
-  fs::DeleteFile(fs::Join(fs::Join(docs, "Mappers"), "Kestrovan.xml"));
-  fs::DeleteFile(fs::Join(fs::Join(docs, "Mappers"), "KEYBOARD - AccessKeys.xml"));
-  G().RestoredFlag = 1;
-  *quit = true;
-}
-
-void ViewCustomKeymapHelp() {
-  std::string page = fs::Join(fs::Join(vdj::state().VDJDocsPath, "Mappers"), "ckmhelp.html");
-  if (fs::FileSize(page) > 0)
-    platform::process::OpenWithDesktop(page);
-  else
-    ui::MessageBox("", Text("LangNoCustomHelp"));
 }
 
 bool CloseRequest() {
@@ -458,198 +314,10 @@ bool ChangeLanguage(const std::string& languageId) {
 }
 
 bool RunMenuCommand(int command) {
+  const MenuCommand* c = FindMainWindowCommand(command);
+  if (!c) return false;
   bool quit = false;
-  if (command == id::kHelpViewKeymap) command = 170;
-  switch (command) {
-    case id::kCmdReturn: {
-      int focus = ui::GetActiveGadget();
-      if (focus == id::kStart64)
-        vdj::LaunchVirtualDJ("64");
-      else if (focus == id::kStart32)
-        vdj::LaunchVirtualDJ("32");
-      break;
-    }
-    case id::kCmdStart32:
-      vdj::LaunchVirtualDJ("32");
-      break;
-    case id::kCmdStart64:
-      vdj::LaunchVirtualDJ("64");
-      break;
-    case id::kCmdStatus:
-      BuildStatusInformation(true);
-      break;
-    case id::kCmdVerbosity:
-      if (speech::GetLessVerbosity()) {
-        speech::SetLessVerbosity(false);
-        speech::Speak(Text("LangLessVerbosity"));
-      } else {
-        speech::SetLessVerbosity(true);
-        speech::Speak(Text("LangMoreVerbosity"));
-      }
-      break;
-    case id::kCmdPopupCode:
-      PopupCode();
-      break;
-    case id::kCmdSettingByName:
-      SettingByName();
-      break;
-    case id::kCmdExample:
-      speech::Speak(Text("LangExampleSpeech"));
-      break;
-    case id::kCmdImport:
-      ImportTestLanguage();
-      break;
-    case id::kCmdExport:
-      if (TestModeActive()) {
-        lang::ExportLanguageFile();
-        ui::MessageBox("", "Current Language File Saved.");
-      }
-      break;
-    case id::kCmdInstallInfo:
-      ui::ShowTextWindow("Information", vdj::GetInstallationInfo(), id::kMainWindow);
-      break;
-    case 117:
-      quit = !IsVirtualDJRunning() || ConfirmQuitWhileVDJRuns();
-      break;
-    case 118:
-      RestoreAndQuit(&quit);
-      break;
-    case 119:
-      vdjfiles::XtractVDJFiles(1, 0);
-      vdjfiles::XtractPadPages(1);
-      for (const char* edit : {"LoadSecurity", "CheckUpdatesOff", "Controller", "CoverFlowOff", "DontShowAgain",
-                               "BrowseFirstLetterOff", "showTutorials", "showTipOfTheDay", "exclusiveAudioAccess"})
-        vdj::ChangeVDJSettings(edit);
-      break;
-    case 120:
-      vdj::ChangeVDJSettings("Controller");
-      KeyboardMapChanged();
-      break;
-    case 145: {
-      std::string old_tags = G().BrowserTags.Get();
-      std::string tags = browserinfo::EditBrowserTags(old_tags);
-      if (tags != old_tags && tags.size() > 3) {
-        G().BrowserTags.Set(tags);
-        vdjfiles::XtractVDJFiles(1, 0);
-        SaveSettings();
-      }
-      break;
-    }
-    case 121:
-      vdj::ChangeVDJSettings("dontLoginYes");
-      break;
-    case 122:
-      vdj::ChangeVDJSettings("ClearRecordSettings");
-      break;
-    case 124:
-      vdjfiles::ImportControllerMap();
-      break;
-    case 174:
-      vdjfiles::EditControllerMap();
-      break;
-    case 129:
-      pads::EditCustomPadPage();
-      break;
-    case 127:
-      pads::OpenPadPagesPanel(0, "manage", id::kMainWindow);
-      break;
-    case 128:
-      pads::EditQuickSelectPadPages();
-      vdjfiles::XtractVDJFiles(1, 0);
-      SaveSettings();
-      break;
-    case 168:
-      vdj::ChangeVDJSettings("CustomController");
-      KeyboardMapChanged();
-      ui::MessageBox("", Text("LangCustomKeymapInfo"));
-      break;
-    case 125:
-      vdjfiles::ImportCustomAccessKeys();
-      KeyboardMapChanged();
-      break;
-    case 169:
-      vdjfiles::WriteContributedKeyMap("zentq");
-      vdj::ChangeVDJSettings("CustomController");
-      KeyboardMapChanged();
-      ui::MessageBox("", Text("LangCustomKeymapInfo"));
-      break;
-    case 170:
-      ViewCustomKeymapHelp();
-      break;
-    case 167:
-      if (ui::MessageBox("", Text("LangRUsureUwantResetCustomAccessKeys"), ui::Buttons::YesNo) == ui::Answer::Yes) {
-        vdjfiles::XtractVDJFiles(1, 1);
-        KeyboardMapChanged();
-      }
-      break;
-    case 142:
-      vdj::OpenSettingsPanel();
-      break;
-    case 144:
-      broadcast::OpenBroadcastSettingsPanel();
-      break;
-    case 153:
-      LanguageItem("en");
-      break;
-    case 152:
-      LanguageItem("es");
-      break;
-    case 155:
-      LanguageItem("de");
-      break;
-    case 156:
-      LanguageItem("bz");
-      break;
-    case 157:
-      LanguageItem("fr");
-      break;
-    case 158:
-      LanguageItem("test");
-      break;
-    case 161:
-      sampler::ClearRecordingsSamplerBank();
-      break;
-    case 162:
-      sampler::SaveRecordingsAsSamplerBank();
-      break;
-    case 165:
-      sampler::OpenSamplerEditor();
-      break;
-    case 163:
-      sampler::ExportSamplerBank();
-      break;
-    case 164:
-      sampler::ImportSampleBank();
-      break;
-    case 160:
-      sampler::QuickSelectSamplerBankWindow();
-      vdjfiles::XtractVDJFiles(1, 0);
-      SaveSettings();
-      break;
-    case 131:
-      update::OpenAboutWindow(id::kMainWindow);
-      break;
-    case 134:
-      update::VDJKeyboardHelpHTML("KeyboardCommands");
-      break;
-    case 172:
-      update::VDJKeyboardHelpHTML("OneDriveRepository");
-      break;
-    case 135:
-      update::VDJKeyboardHelpHTML("FirstUse");
-      break;
-    case 136:
-      update::VDJKeyboardHelpHTML("SupportPage");
-      break;
-    case 137:
-      update::VDJKeyboardHelpHTML("SupportPageSpanish");
-      break;
-    case 132:
-      ui::ShowTextWindow("Change Log", ChangeLogText(), id::kMainWindow);
-      break;
-    default:
-      break;
-  }
+  c->run(quit);
   return quit;
 }
 

@@ -3,6 +3,8 @@
 // with its items and the window's keyboard shortcuts; and the main event loop.
 #include <string>
 
+#include "app/commands.h"
+
 namespace vc::app {
 
 // Numbers of the main window's objects.
@@ -12,12 +14,6 @@ inline constexpr int kMenuBar = 116;
 inline constexpr int kPitchLabel = 101, kPitchSlider = 102, kRateLabel = 103, kRateSlider = 104;
 inline constexpr int kVolumeLabel = 105, kVolumeSlider = 106, kStart64 = 107, kStart32 = 108;
 inline constexpr int kVoiceLabel = 110, kVoiceList = 111, kStatusText = 114, kStatusBar = 115;
-// Shortcut command ids (menu-event space).
-inline constexpr int kCmdReturn = 13, kCmdStart32 = 49, kCmdStart64 = 50, kCmdStatus = 57;
-inline constexpr int kCmdExport = 99, kCmdPopupCode = 100, kCmdSettingByName = 102;
-inline constexpr int kCmdInstallInfo = 105, kCmdImport = 108, kCmdExample = 115;
-inline constexpr int kCmdVerbosity = 200;  // the V key; no menu item carries it
-inline constexpr int kHelpViewKeymap = 1170;  // Help's copy of item 170, same command
 }  // namespace id
 
 // Builds the window, speaks that speech is ready and runs the event loop until the user quits.
@@ -36,7 +32,7 @@ bool ChangeLanguage(const std::string& languageId);
 void ShowSpeechValue(int slider, int value, int label, const std::string& text);
 
 // Runs one command of the main window's command table (menu items and shortcuts); returns true
-// when the command asks the loop to end.
+// when the command asks the loop to end. A number without a row does nothing.
 bool RunMenuCommand(int command);
 
 }  // namespace vc::app

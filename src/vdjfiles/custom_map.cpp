@@ -61,8 +61,10 @@ std::string GetCustomAccessKeysId() {
   return id.empty() ? "No ID" : id;
 }
 
-float GetCustomAccessKeysVersion() {
-  const std::string mark = core::GetTextBetween(JoinedCustomMap(), "(ckversion)", "(/ckversion)");
+float GetCustomAccessKeysVersion() { return detail::KeymapVersion(JoinedCustomMap()); }
+
+float detail::KeymapVersion(std::string_view text) {
+  const std::string mark = core::GetTextBetween(text, "(ckversion)", "(/ckversion)");
   std::size_t start = mark.find_first_not_of(' ');
   if (start == std::string::npos) return 0;
   float value = 0;

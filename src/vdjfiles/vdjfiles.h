@@ -2,6 +2,7 @@
 // The files Vocentra writes into VirtualDJ's documents folder: the device definition and mapper
 // that make VirtualDJ send its displays, the accessible and custom keyboard maps, and the built-in
 // pad pages. Main thread only, except the custom map's mark readers (any thread).
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,11 @@ struct BrowserTagRow {
 const std::vector<BrowserTagRow>& BrowserTagTable();
 // The announced-items order ("<TY><TI><AR>") turned into VirtualDJ's query text.
 std::string BrowserTagsToScript(std::string_view tagOrder);
+// A stored order with everything but the table's tags left out, in their order (a tag twice stays
+// twice); the default order when no tag is left. Anything else would pass into the mapper's
+// script (a stray quote made it invalid XML, restart after restart).
+std::string FilterBrowserTags(std::string_view tagOrder);
+inline constexpr std::string_view kDefaultBrowserTags = "<TY><TI><AR><BP><LE><YR>";
 
 // Windows key names of a keyboard map turned into VirtualDJ's macOS names.
 std::string ConvertKeyMapForMac(std::string_view text);
@@ -66,10 +72,46 @@ void InstallDefaultCustomAccessKeys();
 // make it VirtualDJ's keyboard map.
 void ImportCustomAccessKeys();
 
-// ---- Entry points of later work; they return at once for now ----
-void WriteContributedKeyMap(const std::string& id);
+// ---- The contributed performance map ----
+
+// Installs the built-in contributed map (macOS key names) and its help page when id is "zentq".
+// A custom map that is not the contributed one is replaced only after the user agreed; an
+// installed contributed map is replaced only when it is older than the built-in one. The map it
+// replaces is kept as "KEYBOARD - CustomAccessKeys.before-contributed.bak". True when the
+// contributed map is installed afterwards (written now or already there); false when the user
+// said No, the folders are missing or the write failed. An empty VirtualDJ path takes the common
+// exit.
+bool WriteContributedKeyMap(const std::string& id);
+// Fetches the published contributed map and help page over HTTPS and installs them when they are
+// signed, and the map is the contributed one and newer than the installed map. Anything else
+// changes nothing and only the debug log tells.
 void DownloadCustomKeymap(const std::string& id);
+
+// ---- Controller mappers ----
+
+// Menu item: lets the user choose a controller mapper, copies it into Mappers and registers it for
+// its device in settings.xml.
 void ImportControllerMap();
-void EditControllerMap();
+
+// One control of the mapper being edited: its texts decoded from the file's XML.
+struct ControllerMapEntry {
+  std::string value;         // the control
+  std::string action;        // the script, as edited
+  std::string originalLine;  // the line as read, without its line end
+  std::string newLine;       // the line as last saved, "" until then
+  std::string readAction;    // the script as read
+  std::size_t line = 0;      // index of the line in the file
+  bool editable = true;      // false when the element does not end on its line
+};
+// The editor's lists (the chooser's mapper file names and the controls of the mapper); they stay
+// after the editor has closed, until it opens again.
+std::vector<std::string>& MapperFileList();
+std::vector<ControllerMapEntry>& ControllerMapEntryList();
+
+// Menu item: the controller mapping editor (the chooser, then the editor of the chosen mapper's
+// actions and help mode). Returns 0.
+int EditControllerMap();
+// The chooser: the chosen mapper's file name, "" when the user left it or none is offered.
+std::string SelectControllerMapper();
 
 }  // namespace vc::vdjfiles

@@ -1,4 +1,6 @@
 #include <functional>
+#include <set>
+#include <utility>
 
 #include "app/mainwindow.h"
 #include "app/program.h"
@@ -77,6 +79,8 @@ const CommandCase kCases[] = {
      }},
     {"PopupCodeCancelledChangesNothing", "answer cancel\nkey 100",
      [](FrameTest&, const std::string& docs) {
+       ASSERT_EQ(hl::Boxes().size(), 1u) << "the key arrived and asked";
+       EXPECT_EQ(hl::Boxes()[0].answer, "cancel");
        EXPECT_FALSE(vdj::VDJSettingListHas(Settings(docs), "dontShowAgain", "4711"));
      }},
     {"SettingByName", "answer text cueMode\nanswer text hotcue\nkey 102",
@@ -152,14 +156,60 @@ const CommandCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(MainWindow, CommandTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Item 158 is in the menu only while a test language file exists, so the command is run directly:
+// Rows that other rows or the toolkit would collide with: a number twice, a shortcut twice, a
+// label without its language key, a menu item without a place.
+// The positive control of TranslatorShortcutsOutsideTestMode: the same two keys act in test mode.
+TEST_F(FrameTest, TranslatorShortcutsActInTestMode) {
+  platform::midi::fake::AddSource("Kestrovan");
+  Start();
+  core::G().TestModeUntil = static_cast<int32_t>(platform::clock::LocalNowSeconds() + 3600);
+  ASSERT_TRUE(hl::LoadScriptText("answer no\nkey 108\nkey 99\nclose 100\n"));
+  RunMainWindow();
+  EXPECT_TRUE(BoxShown("You are about to enable language test mode."));
+  EXPECT_TRUE(BoxShown("Current Language File Saved."));
+  Shutdown();
+}
+
+TEST(MainWindowCommandTable, RowsAreConsistent) {
+  std::set<std::string> keys;
+  for (const auto& k : lang::LanguageKeys().texts) keys.insert(k.key);
+  std::set<int> ids;
+  std::set<std::pair<int, unsigned>> shortcuts;
+  for (const MenuCommand& c : MainWindowCommands()) {
+    SCOPED_TRACE(c.id);
+    EXPECT_TRUE(ids.insert(c.id).second) << "number used twice";
+    EXPECT_FALSE(c.id >= 4999 && c.id <= 5999) << "inside the toolkit's stock ids";
+    EXPECT_NE(c.run, nullptr);
+    if (c.key != 0) {
+      EXPECT_TRUE(shortcuts.insert({c.key, c.modifiers}).second) << "shortcut used twice";
+    }
+    if (c.presence == Presence::kShortcutOnly) {
+      EXPECT_EQ(c.menu, nullptr);
+      EXPECT_NE(c.key, 0) << "a command nothing can raise";
+      continue;
+    }
+    ASSERT_NE(c.menu, nullptr);
+    ASSERT_NE(c.menu[0], nullptr);
+    for (int level = 0; c.menu[level]; ++level) EXPECT_TRUE(keys.count(c.menu[level])) << c.menu[level];
+    if (c.label_key) {
+      EXPECT_TRUE(keys.count(c.label_key)) << c.label_key;
+    } else {
+      EXPECT_NE(c.label_text, nullptr);
+    }
+  }
+  EXPECT_EQ(FindMainWindowCommand(id::kHelpViewKeymap)->run, FindMainWindowCommand(id::kViewPerformanceKeymap)->run)
+      << "Help's copy runs the same command";
+  EXPECT_EQ(FindMainWindowCommand(4242), nullptr);
+}
+
+// The test language item is in the menu only while a test language file exists, so the command is run directly:
 // a test language that does not load falls back to English.
 TEST_F(FrameTest, UnloadableTestLanguageFallsBackToEnglish) {
   platform::midi::fake::AddSource("Kestrovan");
   Start();
-  RunMenuCommand(152);
+  RunMenuCommand(id::kLanguageSpanish);
   ASSERT_EQ(core::G().LanguageID.Get(), "es");
-  RunMenuCommand(158);
+  RunMenuCommand(id::kLanguageTest);
   EXPECT_EQ(core::G().LanguageID.Get(), "en");
   Shutdown();
 }
@@ -169,7 +219,7 @@ TEST_F(FrameTest, RestoreReplacesSettingsWithTheBackupAndQuitsWithoutSaving) {
   Start();
   std::string backup = *fs::ReadFile(docs_ + "/settings.bak");
   hl::QueueAnswer(ui::Answer::Yes);
-  hl::QueueMenu(118);
+  hl::QueueMenu(id::kRestoreBackupAndExit);
   RunMainWindow();  // the command itself ends the loop
   EXPECT_EQ(*fs::ReadFile(docs_ + "/settings.xml"), backup);
   EXPECT_FALSE(fs::Exists(docs_ + "/settings.bak"));
@@ -183,9 +233,9 @@ TEST_F(FrameTest, ExitWhileVirtualDJRunsAsksFirst) {
   Start();
   pid_t vdj = StartVirtualDJStandIn();
   hl::QueueAnswer(ui::Answer::No);
-  hl::QueueMenu(117);  // No: keeps running
+  hl::QueueMenu(id::kExit);  // No: keeps running
   hl::QueueAnswer(ui::Answer::Yes);
-  hl::QueueMenu(117);  // Yes: quits
+  hl::QueueMenu(id::kExit);  // Yes: quits
   RunMainWindow();
   Stop(vdj);
   int asked = 0;

@@ -63,6 +63,8 @@ TEST_F(StartUpTest, NormalStartWritesTheDeviceFilesSpeaksAndShutsDownInOrder) {
   EXPECT_TRUE(fs::Exists(docs_ + "/Qantor.bin"));
 }
 
+// The whole menu bar with the Pad Pages items and Spanish support, but no test language: titles,
+// submenus, order, no "&".
 TEST_F(StartUpTest, MenuConditionsFollowTheirTable) {
   platform::midi::fake::AddSource("Kestrovan");
   fs::CreateFolders(docs_ + "/Pads");
@@ -70,25 +72,68 @@ TEST_F(StartUpTest, MenuConditionsFollowTheirTable) {
   core::G().LanguageID.Set("es");
   ui::headless::QueueClose(id::kMainWindow);
   RunMainWindow();
-  std::string outline = ui::headless::MenuOutline(id::kMainWindow);
-  EXPECT_EQ(CountItems(outline), 38) << outline;  // the three Pad Pages items and Spanish support
-  EXPECT_NE(outline.find("[137]"), std::string::npos);
-  EXPECT_EQ(outline.find("[158]"), std::string::npos);
-  EXPECT_NE(outline.find("File"), std::string::npos);
-  EXPECT_EQ(outline.find("&"), std::string::npos);
+  EXPECT_EQ(ui::headless::MenuOutline(id::kMainWindow), R"(File
+  Exit [117]
+  Restore Backup of VDJ Settings And Exit [118]
+Tools
+  Reset/Create Device Mapper Files [119]
+  Set AccessKeys as Default Keyboardd Layout [120]
+  Browser Track Information Announcement Editor. [145]
+  Disable Login Panel Don't Show Login Panel For Home Users. [121]
+  Clear / Reset Record File. [122]
+  External Controllers >
+    Import And use Custom Controller Map [124]
+    Edit Custom Controller Map [174]
+  Pad Pages >
+    Edit Custom Pad Page [129]
+    Manage Pad Pages [127]
+    Quick Select Pad Pages Editor [128]
+  Custom AccessKeys (for advanced users) >
+    Set Custom AccessKeys as Default Keyboard Layout [168]
+    Import Custom AccessKeys file [125]
+    User created Custom Keyboard Maps >
+      Use Grayowl Performance Keymap As Custom Keymap. [169]
+      View Help and Keyboard Commands for current Custom Keymap. [170]
+    Reset Custom Access Keys Mapper Template [167]
+Settings
+  VDJ Options [142]
+  VDJ Broadcast Options [144]
+  Language >
+    English [153]
+    Español [152]
+    Deutsch [155]
+    Português (Brazil) [156]
+    français [157]
+Sampler
+  Delete All 'Record Bank' Samples [161] (disabled)
+  Convert 'Record Bank' to Permanent Sample Bank [162] (disabled)
+  Sample Bank Editor. [165]
+  Export Sample Bank [163]
+  Import Sample Bank [164]
+  Sample Bank Quick Select Manager. [160]
+Help
+  About [131]
+  List of VDJ Keyboard Commands [134]
+  File Repository (Hosted on OneDrive) [172]
+  Things a New User Should Know. [135]
+  Support Group/Forum. [136]
+  Spanish Support Group/Forum. [137]
+  View Help and Keyboard Commands for current Custom Keymap. [1170]
+  View change log history [132]
+)");
   Shutdown();
 }
 
 TEST_F(StartUpTest, LanguageSwitchRelabelsWithoutRedecidingTheConditions) {
   platform::midi::fake::AddSource("Kestrovan");
   Start();
-  ui::headless::QueueMenu(152);  // Español
+  ui::headless::QueueMenu(id::kLanguageSpanish);
   ui::headless::QueueClose(id::kMainWindow);
   RunMainWindow();
   ASSERT_EQ(core::G().LanguageID.Get(), "es");
   std::string outline = ui::headless::MenuOutline(id::kMainWindow);
   EXPECT_NE(outline.find(lang::Text("LangMenuExit")), std::string::npos) << outline;
-  EXPECT_EQ(outline.find("[137]"), std::string::npos) << outline;
+  EXPECT_EQ(outline.find("[" + std::to_string(id::kSupportPageSpanish) + "]"), std::string::npos) << outline;
   EXPECT_EQ(CountItems(outline), 34);
   Shutdown();
 }
@@ -153,9 +198,17 @@ TEST_F(StartUpTest, ConnectAndDisconnectSetTheControlStates) {
   Start();
   ui::headless::QueueClose(id::kMainWindow);
   RunMainWindow();
-  const int always_enabled[] = {117, 131, 134, 172, 135, 136, id::kHelpViewKeymap, 132};
-  const int switched[] = {119, 120, 145, 121, 122, 124, 174, 129, 127, 128, 168, 125, 169, 170,
-                          167, 142, 144, 153, 152, 155, 156, 157, 165, 163, 164, 160};
+  using namespace id;
+  const int always_enabled[] = {kExit, kAbout, kKeyboardHelp, kFileRepository, kFirstUse, kSupportPage,
+                                kHelpViewKeymap, kChangeLog};
+  const int switched[] = {kCreateMapperFiles, kAccessKeysAsDefault, kBrowserTagsEditor, kDisableLoginPanel,
+                          kResetRecordSettings, kImportControllerMap, kControllerEditor, kEditCustomPadPage,
+                          kManagePadPages, kQuickSelectPadPages, kCustomKeymapAsDefault, kImportCustomAccessKeys,
+                          kUsePerformanceKeymap, kViewPerformanceKeymap, kResetCustomKeymap, kVDJOptions,
+                          kBroadcastOptions, kLanguageEnglish, kLanguageSpanish, kLanguageGerman,
+                          kLanguagePortuguese, kLanguageFrench, kSamplerBankEditor, kExportSampleBank,
+                          kImportSampleBank, kSampleBankQuickSelect};
+  const int conditional[] = {kRestoreBackupAndExit, kClearRecordBank, kConvertRecordBank};
   const int speech_controls[] = {id::kVoiceList, id::kPitchSlider, id::kRateSlider, id::kVolumeSlider};
   const int labels[] = {id::kVoiceLabel, id::kPitchLabel, id::kRateLabel, id::kVolumeLabel};
   auto expect_shown = [&] {
@@ -168,7 +221,7 @@ TEST_F(StartUpTest, ConnectAndDisconnectSetTheControlStates) {
   DisableMainControls();
   for (int i : always_enabled) EXPECT_FALSE(ui::IsMenuItemDisabled(i)) << i;
   for (int i : switched) EXPECT_TRUE(ui::IsMenuItemDisabled(i)) << i;
-  for (int i : {118, 161, 162}) EXPECT_TRUE(ui::IsMenuItemDisabled(i)) << i;
+  for (int i : conditional) EXPECT_TRUE(ui::IsMenuItemDisabled(i)) << i;
   for (int g : speech_controls) EXPECT_TRUE(ui::headless::IsGadgetDisabled(g)) << g;
   EXPECT_TRUE(ui::headless::IsGadgetDisabled(id::kStart64));
   expect_shown();
@@ -178,7 +231,7 @@ TEST_F(StartUpTest, ConnectAndDisconnectSetTheControlStates) {
   EnableMainControls();
   for (int i : always_enabled) EXPECT_FALSE(ui::IsMenuItemDisabled(i)) << i;
   for (int i : switched) EXPECT_FALSE(ui::IsMenuItemDisabled(i)) << i;
-  for (int i : {118, 161, 162}) EXPECT_TRUE(ui::IsMenuItemDisabled(i)) << i;
+  for (int i : conditional) EXPECT_TRUE(ui::IsMenuItemDisabled(i)) << i;
   for (int g : speech_controls) EXPECT_FALSE(ui::headless::IsGadgetDisabled(g)) << g;
   EXPECT_TRUE(ui::headless::IsGadgetDisabled(id::kStart64)) << "no executable: the button keeps its state";
   expect_shown();
@@ -186,11 +239,11 @@ TEST_F(StartUpTest, ConnectAndDisconnectSetTheControlStates) {
   ASSERT_TRUE(fs::WriteFileAtomic(docs_ + "/settings.bak", "<settings/>"));
   fs::CreateFolders(docs_ + "/Sampler/Recordings");
   EnableMainControls();
-  for (int i : {118, 161, 162}) EXPECT_FALSE(ui::IsMenuItemDisabled(i)) << i;
+  for (int i : conditional) EXPECT_FALSE(ui::IsMenuItemDisabled(i)) << i;
   fs::DeleteFile(docs_ + "/Sampler/Recordings Bank.xml");
   EnableMainControls();
-  EXPECT_FALSE(ui::IsMenuItemDisabled(161));
-  EXPECT_TRUE(ui::IsMenuItemDisabled(162));
+  EXPECT_FALSE(ui::IsMenuItemDisabled(kClearRecordBank));
+  EXPECT_TRUE(ui::IsMenuItemDisabled(kConvertRecordBank));
   Shutdown();
 }
 

@@ -13,7 +13,9 @@ TEST(KeyTable, ShippedTableIsWhole) {
   std::vector<std::string> problems;
   KeyTable table = ParseKeyTable(*data, &problems);
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-  EXPECT_EQ(table.texts.size(), 415u);  // with the two texts of the update check and the sampler's own
+  // with the two texts of the update check, the eight of the controller and keymap editors, the
+  // ten of the broadcast window, the two of the audio editor and the eighteen of the sampler
+  EXPECT_EQ(table.texts.size(), 435u);
   EXPECT_EQ(table.AccessKeysKeyTable.size(), 430u);
   EXPECT_EQ(table.DeviceMapperKeyTable.size(), 60u);
   std::vector<std::string> names;

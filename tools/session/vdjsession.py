@@ -71,12 +71,17 @@ def stop_all(procs):
         stop(p, signal.SIGINT if p is procs[0] else signal.SIGTERM)
 
 
-def make_home(work, source):
-    """A temporary home with Documents/VirtualDJ (its Languages folder and a settings.xml)."""
+# The folders of a VirtualDJ documents folder that the program and its editors write into.
+DOCS_FOLDERS = ("Languages", "Mappers", "Devices", "Pads", "Sampler")
+
+
+def make_home(work, source, folders=("Languages",)):
+    """A temporary home with Documents/VirtualDJ (the given folders in it and a settings.xml)."""
     shutil.rmtree(work, ignore_errors=True)
     home = os.path.join(work, "home")
     docs = os.path.join(home, "Documents", "VirtualDJ")
-    os.makedirs(os.path.join(docs, "Languages"))
+    for name in folders:
+        os.makedirs(os.path.join(docs, name))
     os.makedirs(os.path.join(home, "run"), mode=0o700)
     shutil.copy(os.path.join(source, "data", "vdj", "settings-default.xml"), os.path.join(docs, "settings.xml"))
     return home, docs

@@ -1,0 +1,389 @@
+// The controller mapping editor: a chooser of the user's controller mappers, then a window that
+// lists a mapper's controls and their actions, edits one action, and puts every control into the
+// help mode or out of it.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/helpers.h"
+#include "language/language.h"
+#include "language/text.h"
+#include "platform/fs.h"
+#include "ui/ui.h"
+#include "ui/window.h"
+#include "vdj/install.h"
+#include "vdj/text.h"
+#include "vdjfiles/internal.h"
+#include "vdjfiles/vdjfiles.h"
+
+namespace vc::vdjfiles {
+
+namespace fs = platform::fs;
+using lang::ReplaceAll;
+
+namespace {
+
+constexpr int kMainWindow = 100;
+constexpr int kEditorWindow = 520;
+constexpr int kEditorText = 521;
+constexpr int kEditorList = 522;
+constexpr int kChooserWindow = 523;
+constexpr int kChooserList = 524;
+
+constexpr int kReturn = 13;
+constexpr int kEscape = 27;
+constexpr int kF1 = 378;
+constexpr int kAddHelp = 104;
+constexpr int kRemoveHelp = 117;
+
+constexpr std::string_view kMapStart = "<map value=\"";
+constexpr std::string_view kActionStart = "action=\"";
+
+std::vector<std::string> g_mapper_files;
+std::vector<ControllerMapEntry> g_entries;
+
+std::string NameWithoutExtension(std::string_view file) {
+  const std::size_t dot = file.rfind('.');
+  return std::string(dot == std::string_view::npos ? file : file.substr(0, dot));
+}
+
+bool Offered(std::string_view joined) {
+  return joined.find("<mapper device=") != std::string_view::npos &&
+         joined.find("<mapper device=\"KEYBOARD\"") == std::string_view::npos &&
+         joined.find("<mapper device=\"Kestrovan") == std::string_view::npos &&
+         joined.find("<mapper device=\"SIMPLE_MIDI_") == std::string_view::npos;
+}
+
+// A text shown in one cell: the list's columns are separated by line feeds.
+std::string OneLine(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  return out;
+}
+
+void FillRows() {
+  ui::ClearGadgetItems(kEditorList);
+  for (const auto& e : g_entries) ui::AddGadgetItem(kEditorList, -1, OneLine(e.value) + "\n" + OneLine(e.action));
+}
+
+void FocusRow(int row) {
+  ui::SetActiveGadget(kEditorList);
+  if (row >= 0 && row < ui::CountGadgetItems(kEditorList)) ui::SetGadgetState(kEditorList, row);
+}
+
+bool HasEdits() {
+  for (const auto& e : g_entries)
+    if (e.editable && e.action != e.readAction) return true;
+  return false;
+}
+
+void EditSelected() {
+  const int row = ui::GetGadgetState(kEditorList);
+  if (row < 0 || row >= static_cast<int>(g_entries.size())) return;
+  ControllerMapEntry& entry = g_entries[static_cast<std::size_t>(row)];
+  if (!entry.editable) {
+    ui::MessageBox("", lang::Text("LangControllerEntryReadOnly"));
+  } else {
+    const std::string prompt = ReplaceAll(lang::Text("LangEditActionPrompt"), "@@", entry.value);
+    const auto answer = ui::InputBox(lang::Text("LangEditActionTitle"), prompt, entry.action);
+    if (answer && !answer->empty() && *answer != entry.action) {
+      entry.action = *answer;
+      FillRows();
+    }
+  }
+  FocusRow(row);
+}
+
+void AddHelpMode() {
+  if (ui::MessageBox("", lang::Text("LangControllerAddHelpMode"), ui::Buttons::YesNo) != ui::Answer::Yes) return;
+  for (auto& e : g_entries)
+    if (e.editable && !detail::HasHelpModePrefix(e.action)) e.action = detail::HelpModePrefix(e.value) + e.action;
+  const int row = ui::GetGadgetState(kEditorList);
+  FillRows();
+  FocusRow(row);
+}
+
+void RemoveHelpMode() {
+  if (ui::MessageBox("", lang::Text("LangControllerRemoveHelpMode"), ui::Buttons::YesNo) != ui::Answer::Yes)
+    return;
+  for (auto& e : g_entries)
+    if (e.editable) e.action = detail::WithoutHelpMode(e.value, e.action);
+  const int row = ui::GetGadgetState(kEditorList);
+  FillRows();
+  FocusRow(row);
+}
+
+void ShowHelp() {
+  ui::MessageBox(ui::StripAmpersands(lang::Text("LangHelp")),
+                 vdj::text::LineBreaks(lang::Text("LangControllerEditorHelp")));
+}
+
+// Asks and, on Yes, writes the edits. Nothing is asked when nothing was edited.
+void OfferSave(const std::string& file) {
+  if (!HasEdits()) return;
+  if (ui::MessageBox("", lang::Text("LangSaveControllerConfigFile"), ui::Buttons::YesNo) != ui::Answer::Yes) return;
+  switch (detail::SaveControllerMapperEdits(file, g_entries)) {
+    case detail::SaveResult::Saved:
+      ui::MessageBox("", lang::Text("LangControllerConfigUpdated"));
+      break;
+    case detail::SaveResult::ChangedOnDisk:
+      ui::MessageBox(lang::Text("LangError"), lang::Text("LangControllerMapChangedOnDisk"));
+      break;
+    case detail::SaveResult::Failed:
+      ui::MessageBox(lang::Text("LangError"), lang::Text("LangControllerMapWriteFailed"));
+      break;
+  }
+}
+
+bool OpenEditorWindow(const std::string& file) {
+  ui::WindowSpec w;
+  w.id = kEditorWindow;
+  w.title = lang::Text("LangControlerEditorTitle") + " : " + NameWithoutExtension(file);
+  w.width = 1000;
+  w.height = 400;
+  w.parent = kMainWindow;
+  if (!ui::OpenWindow(w)) return false;
+  ui::GadgetSpec text;
+  text.id = kEditorText;
+  text.window = kEditorWindow;
+  text.kind = ui::GadgetKind::Text;
+  text.x = 10;
+  text.y = 5;
+  text.width = 980;
+  text.height = 30;
+  text.text = lang::Text("LangPressF1forKeyboardcommandList");
+  ui::CreateGadget(text);
+  ui::SetGadgetFont(kEditorText, 1);
+  ui::GadgetSpec list;
+  list.id = kEditorList;
+  list.window = kEditorWindow;
+  list.kind = ui::GadgetKind::ListIcon;
+  list.x = 10;
+  list.y = 40;
+  list.width = 980;
+  list.height = 350;
+  list.columns = {{lang::Text("LangAction"), 300}, {lang::Text("LangValue"), 680}};
+  ui::CreateGadget(list);
+  ui::SetGadgetFont(kEditorList, 1);
+  ui::AddShortcut(kEditorWindow, ui::key::Return, ui::kNone, kReturn);
+  ui::AddShortcut(kEditorWindow, ui::key::Escape, ui::kNone, kEscape);
+  ui::AddShortcut(kEditorWindow, ui::key::F1, ui::kNone, kF1);
+  ui::AddShortcut(kEditorWindow, 'h', ui::kNone, kAddHelp);
+  ui::AddShortcut(kEditorWindow, 'h', ui::kShift, kRemoveHelp);
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string>& MapperFileList() { return g_mapper_files; }
+std::vector<ControllerMapEntry>& ControllerMapEntryList() { return g_entries; }
+
+namespace detail {
+
+std::vector<Line> SplitKeepingEnds(std::string_view text) {
+  std::vector<Line> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) {
+      lines.push_back({std::string(text.substr(pos)), ""});
+      break;
+    }
+    std::size_t after = end + 1;
+    if (text[end] == '\r' && after < text.size() && text[after] == '\n') ++after;
+    lines.push_back({std::string(text.substr(pos, end - pos)), std::string(text.substr(end, after - end))});
+    pos = after;
+  }
+  return lines;
+}
+
+std::optional<ControllerMapEntry> ReadControllerMapLine(std::string_view line) {
+  const std::size_t at = line.find(kMapStart);
+  if (at == std::string_view::npos || line.find("<map value=\"LED") != std::string_view::npos ||
+      line.find("<map value=\"BAR") != std::string_view::npos)
+    return std::nullopt;
+  ControllerMapEntry entry;
+  entry.originalLine = std::string(line);
+  const ActionSpan span = FindActionSpan(line);
+  const std::size_t value_begin = at + kMapStart.size();
+  const std::size_t value_end = line.find('"', value_begin);
+  entry.value = vdj::text::DecodeXml(line.substr(value_begin, value_end == std::string_view::npos
+                                                                  ? std::string_view::npos
+                                                                  : value_end - value_begin));
+  if (span.begin != std::string_view::npos)
+    entry.action = vdj::text::DecodeXml(line.substr(span.begin, span.end == std::string_view::npos
+                                                                    ? std::string_view::npos
+                                                                    : span.end - span.begin));
+  entry.readAction = entry.action;
+  entry.editable = span.complete;
+  return entry;
+}
+
+ActionSpan FindActionSpan(std::string_view line) {
+  ActionSpan span;
+  const std::size_t at = line.find(kMapStart);
+  if (at == std::string_view::npos) return span;
+  const std::size_t value_end = line.find('"', at + kMapStart.size());
+  if (value_end == std::string_view::npos) return span;
+  const std::size_t action = line.find(kActionStart, value_end + 1);
+  if (action == std::string_view::npos) return span;
+  span.begin = action + kActionStart.size();
+  span.end = line.find('"', span.begin);
+  // Only an element that ends on this line is rewritten: the rest of a longer one is out of sight.
+  span.complete = span.end != std::string_view::npos && line.find('>', span.end) != std::string_view::npos;
+  return span;
+}
+
+std::string HelpModePrefix(std::string_view value) {
+  // The control's name becomes a script string: quotes and backquotes would end it.
+  std::string name;
+  for (char c : value)
+    if (c != '"' && c != '\'' && c != '`') name += c;
+  return "var $helpmode 1 ? show_text \"#" + name + "\" 40ms : ";
+}
+
+bool HasHelpModePrefix(std::string_view action) { return action.starts_with("var $helpmode "); }
+
+std::string WithoutHelpMode(std::string_view value, std::string_view action) {
+  const std::string prefix = HelpModePrefix(value);
+  if (action.starts_with(prefix)) return std::string(action.substr(prefix.size()));
+  if (!HasHelpModePrefix(action)) return std::string(action);
+  const std::size_t colon = action.find(" : ");
+  return std::string(colon == std::string_view::npos ? action : action.substr(colon + 3));
+}
+
+SaveResult SaveControllerMapperEdits(const std::string& file, std::vector<ControllerMapEntry>& entries) {
+  const std::string path = DocsPath("Mappers", file);
+  auto data = fs::ReadFile(path);
+  if (!data) return SaveResult::Failed;
+  std::vector<Line> lines = SplitKeepingEnds(*data);
+  bool changed = false;
+  for (const auto& e : entries) {
+    if (!e.editable || e.action == e.readAction) continue;
+    if (e.line >= lines.size() || lines[e.line].text != e.originalLine) return SaveResult::ChangedOnDisk;
+    std::string& line = lines[e.line].text;
+    const ActionSpan span = FindActionSpan(line);
+    if (!span.complete) return SaveResult::ChangedOnDisk;
+    line.replace(span.begin, span.end - span.begin, vdj::text::EscapeXmlAttribute(e.action));
+    changed = true;
+  }
+  if (!changed) return SaveResult::Saved;
+  std::string text;
+  for (const auto& l : lines) text += l.text + l.end;
+  if (!fs::WriteFileAtomic(path, text)) return SaveResult::Failed;
+  // What is on disk now is what the next save starts from.
+  for (auto& e : entries) {
+    if (!e.editable || e.action == e.readAction) continue;
+    e.originalLine = e.newLine = lines[e.line].text;
+    e.readAction = e.action;
+  }
+  return SaveResult::Saved;
+}
+
+}  // namespace detail
+
+std::string SelectControllerMapper() {
+  g_mapper_files.clear();
+  const std::string folder = detail::DocsPath("Mappers");
+  if (auto listed = fs::ListFolder(folder)) {
+    for (const auto& entry : *listed) {
+      if (entry.is_folder || !entry.name.ends_with(".xml")) continue;
+      auto data = fs::ReadFile(fs::Join(folder, entry.name));
+      if (!data || fs::IsFolder(fs::Join(folder, entry.name))) continue;
+      std::string joined;
+      for (std::string_view line : lang::SplitLines(*data)) joined += line;
+      if (Offered(joined)) g_mapper_files.push_back(entry.name);
+    }
+  }
+  if (g_mapper_files.empty()) {
+    ui::MessageBox("", lang::Text("LangControllerEditorNoConfigsFound"));
+    return "";
+  }
+  ui::WindowSpec w;
+  w.id = kChooserWindow;
+  w.title = lang::Text("LangControllerConfigToOpen");
+  w.width = 600;
+  w.height = 300;
+  w.parent = kMainWindow;
+  if (!ui::OpenWindow(w)) return "";
+  ui::GadgetSpec list;
+  list.id = kChooserList;
+  list.window = kChooserWindow;
+  list.kind = ui::GadgetKind::ListView;
+  list.width = 600;
+  list.height = 300;
+  list.name = w.title;
+  ui::CreateGadget(list);
+  ui::SetGadgetFont(kChooserList, 1);
+  ui::AddShortcut(kChooserWindow, ui::key::Return, ui::kNone, kReturn);
+  ui::AddShortcut(kChooserWindow, ui::key::Escape, ui::kNone, kEscape);
+  for (const auto& name : g_mapper_files) ui::AddGadgetItem(kChooserList, -1, NameWithoutExtension(name));
+  ui::SetActiveGadget(kChooserList);
+
+  std::string result;
+  ui::Event ev;
+  for (;;) {
+    ev = ui::WaitDialogEvent(kChooserWindow, ui::kNoTimeout);
+    if (ev.type == ui::EventType::Close) break;
+    const bool chosen = (ev.type == ui::EventType::Menu && ev.id == kReturn) ||
+                        (ev.type == ui::EventType::Gadget && ev.id == kChooserList &&
+                         ev.gadget_event == ui::GadgetEvent::DoubleClick);
+    if (chosen) {
+      const int row = ui::GetGadgetState(kChooserList);
+      result = row >= 0 && row < static_cast<int>(g_mapper_files.size())
+                   ? g_mapper_files[static_cast<std::size_t>(row)]
+                   : ".xml";
+      break;
+    }
+    if (ev.type == ui::EventType::Menu && ev.id == kEscape) break;
+  }
+  ui::CloseWindow(kChooserWindow);
+  ui::HandBackClose(ev, kChooserWindow);
+  if (ev.type == ui::EventType::Close && ev.window != kChooserWindow) return "";
+  ui::ActivateWindow(kMainWindow);
+  return result;
+}
+
+int EditControllerMap() {
+  const std::string file = SelectControllerMapper();
+  if (file.empty()) return 0;
+  g_entries.clear();
+  auto data = fs::ReadFile(detail::DocsPath("Mappers", file));
+  if (!data) return 0;
+  const std::vector<detail::Line> lines = detail::SplitKeepingEnds(*data);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (auto entry = detail::ReadControllerMapLine(lines[i].text)) {
+      entry->line = i;
+      g_entries.push_back(std::move(*entry));
+    }
+  }
+  if (g_entries.empty() || !OpenEditorWindow(file)) return 0;
+  FillRows();
+  ui::SetActiveGadget(kEditorList);
+
+  ui::Event ev;
+  for (;;) {
+    ev = ui::WaitDialogEvent(kEditorWindow, ui::kNoTimeout);
+    if (ev.type == ui::EventType::Close) break;
+    if (ev.type == ui::EventType::Gadget && ev.id == kEditorList && ev.gadget_event == ui::GadgetEvent::DoubleClick) {
+      EditSelected();
+      continue;
+    }
+    if (ev.type != ui::EventType::Menu) continue;
+    if (ev.id == kEscape) break;
+    if (ev.id == kReturn && ui::GetActiveGadget() == kEditorList) EditSelected();
+    if (ev.id == kF1) ShowHelp();
+    if (ev.id == kAddHelp) AddHelpMode();
+    if (ev.id == kRemoveHelp) RemoveHelpMode();
+  }
+  // Whichever way the editor is left, edits are not dropped without a question.
+  OfferSave(file);
+  ui::CloseWindow(kEditorWindow);
+  ui::HandBackClose(ev, kEditorWindow);
+  if (ev.type != ui::EventType::Close || ev.window == kEditorWindow) ui::ActivateWindow(kMainWindow);
+  return 0;
+}
+
+}  // namespace vc::vdjfiles
