@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -55,7 +56,10 @@ struct State {
   std::vector<std::unique_ptr<Stream>> streams;
   std::vector<float> mix;
   std::string capture_file;
-  std::vector<int16_t> captured;
+  // VOCENTRA_SOUND_CAPTURE: what the null backend plays goes straight into this WAV file (written by
+  // the null thread; opened before it starts, finished after it ended).
+  std::FILE* capture = nullptr;
+  uint64_t captured_bytes = 0;
   bool no_device_logged = false;
   std::atomic<uint64_t> written{0};
   std::unique_ptr<Device> device;
@@ -124,13 +128,22 @@ void RenderToDevice(int16_t* out, size_t frames, int channels) {
 void NullLoop() {
   auto& s = S();
   auto next = std::chrono::steady_clock::now();
+  std::string chunk;
   while (!s.null_quit.load()) {
+    chunk.clear();
     {
       std::lock_guard lock(s.mutex);
       MixLocked(s, kNullFrames);
-      if (!s.capture_file.empty())
-        for (float v : s.mix) s.captured.push_back(Clamp(v));
+      if (s.capture)
+        for (float v : s.mix) {
+          const auto u = static_cast<uint16_t>(Clamp(v));
+          chunk += static_cast<char>(u & 0xff);
+          chunk += static_cast<char>(u >> 8);
+        }
     }
+    // Streamed, not kept: a whole set would otherwise sit in memory until the end.
+    if (s.capture && !chunk.empty() && std::fwrite(chunk.data(), 1, chunk.size(), s.capture) == chunk.size())
+      s.captured_bytes += chunk.size();
     // The null backend keeps the time a device would keep, so speech lasts as long as it sounds.
     next += std::chrono::milliseconds(1000 * kNullFrames / kOutputRate);
     std::this_thread::sleep_until(next);
@@ -151,9 +164,10 @@ void AppendLe(std::string& out, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
-void WriteWav(const std::string& path, const std::vector<int16_t>& mono) {
+// The 44-byte header of a mono 16-bit WAV file holding data_bytes of samples.
+std::string WavHeader(uint64_t data_bytes) {
+  const uint32_t data = static_cast<uint32_t>(std::min<uint64_t>(data_bytes, 0xFFFFFFFFu - 36));
   std::string w = "RIFF";
-  uint32_t data = static_cast<uint32_t>(mono.size() * 2);
   AppendLe(w, 36 + data, 4);
   w += "WAVEfmt ";
   AppendLe(w, 16, 4);
@@ -165,8 +179,27 @@ void WriteWav(const std::string& path, const std::vector<int16_t>& mono) {
   AppendLe(w, 16, 2);
   w += "data";
   AppendLe(w, data, 4);
-  for (int16_t v : mono) AppendLe(w, static_cast<uint16_t>(v), 2);
-  fs::WriteFileAtomic(path, w);
+  return w;
+}
+
+void OpenCapture(State& s) {
+  s.captured_bytes = 0;
+  s.capture = std::fopen(s.capture_file.c_str(), "wb");
+  const std::string header = WavHeader(0);
+  if (s.capture && std::fwrite(header.data(), 1, header.size(), s.capture) != header.size()) {
+    std::fclose(s.capture);
+    s.capture = nullptr;
+  }
+  if (!s.capture) core::DebugLog("add", "The sound capture file cannot be written: " + s.capture_file);
+}
+
+// The sizes in the header, once the samples are all there.
+void FinishCapture(State& s) {
+  if (!s.capture) return;
+  const std::string header = WavHeader(s.captured_bytes);
+  if (std::fseek(s.capture, 0, SEEK_SET) == 0) std::fwrite(header.data(), 1, header.size(), s.capture);
+  std::fclose(s.capture);
+  s.capture = nullptr;
 }
 
 void StopLocked(State& s) {
@@ -176,17 +209,14 @@ void StopLocked(State& s) {
     s.null_thread.join();
     s.null_quit.store(false);
   }
-  std::string file;
-  std::vector<int16_t> captured;
+  FinishCapture(s);
   {
     std::lock_guard lock(s.mutex);
     s.mode = Mode::kOff;
     s.playing.clear();
     for (auto& st : s.streams) st->queue.clear();
-    file.swap(s.capture_file);
-    captured.swap(s.captured);
+    s.capture_file.clear();
   }
-  if (!file.empty()) WriteWav(file, captured);
 }
 
 }  // namespace
@@ -250,7 +280,10 @@ bool Start() {
     s.mode = Mode::kDevice;
     return true;
   }
-  if (s.capture_file.empty()) LogNoDeviceOnce(s, why);
+  if (s.capture_file.empty())
+    LogNoDeviceOnce(s, why);
+  else
+    OpenCapture(s);
   {
     std::lock_guard lock(s.mutex);
     s.mode = Mode::kNull;

@@ -17,7 +17,7 @@ constexpr int kOutputRate = 44100;
 // audio device the null backend plays in real time into nothing (logged once).
 bool Start();
 // Closes the output; everything playing stops. When VOCENTRA_SOUND_CAPTURE named a file, the
-// captured output is written there as a WAV file.
+// output was streamed into it as a WAV file while it played; Stop fills in the header's sizes.
 void Stop();
 // True while a real audio device is open.
 bool UsingDevice();

@@ -178,11 +178,26 @@ std::string GetVoiceName() {
 
 void CloseSpeech() {}
 
+namespace {
+// Collected texts that no spoken text follows for a while (connect after connect) would grow into
+// one endless utterance: the oldest go, at a word start where there is one, never inside a UTF-8
+// character.
+void KeepNewestPending(std::string& pending) {
+  if (pending.size() <= kMaxPendingSpeech) return;
+  std::size_t cut = pending.size() - kMaxPendingSpeech;
+  while (cut < pending.size() && (static_cast<unsigned char>(pending[cut]) & 0xC0) == 0x80) ++cut;
+  const std::size_t blank = pending.find(' ', cut);
+  if (blank != std::string::npos && blank + 1 < pending.size() && blank - cut < 40) cut = blank + 1;
+  pending.erase(0, cut);
+}
+}  // namespace
+
 void Speak(std::string_view text, std::string_view mode) {
   auto& s = Init();
   std::lock_guard lock(s.mutex);
   if (core::EqualsNoCase(mode, "waitfornext")) {
     s.PendingSpeech += text;
+    KeepNewestPending(s.PendingSpeech);
     return;
   }
   std::string say;

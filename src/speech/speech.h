@@ -2,6 +2,7 @@
 // The speech layer: the program's only voice. Every operation is synchronous and thread-safe
 // (one lock held for the whole operation), and a text reaches the synthesizer before Speak returns.
 // Booleans report success; the layer shows and speaks no message of its own.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,7 +28,9 @@ std::string GetVoiceName();
 void CloseSpeech();
 
 // Speaks text at once (mode "") or collects it for the next spoken text (mode "waitfornext",
-// compared without regard to case).
+// compared without regard to case). Of the collected texts only the newest kMaxPendingSpeech bytes
+// are kept.
+constexpr std::size_t kMaxPendingSpeech = 400;
 void Speak(std::string_view text, std::string_view mode = "");
 // Opens a no-interrupt window of hold_ms and cuts current speech (see the speech layer's rules).
 void StopSpeech(bool force, int64_t hold_ms);

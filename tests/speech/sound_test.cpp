@@ -222,8 +222,19 @@ TEST(NullBackend, CapturesToFileAndLogsNoDeviceOnlyOnce) {
   ASSERT_TRUE(LoadCueSounds());
   PlayCueSound(0);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the click lasts 63 ms
+  // Streamed into the file as it plays, not held until the end.
+  EXPECT_GT(std::filesystem::file_size(path), 44u + kOutputRate / 2);
   Stop();
   unsetenv("VOCENTRA_SOUND_CAPTURE");
+  // The header counts what was written.
+  const auto size = std::filesystem::file_size(path);
+  {
+    std::ifstream head(path, std::ios::binary);
+    unsigned char h[44] = {};
+    head.read(reinterpret_cast<char*>(h), 44);
+    const uint32_t data = h[40] | h[41] << 8 | h[42] << 16 | uint32_t{h[43]} << 24;
+    EXPECT_EQ(data, size - 44);
+  }
 
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;

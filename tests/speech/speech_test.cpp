@@ -39,6 +39,24 @@ TEST_F(SpeechTest, CollectedTextsAreSpokenInFrontOfTheNext) {
   EXPECT_EQ(synth::SpokenTexts(), (Texts{"ABC", "D"}));
 }
 
+// Ten connects without a text between them: one bounded utterance, its newest part whole.
+TEST_F(SpeechTest, CollectedTextsKeepOnlyTheNewest) {
+  const std::string connect = "Connected to Virtual DJ. Using AccessKeysKeyboard Layout.. ";
+  for (int i = 0; i < 10; ++i) Speak(connect + "é" + std::to_string(i) + " ", "waitfornext");
+  const std::string pending = GetPendingSpeech();
+  EXPECT_LE(pending.size(), kMaxPendingSpeech);
+  EXPECT_GT(pending.size(), kMaxPendingSpeech - 60);
+  EXPECT_TRUE(pending.ends_with(connect + "é9 "));
+  EXPECT_NE(pending.front(), ' ');
+  EXPECT_NE(static_cast<unsigned char>(pending.front()) & 0xC0, 0x80) << "never inside a character";
+  Speak("Deck 1 playing");
+  ASSERT_EQ(synth::SpokenTexts().size(), 1u);
+  EXPECT_EQ(synth::SpokenTexts()[0], pending + "Deck 1 playing");
+  // Short collections are untouched.
+  Speak("A", "waitfornext");
+  EXPECT_EQ(GetPendingSpeech(), "A");
+}
+
 TEST_F(SpeechTest, EmptyTextIsStillHandedOver) {
   Speak("");
   EXPECT_EQ(synth::SpokenTexts(), Texts{""});
