@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "app/debuglog.h"
 #include "announcer/announcer.h"
@@ -86,6 +87,21 @@ void InstallLibraryHooks() {
   });
   link::InstallMessageDispatch();
   announcer::InitTagPattern();
+}
+
+// A write killed between its temporary file and the rename leaves the temporary beside its target
+// for ever: those of ended processes go, only in the folders the program writes.
+void RemoveStaleTemporaries() {
+  const std::string docs = vdj::state().VDJDocsPath;
+  std::vector<std::string> folders = {ProgramFolder(), fs::Join(ProgramFolder(), "Languages"), DocumentsFolder()};
+  if (!docs.empty()) {
+    for (const char* sub : {"", "Devices", "Mappers", "Pads", "Sampler"}) folders.push_back(fs::Join(docs, sub));
+    for (const auto& e : fs::ListFolder(fs::Join(docs, "Sampler")).value_or(std::vector<fs::Entry>{}))
+      if (e.is_folder) folders.push_back(fs::Join(fs::Join(docs, "Sampler"), e.name));
+  }
+  for (const auto& folder : folders)
+    if (int n = fs::RemoveStaleTemporaries(folder); n > 0)
+      Log("Removed " + std::to_string(n) + " temporary files left by an interrupted write in " + folder);
 }
 
 void CheckForUpdate() {
@@ -215,6 +231,7 @@ void StartUp() {
     DebugLog("finish", "");
     EndProgram(1);
   }
+  RemoveStaleTemporaries();
   StopRequested();
   Log("Starting update check.");
   speech::Speak(Text("LangCheckingForUpdates"));

@@ -40,6 +40,11 @@ struct Entry {
 // The entries of a folder without "." and "..", sorted by name; nothing when it cannot be listed.
 std::optional<std::vector<Entry>> ListFolder(const std::string& path);
 
+// Deletes the temporaries that WriteFileAtomic leaves in folder when its process was killed
+// between writing and renaming ("<file>.tmp<pid>_<n>" whose process no longer runs); other files
+// are never touched. Returns how many went.
+int RemoveStaleTemporaries(const std::string& folder);
+
 // A new folder only this user can enter (mode 0700) for files handed to other programs, under
 // $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp, its name beginning with prefix; "" on failure.
 std::string CreatePrivateTempFolder(std::string_view prefix);

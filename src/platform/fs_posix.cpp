@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +160,32 @@ bool Rename(const std::string& from, const std::string& to) { return ::rename(fr
 bool CopyFile(const std::string& from, const std::string& to) {
   auto data = ReadFile(from);
   return data && WriteFileAtomic(to, *data);
+}
+
+int RemoveStaleTemporaries(const std::string& folder) {
+  auto entries = ListFolder(folder);
+  if (!entries) return 0;
+  int removed = 0;
+  for (const auto& e : *entries) {
+    if (e.is_folder) continue;
+    // <file>.tmp<pid>_<n>, as TempNameBeside makes it.
+    const std::string& name = e.name;
+    const std::size_t under = name.rfind('_');
+    const std::size_t tmp = name.rfind(".tmp", under);
+    if (under == std::string::npos || tmp == std::string::npos || tmp == 0 || under == name.size() - 1) continue;
+    const std::string pid_text = name.substr(tmp + 4, under - tmp - 4);
+    const std::string n_text = name.substr(under + 1);
+    auto digits = [](const std::string& t) {
+      return !t.empty() && t.size() <= 9 && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(pid_text) || !digits(n_text)) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(pid_text));
+    if (pid <= 0 || pid == ::getpid()) continue;
+    // A live process (ours, or one that took the number since) may still be writing it.
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (::unlink(Join(folder, name).c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 std::optional<std::vector<Entry>> ListFolder(const std::string& path) {

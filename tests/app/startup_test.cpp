@@ -344,6 +344,24 @@ const FirstRunCase kFirstRunCases[] = {
 INSTANTIATE_TEST_SUITE_P(StartUp, FirstRunTest, ::testing::ValuesIn(kFirstRunCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A write killed before its rename left its temporary: the next start takes it away.
+TEST_F(StartUpTest, TemporariesOfKilledWritesAreRemovedAtStart) {
+  platform::midi::fake::AddSource("Kestrovan");
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string stale = docs_ + "/settings.xml.tmp" + std::to_string(dead) + "_0";
+  const std::string bank = docs_ + "/Sampler/Bank/x.xml.tmp" + std::to_string(dead) + "_3";
+  const std::string other = docs_ + "/my.tmp" + std::to_string(dead) + "_notes";
+  fs::CreateFolders(docs_ + "/Sampler/Bank");
+  for (const auto& f : {stale, bank, other}) ASSERT_TRUE(fs::WriteFileAtomic(f, "half"));
+  Start();
+  EXPECT_FALSE(fs::Exists(stale));
+  EXPECT_FALSE(fs::Exists(bank));
+  EXPECT_TRUE(fs::Exists(other));
+  Shutdown();
+}
+
 // At start-up VirtualDJ is not running: an empty settings.xml is damaged, not being rewritten.
 TEST_F(StartUpTest, EmptySettingsFileIsKeptAsideAndTheDefaultWritten) {
   platform::midi::fake::AddSource("Kestrovan");

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -69,6 +71,29 @@ TEST(Fs, AtomicWriteKeepsThePermissionBitsAndNeverReplacesAReadOnlyFile) {
     EXPECT_EQ(st.st_mode & 07777, c.mode);
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"settings.xml"});
   }
+}
+
+// A write killed before its rename leaves its temporary; only those of ended processes go.
+TEST(Fs, StaleTemporariesOfEndedProcessesAreRemoved) {
+  TempDir dir;
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  waitpid(dead, nullptr, 0);
+  const std::string d = std::to_string(dead), self = std::to_string(getpid()), parent = std::to_string(getppid());
+  const std::vector<std::string> kept = {"settings.xml", "settings.xml.tmp" + self + "_0",
+                                         "settings.xml.tmp" + parent + "_1", "notes.tmp12x_1", "x.tmp_1",
+                                         ".tmp" + d + "_1", "a.tmp" + d + "_", "a.tmp" + d + "_1b", "a.tmp" + d};
+  for (const auto& name : kept) ASSERT_TRUE(fs::WriteFileAtomic(dir / name, "k")) << name;
+  for (const auto& name : {"settings.xml.tmp" + d + "_0", "Qantor.bin.tmp" + d + "_12"})
+    ASSERT_TRUE(fs::WriteFileAtomic(dir / name, "stale"));
+  ASSERT_TRUE(fs::CreateFolder(dir / ("sub.tmp" + d + "_1")));
+  EXPECT_EQ(fs::RemoveStaleTemporaries(dir.path()), 2);
+  std::vector<std::string> want = kept;
+  want.push_back("sub.tmp" + d + "_1");  // a folder is never taken
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(Names(dir.path()), want);
+  EXPECT_EQ(fs::RemoveStaleTemporaries(dir / "missing"), 0);
 }
 
 TEST(Fs, SizesExistenceAndListing) {
