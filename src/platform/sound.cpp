@@ -221,6 +221,18 @@ void StopLocked(State& s) {
 
 }  // namespace
 
+std::vector<OutputKind> OutputOrder(const std::vector<OutputKind>& compiled,
+                                    const std::function<bool(OutputKind)>& plays_audio) {
+  std::vector<OutputKind> out;
+  for (OutputKind kind : {OutputKind::CoreAudio, OutputKind::SoundServer, OutputKind::Jack, OutputKind::Alsa,
+                          OutputKind::Other}) {
+    if (std::find(compiled.begin(), compiled.end(), kind) == compiled.end()) continue;
+    if (kind == OutputKind::Jack && !(plays_audio && plays_audio(kind))) continue;
+    out.push_back(kind);
+  }
+  return out;
+}
+
 bool ParseWav(std::string_view wav, std::vector<int16_t>& mono, int& sample_rate) {
   auto* p = reinterpret_cast<const unsigned char*>(wav.data());
   size_t n = wav.size();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vc::platform::sound {
 
@@ -15,6 +16,16 @@ class Device {
  public:
   virtual ~Device() = default;
 };
+
+// The outputs an audio backend can offer, by what the system calls them.
+enum class OutputKind { CoreAudio, SoundServer /* PulseAudio, also PipeWire's */, Jack, Alsa, Other };
+
+// The outputs to try, in this order: the system's own (CoreAudio), the desktop's sound server,
+// JACK only when it plays audio (it is then the machine's sound server; a JACK server that carries
+// only MIDI, as the tests' and the demo's, is never a sound device), then ALSA and the rest.
+// plays_audio is asked for JACK alone. Only outputs in compiled are returned.
+std::vector<OutputKind> OutputOrder(const std::vector<OutputKind>& compiled,
+                                    const std::function<bool(OutputKind)>& plays_audio);
 
 // Opens and starts the default output device at rate, or nullptr when there is none.
 std::unique_ptr<Device> OpenDefaultDevice(int rate, RenderCallback render, ErrorCallback error);

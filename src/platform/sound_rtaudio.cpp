@@ -64,18 +64,47 @@ std::unique_ptr<Device> OpenDefaultDevice(int rate, RenderCallback render, Error
   snd_lib_error_set_handler(&SilentAlsaError);
   std::vector<RtAudio::Api> apis;
   RtAudio::getCompiledApi(apis);
+  auto kind_of = [](RtAudio::Api api) {
+    switch (api) {
+      case RtAudio::MACOSX_CORE:
+        return OutputKind::CoreAudio;
+      case RtAudio::LINUX_PULSE:
+        return OutputKind::SoundServer;
+      case RtAudio::UNIX_JACK:
+        return OutputKind::Jack;
+      case RtAudio::LINUX_ALSA:
+        return OutputKind::Alsa;
+      default:
+        return OutputKind::Other;
+    }
+  };
+  std::vector<OutputKind> compiled;
+  for (RtAudio::Api api : apis)
+    if (api != RtAudio::RTAUDIO_DUMMY) compiled.push_back(kind_of(api));
+  // JACK plays audio when its server lists audio ports (RtAudio counts their clients as devices).
+  auto plays_audio = [](OutputKind) {
+    try {
+      RtAudio jack(RtAudio::UNIX_JACK);
+      jack.showWarnings(false);
+      return jack.getDeviceCount() > 0;
+    } catch (const RtAudioError&) {
+      return false;
+    }
+  };
   std::string why;
   std::unique_ptr<Device> opened;
-  for (RtAudio::Api api : apis) {
-    if (api == RtAudio::RTAUDIO_DUMMY) continue;
-    try {
-      auto device = std::make_unique<RtDevice>(api, render);
-      device->Open(rate);
-      opened = std::move(device);
-      break;
-    } catch (const RtAudioError& e) {
-      why += (why.empty() ? "" : "; ") + RtAudio::getApiName(api) + ": " + e.getMessage();
+  for (OutputKind kind : OutputOrder(compiled, plays_audio)) {
+    for (RtAudio::Api api : apis) {
+      if (api == RtAudio::RTAUDIO_DUMMY || kind_of(api) != kind || opened) continue;
+      try {
+        auto device = std::make_unique<RtDevice>(api, render);
+        device->Open(rate);
+        opened = std::move(device);
+      } catch (const RtAudioError& e) {
+        why += (why.empty() ? "" : "; ") + RtAudio::getApiName(api) + ": " + e.getMessage();
+      }
     }
+    if (opened) break;
   }
   snd_lib_error_set_handler(nullptr);
   if (!opened && error) error(why.empty() ? "no audio system" : why.c_str());

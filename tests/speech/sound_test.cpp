@@ -1,4 +1,5 @@
 #include "platform/sound.h"
+#include "platform/sound_device.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -196,6 +197,36 @@ TEST_F(SoundTest, CueSoundsPlayAsNewInstancesAtFullVolume) {
   for (size_t i = 0; i < both.size(); ++i) {
     int expected = std::clamp(mono[1000 + i] + mono[i], -32768, 32767);
     ASSERT_EQ(both[i], expected) << i;
+  }
+}
+
+// On a Linux desktop the machine's own sound server comes first; JACK only when it plays audio.
+TEST(OutputOrder, SoundServerFirstAndJackOnlyWithAudio) {
+  using K = OutputKind;
+  struct Case {
+    std::vector<K> compiled;  // in the backend's own order
+    bool jack_plays_audio;
+    std::vector<K> order;
+  };
+  const Case cases[] = {
+      {{K::Jack, K::SoundServer, K::Alsa, K::Other}, false, {K::SoundServer, K::Alsa, K::Other}},
+      {{K::Jack, K::SoundServer, K::Alsa}, true, {K::SoundServer, K::Jack, K::Alsa}},
+      {{K::Jack, K::Alsa}, true, {K::Jack, K::Alsa}},
+      {{K::Jack, K::Alsa}, false, {K::Alsa}},
+      {{K::Jack}, false, {}},
+      {{K::CoreAudio, K::Jack}, true, {K::CoreAudio, K::Jack}},
+      {{}, true, {}},
+  };
+  for (const Case& c : cases) {
+    int asked = 0;
+    auto plays = [&](K kind) {
+      ++asked;
+      EXPECT_EQ(kind, K::Jack) << "only JACK is asked";
+      return c.jack_plays_audio;
+    };
+    EXPECT_EQ(OutputOrder(c.compiled, plays), c.order);
+    const bool has_jack = std::find(c.compiled.begin(), c.compiled.end(), K::Jack) != c.compiled.end();
+    EXPECT_EQ(asked, has_jack ? 1 : 0);
   }
 }
 
