@@ -158,9 +158,9 @@ void ResetCustomKeymap() {
 void StartFocusedButton() {
   int focus = ui::GetActiveGadget();
   if (focus == id::kStart64)
-    vdj::LaunchVirtualDJ("64");
+    StartVirtualDJ("64");
   else if (focus == id::kStart32)
-    vdj::LaunchVirtualDJ("32");
+    StartVirtualDJ("32");
 }
 
 void ToggleVerbosity() {
@@ -306,9 +306,9 @@ const MenuCommand kCommands[] = {
     {id::kCmdStatus, kNoMenu, nullptr, nullptr, P::kShortcutOnly, E::kAlways,
      [](bool&) { BuildStatusInformation(true); }, 'i', ui::kNone},
     {id::kCmdStart32, kNoMenu, nullptr, nullptr, P::kShortcutOnly, E::kAlways,
-     [](bool&) { vdj::LaunchVirtualDJ("32"); }, '1', ui::kNone},
+     [](bool&) { StartVirtualDJ("32"); }, '1', ui::kNone},
     {id::kCmdStart64, kNoMenu, nullptr, nullptr, P::kShortcutOnly, E::kAlways,
-     [](bool&) { vdj::LaunchVirtualDJ("64"); }, '2', ui::kNone},
+     [](bool&) { StartVirtualDJ("64"); }, '2', ui::kNone},
     // VirtualDJ writes settings.xml again when it closes: no audio edit while it is connected.
     {id::kCmdAudioConfig, kNoMenu, nullptr, nullptr, P::kShortcutOnly, E::kAlways,
      [](bool&) {
