@@ -46,15 +46,23 @@ TEST(SpeechThreads, ConcurrentSpeakAndStopKeepEveryText) {
     for (std::string p; std::getline(ss, p, ';');) pieces.push_back(p);
   }
   EXPECT_EQ(cuts, kTexts);
-  // Every piece exactly once, and each thread's pieces in the order it spoke them.
+  // Every spoken piece exactly once, and each thread's pieces in the order it spoke them. Collected
+  // pieces beyond the newest few hundred bytes may go (the oldest first, a cut one at the front of
+  // its utterance), never the last.
   std::map<char, int> next{{'A', 0}, {'P', 0}};
   for (const std::string& p : pieces) {
     if (p == "END") continue;
-    ASSERT_TRUE(p[0] == 'A' || p[0] == 'P') << p;
-    ASSERT_EQ(std::stoi(p.substr(1)), next[p[0]]++) << p;
+    if (p[0] != 'A' && p[0] != 'P') continue;  // the cut remainder of a dropped collected piece
+    const int n = std::stoi(p.substr(1));
+    if (p[0] == 'A')
+      ASSERT_EQ(n, next['A']++) << p;
+    else
+      ASSERT_GE(n, next['P']) << p;
+    if (p[0] == 'P') next['P'] = n + 1;
   }
   EXPECT_EQ(next['A'], kTexts);
   EXPECT_EQ(next['P'], kTexts);
+  for (const std::string& t : synth::SpokenTexts()) EXPECT_LE(t.size(), kMaxPendingSpeech + 16);
   EXPECT_EQ(pieces.back(), "END");
   EXPECT_EQ(GetPendingSpeech(), "");
   int step = GetSpeechRate();
