@@ -118,7 +118,7 @@ void CreateMapperFiles() {
 
 void EditBrowserTags() {
   std::string old_tags = G().BrowserTags.Get();
-  std::string tags = browserinfo::EditBrowserTags(old_tags);
+  std::string tags = vdjfiles::FilterBrowserTags(browserinfo::EditBrowserTags(old_tags));
   if (tags != old_tags && tags.size() > 3) {
     G().BrowserTags.Set(tags);
     vdjfiles::XtractVDJFiles(1, 0);

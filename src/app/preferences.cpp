@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "speech/speech.h"
 #include "vdj/install.h"
+#include "vdjfiles/vdjfiles.h"
 
 namespace vc::app {
 namespace fs = platform::fs;
@@ -194,6 +195,7 @@ std::string PreferencesReadFolder() { return fs::Join(platform::paths::Documents
 void LoadSettings() {
   PrefsDocument doc = ReadStoredDocument();
   Exchange(doc, false);
+  G().BrowserTags.Set(vdjfiles::FilterBrowserTags(G().BrowserTags.Get()));
 }
 
 bool SaveSettings() {

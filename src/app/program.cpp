@@ -320,6 +320,7 @@ void ProgramStart(int argc, char** argv) {
   Log("Init Browser Info Editor Library");
   pads::LoadQuickSelectPadPageDefaults();
   sampler::LoadQuickSelectSamplerBankDefaults();
+  audio::LoadAudioRoutingTables();
   Log("Init Catch Sound.");
   if (platform::sound::Start()) platform::sound::LoadCueSounds();
 }

@@ -1,5 +1,401 @@
 #include "broadcast/broadcast.h"
 
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "broadcast/list.h"
+#include "broadcast/picker.h"
+#include "broadcast/storage.h"
+#include "core/helpers.h"
+#include "language/language.h"
+#include "speech/speech.h"
+#include "ui/text_window.h"
+#include "ui/ui.h"
+#include "ui/window.h"
+#include "vdj/settings.h"
+#include "vdj/text.h"
+
 namespace vc::broadcast {
-void OpenBroadcastSettingsPanel() {}
+
+namespace {
+constexpr int kReturn = 13;
+constexpr int kEscape = 27;
+constexpr int kSpace = 32;
+constexpr int kSave = 115;
+constexpr int kF1 = 378;
+constexpr std::array<std::string_view, 4> kModes = {"direct", "video", "server", "podcast"};
+constexpr std::array<std::string_view, 4> kModeTexts = {"LangBroadcastModeDirect", "LangBroadcastModeVideo",
+                                                        "LangBroadcastModeServer",
+                                                        "LangBroadcastModePodcast"};
+
+std::string Text(std::string_view key) {
+  return lang::Text(key);
+}
+
+bool IsMarker(std::string_view v) {
+  return v == "Not Set" || v == "Not Available";
+}
+// The value an edit starts from and is compared with: a marker stands for no value.
+std::string Editable(std::string_view v) {
+  return IsMarker(v) ? "" : std::string(v);
+}
+
+// The server rows the field edit knows: label key, picker key, field.
+struct ServerRow {
+  std::string_view label;
+  std::string_view key;
+  ServerField field;
+};
+constexpr std::array<ServerRow, 11> kServerRows = {{
+    {"LangBroadcastRadioServerProtocol", "Protocol", kProtocol},
+    {"LangBroadcastRadioServerPort", "port", kPort},
+    {"LangBroadcastRadioServerURL", "url", kUrl},
+    {"LangBroadcastRadioServerLogin", "login", kLogin},
+    {"LangBroadcastRadioServerPassword", "password", kPassword},
+    {"LangBroadcastRadioServerMount", "mount", kMount},
+    {"LangBroadcastRadioServerGenre", "genre", kGenre},
+    {"LangBroadcastRadioServerSession", "session", kSession},
+    {"LangBroadcastRadioServerExtra", "extra", kExtra},
+    {"LangBroadcastRadioServerBitrate", "bitrate", kBitrate},
+    {"LangBroadcastRadioServerFormat", "format", kFormat},
+}};
+
+bool ServerExists(std::string_view name) {
+  for (const BroadcastServer& s : state().BroadcastServerList)
+    if (s.name == name) return true;
+  return false;
+}
+
+class Panel {
+ public:
+  explicit Panel(std::string text) : as_read_(std::move(text)), text_(as_read_) {}
+  void Run();
+
+ private:
+  bool Open();
+  // The text as read with every edit made so far; applied to a fresh read when saving, so that
+  // what changed on disk meanwhile and was not edited here stays.
+  std::string Apply(std::string base) const;
+  void SetTag(std::string_view key, std::string value);
+  void Refill(int select);
+  void OnReturn();
+  void EditTableRow(const SettingRow& row);
+  void EditVideoRow(const SettingRow& row);
+  void EditBroadcastServerRow(const SettingRow& row);
+  void EditServerConfigRow(const SettingRow& row);
+  void ChangeMode();
+  void SpeakSecret();
+  // False when the user wanted to save and the save failed: the window stays open.
+  bool MayClose();
+  bool Save();
+
+  const std::string as_read_;
+  std::string text_;
+  std::string mode_;
+  std::vector<std::pair<std::string, std::string>> tags_;  // key, value, in the order first set
+  bool video_changed_ = false;
+  std::vector<SettingRow> rows_;
+  int saved_row_ = -1;
+};
+
+std::string Panel::Apply(std::string base) const {
+  for (const auto& [key, value] : tags_) {
+    // A setting set back to what it was is left as it stands in the file.
+    if (Editable(vdj::GetValueFromTags(as_read_, key)) == value) continue;
+    base = vdj::SetValueInTags(base, key, value);
+  }
+  if (video_changed_) base = WriteBroadcastSettings(base, "video");
+  if (state().servers_changed) base = WriteBroadcastSettings(base, "server");
+  return base;
+}
+
+void Panel::SetTag(std::string_view key, std::string value) {
+  bool found = false;
+  for (auto& [k, v] : tags_)
+    if (k == key) {
+      v = value;
+      found = true;
+    }
+  if (!found) tags_.emplace_back(std::string(key), std::move(value));
+  text_ = Apply(as_read_);
+}
+
+void Panel::Refill(int select) {
+  ui::ClearGadgetItems(kSettingsList);
+  rows_ = ListBroadcastSettings(text_, mode_);
+  text_ = Apply(as_read_);  // the bitrate cap may have changed a configuration
+  if (select >= 0 && select < static_cast<int>(rows_.size())) ui::SetGadgetState(kSettingsList, select);
+}
+
+bool Panel::Open() {
+  ui::WindowSpec w;
+  w.id = kBroadcastWindow;
+  w.title = Text("LangBroadcastWindow");
+  w.width = 800;
+  w.height = 400;
+  w.parent = 100;
+  if (!ui::OpenWindow(w)) return false;
+  auto gadget = [](int id, ui::GadgetKind kind, int x, int y, int width, int height, std::string text,
+                   unsigned flags = 0) {
+    ui::GadgetSpec g;
+    g.id = id;
+    g.window = kBroadcastWindow;
+    g.kind = kind;
+    g.x = x;
+    g.y = y;
+    g.width = width;
+    g.height = height;
+    g.text = std::move(text);
+    g.flags = flags;
+    return g;
+  };
+  ui::CreateGadget(gadget(kBroadcastHelpLabel, ui::GadgetKind::Text, 10, 10, 780, 30,
+                          Text("LangPressF1forKeyboardcommandList"), ui::kCentre));
+  ui::CreateGadget(
+      gadget(kBroadcastModeButton, ui::GadgetKind::Button, 10, 50, 300, 35, Text("LangBroadcastModeText")));
+  ui::GadgetSpec box = gadget(kBroadcastModeBox, ui::GadgetKind::Choice, 320, 50, 470, 35, "");
+  box.name = Text("LangBroadcastModeText");
+  ui::CreateGadget(box);
+  for (std::string_view key : kModeTexts) ui::AddGadgetItem(kBroadcastModeBox, -1, Text(key));
+  return true;
+}
+
+void Panel::Run() {
+  mode_ = ReadBroadcastSettings(text_);
+  if (!Open()) return;
+  int entry = -1;
+  for (std::size_t i = 0; i < kModes.size(); ++i)
+    if (mode_ == kModes[i]) entry = static_cast<int>(i);
+  ui::SetGadgetState(kBroadcastModeBox, entry);
+  if (mode_ == "video" && vdj::GetValueFromTags(text_, "broadcastVideoProvider") == "Not Set")
+    SetTag("broadcastVideoProvider", "0");
+  if (mode_ == "server" && IsMarker(vdj::GetValueFromTags(text_, "broadcastServer")))
+    SetTag("broadcastServer", "default");
+
+  ui::GadgetSpec list;
+  list.id = kSettingsList;
+  list.window = kBroadcastWindow;
+  list.kind = ui::GadgetKind::ListIcon;
+  list.x = 10;
+  list.y = 95;
+  list.width = 780;
+  list.height = 295;
+  list.columns = {{Text("LangSettingName"), 400}, {Text("LangSettingValue"), 380}};
+  ui::CreateGadget(list);
+  for (int g : {kBroadcastHelpLabel, kBroadcastModeButton, kBroadcastModeBox, kSettingsList})
+    ui::SetGadgetFont(g, 1);
+  ui::AddShortcut(kBroadcastWindow, ui::key::Return, ui::kNone, kReturn);
+  ui::AddShortcut(kBroadcastWindow, ui::key::Escape, ui::kNone, kEscape);
+  ui::AddShortcut(kBroadcastWindow, ui::key::F1, ui::kNone, kF1);
+  ui::AddShortcut(kBroadcastWindow, ui::key::Space, ui::kNone, kSpace);
+  ui::AddShortcut(kBroadcastWindow, 's', ui::kCommand, kSave);
+  Refill(-1);
+  ui::SetActiveGadget(kBroadcastModeBox);
+
+  ui::Event ev;
+  std::optional<ui::Event> foreign_close;  // another window's close request, handed back at the end
+  for (;;) {
+    ev = ui::WaitDialogEvent(kBroadcastWindow, ui::kNoTimeout);
+    if (ev.type == ui::EventType::Close) {
+      if (MayClose()) break;
+      if (ev.window != kBroadcastWindow) foreign_close = ev;
+      continue;
+    }
+    if (ev.type == ui::EventType::Gadget) {
+      if (ev.id == kBroadcastModeBox && ev.gadget_event == ui::GadgetEvent::Change) ChangeMode();
+      continue;
+    }
+    if (ev.type != ui::EventType::Menu) continue;
+    if (ev.id == kEscape) {
+      if (MayClose()) break;
+    } else if (ev.id == kReturn) {
+      OnReturn();
+    } else if (ev.id == kSpace) {
+      SpeakSecret();
+    } else if (ev.id == kF1) {
+      ui::ShowTextWindow(Text("LangBroadcastWindow"), Text("LangBroadcastHelp"), kBroadcastWindow);
+      ui::ActivateWindow(kBroadcastWindow);
+    }
+  }
+  ui::CloseWindow(kBroadcastWindow);
+  ui::HandBackClose(foreign_close && ev.window == kBroadcastWindow ? *foreign_close : ev, kBroadcastWindow);
+  ui::ActivateWindow(100);
+}
+
+void Panel::OnReturn() {
+  const int focus = ui::GetActiveGadget();
+  if (focus == kBroadcastModeBox) {
+    ui::SetActiveGadget(kSettingsList);
+    return;
+  }
+  if (focus != kSettingsList) return;
+  saved_row_ = ui::GetGadgetState(kSettingsList);
+  if (saved_row_ < 0 || saved_row_ >= static_cast<int>(rows_.size())) return;
+  const SettingRow row = rows_[static_cast<std::size_t>(saved_row_)];
+  if (mode_ == "direct" || mode_ == "podcast")
+    EditTableRow(row);
+  else if (mode_ == "video")
+    EditVideoRow(row);
+  else if (mode_ == "server")
+    EditBroadcastServerRow(row);
+  ui::SetActiveGadget(kSettingsList);
+}
+
+void Panel::EditTableRow(const SettingRow& row) {
+  const std::string current = Editable(row.value);
+  std::optional<std::string> answer = OpenBroadcastValueSelectionPanel(mode_, row.label, current);
+  if (!answer || *answer == current) return;
+  SetTag(row.label, *answer);
+  Refill(mode_ == "direct" ? saved_row_ : -1);
+}
+
+void Panel::EditVideoRow(const SettingRow& row) {
+  const int shown = ShownVideoProvider(text_);
+  if (shown < 0) return;
+  VideoProvider& provider = state().VideoProviderList[static_cast<std::size_t>(shown)];
+  if (row.label == Text("LangVideoProvider")) {
+    std::optional<std::string> answer = OpenBroadcastValueSelectionPanel("video", "preset", "");
+    if (!answer) return;
+    const std::string code = VideoProviderCode("number", core::ToLowerAscii(*answer));
+    if (code.empty()) return;
+    SetTag("broadcastVideoProvider", code);
+    // With vimeo chosen, its ingest address goes into the URL list.
+    if (code == VideoProviderCode("number", "vimeo")) {
+      video_changed_ = true;
+      text_ = Apply(as_read_);
+    }
+  } else if (row.label == Text("LangVideoURL") || row.label == Text("LangVideoAPI")) {
+    const bool url = row.label == Text("LangVideoURL");
+    std::optional<std::string> answer =
+        OpenBroadcastValueSelectionPanel("video", url ? "videourl" : "videoapi", row.value);
+    if (!answer || *answer == row.value) return;
+    // Each provider has one field of a comma list: a comma would shift every later provider's.
+    if (answer->find(',') != std::string::npos) {
+      ui::MessageBox("", Text("LangBroadcastCommaRefused"));
+      return;
+    }
+    (url ? provider.url : provider.key) = TrimSpaces(*answer);
+    video_changed_ = true;
+    text_ = Apply(as_read_);
+  } else if (row.label == Text("LangVideoQuality")) {
+    std::optional<std::string> answer = OpenBroadcastValueSelectionPanel("video", "videoquality", "");
+    if (!answer || *answer == row.value) return;
+    SetTag("broadcastVideoQuality", *answer);
+  } else {
+    return;
+  }
+  Refill(saved_row_);
+}
+
+void Panel::EditBroadcastServerRow(const SettingRow& row) {
+  if (row.label == Text("LangBroadcastRadioServerConfigNema")) {
+    EditServerConfigRow(row);
+    return;
+  }
+  const ServerRow* match = nullptr;
+  for (const ServerRow& r : kServerRows)
+    if (row.label == Text(r.label)) {
+      match = &r;
+      break;
+    }
+  BroadcastState& st = state();
+  const int shown = FindShownServer(vdj::GetValueFromTags(text_, "broadcastServer"));
+  if (!match || shown < 0) return;
+  st.current_server = shown;
+  const bool list_key = match->key == "Protocol" || match->key == "bitrate" || match->key == "format";
+  std::optional<std::string> answer =
+      OpenBroadcastValueSelectionPanel("server", match->key, list_key ? "" : std::string_view(row.value));
+  if (!answer || answer->empty() || *answer == row.value) return;
+  std::string value;
+  if (match->field == kProtocol)
+    value = *answer == "shoutcast" ? "1" : "";
+  else if (match->field == kFormat)
+    value = *answer == "mp3" ? "1" : "";
+  else
+    value = TrimSpaces(*answer);
+  // The picker may not leave the list as it was; the configuration is looked up again.
+  const int at = FindShownServer(vdj::GetValueFromTags(text_, "broadcastServer"));
+  if (at < 0) return;
+  BroadcastServer& server = st.BroadcastServerList[static_cast<std::size_t>(at)];
+  if (server.Field(match->field) == value) return;
+  server.Set(match->field, value);
+  st.servers_changed = true;
+  text_ = Apply(as_read_);
+  Refill(saved_row_);
+}
+
+void Panel::EditServerConfigRow(const SettingRow& row) {
+  BroadcastState& st = state();
+  st.current_server = FindShownServer(vdj::GetValueFromTags(text_, "broadcastServer"));
+  std::optional<std::string> answer = OpenBroadcastValueSelectionPanel("server", "ServerConfig", "");
+  if (answer && *answer == Text("LangNewServerConfig")) {
+    // Without a block the new configuration would have nowhere to go in settings.xml.
+    if (!HasServerBlock(text_)) {
+      ui::MessageBox("", Text("LangBroadcastNoServerBlock"));
+    } else if (std::optional<std::string> name =
+                   ui::InputBox("", Text("LangEnterNameForNewServerConfig"), "");
+               name && !TrimSpaces(*name).empty()) {
+      BroadcastServer server;
+      server.name = *name;
+      server.bitrate = "128";
+      server.port = "8000";
+      st.BroadcastServerList.push_back(std::move(server));
+      st.servers_changed = true;
+      SetTag("broadcastServer", *name);
+    }
+  } else if (answer && !answer->empty() && *answer != row.value && ServerExists(*answer)) {
+    SetTag("broadcastServer", *answer);
+  } else if (!st.BroadcastServerList.empty() && !ServerExists(row.value)) {
+    // The shown configuration was deleted in the picker.
+    SetTag("broadcastServer", ServerExists("default") ? "default" : st.BroadcastServerList.back().name);
+  }
+  text_ = Apply(as_read_);
+  Refill(-1);
+}
+
+void Panel::ChangeMode() {
+  const int entry = ui::GetGadgetState(kBroadcastModeBox);
+  if (entry < 0 || entry >= static_cast<int>(kModes.size())) return;
+  mode_ = std::string(kModes[static_cast<std::size_t>(entry)]);
+  SetTag("broadcastMode", mode_);
+  Refill(-1);
+}
+
+void Panel::SpeakSecret() {
+  if (ui::GetActiveGadget() != kSettingsList) return;
+  const int row = ui::GetGadgetState(kSettingsList);
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  const SettingRow& r = rows_[static_cast<std::size_t>(row)];
+  if (r.secret && !r.value.empty()) speech::Speak(r.value);
+}
+
+bool Panel::MayClose() {
+  text_ = Apply(as_read_);
+  if (text_ == as_read_ || vdj::text::CharCount(text_) <= 100) return true;
+  if (ui::MessageBox("", Text("LangBroadcastSettingsChanged"), ui::Buttons::YesNo) != ui::Answer::Yes)
+    return true;
+  return Save();
+}
+
+bool Panel::Save() {
+  // settings.xml may have changed since the window opened: the edits go onto what is there now.
+  const std::string fresh = vdj::ReadVDJSettings(vdj::ReadMode::Quiet);
+  if (!fresh.empty() && vdj::WriteVDJSettings(Apply(fresh))) return true;
+  ui::MessageBox(Text("LangError"), Text("LangBroadcastSaveFailed"));
+  return false;
+}
+}  // namespace
+
+void OpenBroadcastSettingsPanel() {
+  std::string text = vdj::ReadVDJSettings(vdj::ReadMode::Quiet);
+  if (text.empty()) {
+    ui::MessageBox(Text("LangError"), vdj::text::LineBreaks(Text("LangErrorNoSettingsXMLFile")));
+    return;
+  }
+  Panel(std::move(text)).Run();
+}
+
 }  // namespace vc::broadcast

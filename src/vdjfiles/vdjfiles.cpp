@@ -212,6 +212,23 @@ const std::vector<BrowserTagRow>& BrowserTagTable() {
   return table;
 }
 
+std::string FilterBrowserTags(std::string_view tagOrder) {
+  std::string out;
+  for (size_t i = 0; i < tagOrder.size();) {
+    bool matched = false;
+    for (const auto& row : BrowserTagTable()) {
+      if (tagOrder.substr(i, row.tag.size()) == row.tag) {
+        out += row.tag;
+        i += row.tag.size();
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) ++i;
+  }
+  return out.empty() ? std::string(kDefaultBrowserTags) : out;
+}
+
 std::string BrowserTagsToScript(std::string_view tagOrder) {
   std::string text(tagOrder);
   for (const auto& row : BrowserTagTable()) text = ReplaceAll(text, row.tag, row.query);

@@ -37,6 +37,11 @@ struct BrowserTagRow {
 const std::vector<BrowserTagRow>& BrowserTagTable();
 // The announced-items order ("<TY><TI><AR>") turned into VirtualDJ's query text.
 std::string BrowserTagsToScript(std::string_view tagOrder);
+// A stored order with everything but the table's tags left out, in their order (a tag twice stays
+// twice); the default order when no tag is left. Anything else would pass into the mapper's
+// script (a stray quote made it invalid XML, restart after restart).
+std::string FilterBrowserTags(std::string_view tagOrder);
+inline constexpr std::string_view kDefaultBrowserTags = "<TY><TI><AR><BP><LE><YR>";
 
 // Windows key names of a keyboard map turned into VirtualDJ's macOS names.
 std::string ConvertKeyMapForMac(std::string_view text);

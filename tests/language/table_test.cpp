@@ -13,7 +13,9 @@ TEST(KeyTable, ShippedTableIsWhole) {
   std::vector<std::string> problems;
   KeyTable table = ParseKeyTable(*data, &problems);
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
-  EXPECT_EQ(table.texts.size(), 405u);  // with the two texts of the update check and the eight of the controller and keymap editors
+  // with the two texts of the update check, the eight of the controller and keymap editors, the
+  // ten of the broadcast window and the two of the audio editor
+  EXPECT_EQ(table.texts.size(), 417u);
   EXPECT_EQ(table.AccessKeysKeyTable.size(), 430u);
   EXPECT_EQ(table.DeviceMapperKeyTable.size(), 60u);
   std::vector<std::string> names;

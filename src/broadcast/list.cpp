@@ -1,0 +1,97 @@
+#include "broadcast/list.h"
+
+#include "broadcast/storage.h"
+#include "broadcast/tables.h"
+#include "core/helpers.h"
+#include "language/language.h"
+#include "ui/window.h"
+#include "vdj/settings.h"
+
+namespace vc::broadcast {
+
+namespace {
+void TableRows(const core::RecordTable& table, std::string_view text, std::vector<SettingRow>& rows) {
+  core::RecordTable::Cursor cursor(table);
+  while (const core::Record* r = cursor.Next())
+    rows.push_back({r->name, vdj::GetValueFromTags(text, r->name)});
+}
+
+void ServerRows(std::string_view text, std::vector<SettingRow>& rows) {
+  BroadcastState& st = state();
+  st.current_server = FindShownServer(vdj::GetValueFromTags(text, "broadcastServer"));
+  if (st.current_server < 0) {
+    // No configuration: the first row still lets the user create one.
+    rows.push_back({lang::Text("LangBroadcastRadioServerConfigNema"), ""});
+    return;
+  }
+  BroadcastServer& s = st.BroadcastServerList[static_cast<std::size_t>(st.current_server)];
+  auto row = [&](std::string_view key, std::string value, bool secret = false) {
+    rows.push_back({lang::Text(key), std::move(value), secret});
+  };
+  const bool shoutcast = s.protocol == "1";
+  // VirtualDJ streams ogg to an icecast server at 192 kbit/s at most.
+  if (!shoutcast && s.format != "1" && core::ParseNumber(s.bitrate) > 192) {
+    s.Set(kBitrate, "192");
+    st.servers_changed = true;
+  }
+  row("LangBroadcastRadioServerConfigNema", s.name);
+  row("LangBroadcastRadioServerProtocol", shoutcast ? "shoutcast" : "icecast");
+  row("LangBroadcastRadioServerURL", s.url);
+  row("LangBroadcastRadioServerPort", s.port);
+  if (!shoutcast) row("LangBroadcastRadioServerLogin", s.login);
+  row("LangBroadcastRadioServerPassword", s.password, true);
+  if (!shoutcast) row("LangBroadcastRadioServerFormat", s.format == "1" ? "mp3" : "ogg");
+  row("LangBroadcastRadioServerBitrate", s.bitrate);
+  if (!shoutcast) row("LangBroadcastRadioServerMount", s.mount);
+  row("LangBroadcastRadioServerSession", s.session);
+  row("LangBroadcastRadioServerGenre", s.genre);
+  row("LangBroadcastRadioServerExtra", s.extra);
+}
+
+void VideoRows(std::string_view text, std::vector<SettingRow>& rows) {
+  const int shown = ShownVideoProvider(text);
+  if (shown < 0) return;
+  const VideoProvider& p = state().VideoProviderList[static_cast<std::size_t>(shown)];
+  rows.push_back({lang::Text("LangVideoProvider"), p.id});
+  rows.push_back({lang::Text("LangVideoURL"), p.url.empty() ? p.defaultUrl : p.url});
+  rows.push_back({lang::Text("LangVideoAPI"), p.key, true});
+  rows.push_back({lang::Text("LangVideoQuality"), vdj::GetValueFromTags(text, "broadcastVideoQuality")});
+}
+}  // namespace
+
+std::string SettingRow::Shown() const {
+  if (secret && !value.empty()) return lang::Text("LangBroadcastHiddenValue");
+  return value;
+}
+
+int ShownVideoProvider(std::string_view settings_text) {
+  const std::string id =
+      VideoProviderCode("name", vdj::GetValueFromTags(settings_text, "broadcastVideoProvider"));
+  const auto& list = state().VideoProviderList;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (!id.empty() && list[i].id == id) return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<SettingRow> BroadcastSettingsRows(std::string_view settings_text, std::string_view mode) {
+  std::vector<SettingRow> rows;
+  // An empty text would make GetValueFromTags read settings.xml behind the window's back.
+  if (settings_text.empty()) return rows;
+  if (mode == "direct")
+    TableRows(BroadcastDirectSettingsTable(), settings_text, rows);
+  else if (mode == "podcast")
+    TableRows(PodcastSettingsTable(), settings_text, rows);
+  else if (mode == "video")
+    VideoRows(settings_text, rows);
+  else if (mode == "server")
+    ServerRows(settings_text, rows);
+  return rows;
+}
+
+std::vector<SettingRow> ListBroadcastSettings(std::string_view settings_text, std::string_view mode) {
+  std::vector<SettingRow> rows = BroadcastSettingsRows(settings_text, mode);
+  for (const SettingRow& r : rows) ui::AddGadgetItem(kSettingsList, -1, r.label + "\n" + r.Shown());
+  return rows;
+}
+
+}  // namespace vc::broadcast

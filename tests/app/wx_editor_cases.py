@@ -1,0 +1,23 @@
+"""The editor windows opened in the real program under Xvfb (wx_editor_check.py): one entry a case,
+run as the test app_wx_editor_<name>.
+
+  menu      the menu item that opens the editor, by its English name (or None and give "keys")
+  keys      key presses that open it instead of a menu item: [(key name, [modifier names])]
+  title     the title of the editor's window
+  controls  (role, name) pairs that must be in that window (every other control must be named too)
+  tab_to    (role, name) of a control that Tab must reach from the first focus, or None
+  files     {path under Documents/VirtualDJ: path under the source tree} copied into the home first
+"""
+
+CASES = {
+    "browserinfo": {
+        "menu": "Browser Track Information Announcement Editor.",
+        "title": "Browser Track Information Editor",
+        "controls": [("push button", "Done")],
+        "list": "Browser Track Information Editor",
+        "tab_to": ("push button", "Done"),
+        # The picker, opened with A from the list.
+        "child": {"keys": [("a", [])], "title": "Select Browser Information Track Item",
+                  "controls": [("push button", "Done")], "list": "Select Browser Information Track Item"},
+    },
+}

@@ -1,0 +1,329 @@
+#include "broadcast/storage.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "support.h"
+#include "vdj/settings.h"
+
+namespace vc::broadcast {
+namespace {
+
+using testing::BroadcastTest;
+using testing::DefaultSettings;
+
+// A settings text whose broadcast group holds these lines (each given without its indentation).
+std::string SettingsText(const std::vector<std::string>& lines) {
+  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<settings>\r\n\t<broadcast>\r\n";
+  for (const std::string& l : lines) s += "\t\t" + l + "\r\n";
+  return s + "\t</broadcast>\r\n</settings>\r\n";
+}
+std::string Block(const std::vector<std::string>& elements) {
+  std::string s = "<broadcastServers>\r\n";
+  for (const std::string& e : elements) s += "\t\t\t" + e + "\r\n";
+  return s + "\t\t</broadcastServers>";
+}
+std::string ServerLines(const std::vector<std::string>& elements) {
+  return SettingsText({Block(elements), "<broadcastServer>default</broadcastServer>"});
+}
+const std::vector<BroadcastServer>& Servers() {
+  return state().BroadcastServerList;
+}
+
+using StorageTest = BroadcastTest;
+
+TEST_F(StorageTest, EmptyBlockReadsAsOneShoutcastDefaultAndIsWrittenInTheWritersLayout) {
+  const std::string text = DefaultSettings();
+  EXPECT_EQ(ReadBroadcastSettings(text), "direct");
+  ASSERT_EQ(Servers().size(), 1u);
+  const BroadcastServer& s = Servers()[0];
+  EXPECT_EQ(s.name, "Default");
+  EXPECT_EQ(s.protocol, "1");
+  EXPECT_EQ(s.bitrate, "128");
+  EXPECT_EQ(s.port, "8000");
+  for (ServerField f : {kFormat, kUrl, kLogin, kPassword, kSession, kGenre, kExtra, kMount})
+    EXPECT_EQ(s.Field(f), "");
+  // The reader's copy only: the text is the caller's.
+  EXPECT_NE(text.find("<broadcastServers />"), std::string::npos);
+  const std::string written = WriteBroadcastSettings(text, "server");
+  EXPECT_NE(
+      written.find("\t\t<broadcastServers>\r\n\t\t\t<server name=\"Default\" protocol=\"1\" bitrate=\"128\" "
+                   "url=\"\" password=\"\" />\r\n\t\t</broadcastServers>\r\n"),
+      std::string::npos)
+      << written;
+  EXPECT_EQ(written.find("<broadcastServers />"), std::string::npos);
+}
+
+TEST_F(StorageTest, ReadingTakesEachAttributeByItsRule) {
+  struct Case {
+    const char* element;
+    ServerField field;
+    const char* value;
+  };
+  const Case cases[] = {
+      {R"(<server name="a" bitrate="128" />)", kPort, "8000"},
+      {R"(<server name="a" port="" />)", kPort, "8000"},
+      {R"(<server name="a" port="9000" />)", kPort, "9000"},
+      {R"(<server name="a" protocol="0" />)", kProtocol, "0"},
+      {R"(<server name="a" url="  http://x  " />)", kUrl, "http://x"},
+      {R"(<server name="a" password=" p w " />)", kPassword, "p w"},
+      {"<server name=\"a\" mount=\"\t/live\t\" />", kMount, "\t/live\t"},  // tabs stay
+      {R"(<server name=" a " />)", kName, " a "},
+      {R"(<server name="a" bitrate=" 128" />)", kBitrate, " 128"},
+      {R"(<server name="a" password="x&quot;y&amp;z&lt;" />)", kPassword, "x\"y&z<"},
+      {R"(<server name="a" login="me" mount="/m" session="s" genre="g" extra="e" />)", kExtra, "e"},
+      {R"(<server name="a" xurl="wrong" url="right" />)", kUrl, "right"},
+      {R"(<server name="a" url="first" url="second" />)", kUrl, "first"},
+      {R"(<server   port="1234"   name="late"/>)", kName, "late"},
+  };
+  for (const Case& c : cases) {
+    ReadBroadcastSettings(ServerLines({c.element}));
+    ASSERT_EQ(Servers().size(), 1u) << c.element;
+    EXPECT_EQ(Servers()[0].Field(c.field), c.value) << c.element;
+  }
+}
+
+TEST_F(StorageTest, ReadingKeepsEveryElementInOrderAndStopsAtAnUnfinishedOne) {
+  ReadBroadcastSettings(
+      ServerLines({R"(<server name="a" />)", R"(<server name="a" />)", R"(<server name="b" />)"}));
+  ASSERT_EQ(Servers().size(), 3u);  // an identical copy is a configuration of its own
+  EXPECT_EQ(Servers()[2].name, "b");
+
+  ReadBroadcastSettings(
+      ServerLines({R"(<server name="a" />)", R"(<server name="b" url="x)", R"(<server name="c" />)"}));
+  ASSERT_EQ(Servers().size(), 1u);
+  EXPECT_EQ(Servers()[0].name, "a");
+
+  // Neither block form, or an opening tag without its closing tag: nothing to read or replace.
+  for (const std::string& text : {SettingsText({"<broadcastServer>default</broadcastServer>"}),
+                                  SettingsText({"<broadcastServers>", R"(<server name="a" />)"})}) {
+    ReadBroadcastSettings(text);
+    EXPECT_TRUE(Servers().empty());
+    EXPECT_FALSE(HasServerBlock(text));
+    state().BroadcastServerList.push_back(BroadcastServer{});
+    EXPECT_EQ(WriteBroadcastSettings(text, "server"), text);
+  }
+}
+
+TEST_F(StorageTest, NewConfigurationsAreWrittenByTheWritersRules) {
+  auto make = [](std::string protocol, std::string format, std::string port) {
+    BroadcastServer s;
+    s.name = "n";
+    s.protocol = std::move(protocol);
+    s.format = std::move(format);
+    s.bitrate = "128";
+    s.port = std::move(port);
+    s.login = "me";
+    s.mount = "/m";
+    return s;
+  };
+  struct Case {
+    BroadcastServer server;
+    const char* element;
+  };
+  BroadcastServer full = make("", "", "9000");
+  full.session = "S";
+  full.genre = "G";
+  full.extra = "E";
+  full.password = "p\"w&<>";
+  const Case cases[] = {
+      {make("1", "1", "8000"), R"(<server name="n" protocol="1" bitrate="128" url="" password="" />)"},
+      {make("", "1", "8000"),
+       R"(<server name="n" format="1" bitrate="128" url="" mount="/m" login="me" password="" />)"},
+      {make("0", "", ""),
+       R"(<server name="n" bitrate="128" url="" port="" mount="/m" login="me" password="" />)"},
+      {full,
+       R"(<server name="n" bitrate="128" url="" port="9000" mount="/m" login="me" password="p&quot;w&amp;&lt;&gt;" session="S" genre="G" extra="E" />)"},
+  };
+  const std::string text = ServerLines({});
+  for (const Case& c : cases) {
+    state().BroadcastServerList = {c.server};
+    const std::string written = WriteBroadcastSettings(text, "server");
+    EXPECT_EQ(written, ServerLines({c.element})) << c.element;
+    // And back: what the rules drop reads as empty, an empty port as 8000.
+    ReadBroadcastSettings(written);
+    ASSERT_EQ(Servers().size(), 1u);
+    EXPECT_EQ(Servers()[0].password, c.server.password);
+    EXPECT_EQ(Servers()[0].port, c.server.port.empty() ? "8000" : c.server.port);
+    EXPECT_EQ(Servers()[0].login, c.server.protocol == "1" ? "" : "me");
+    EXPECT_EQ(Servers()[0].protocol, c.server.protocol == "1" ? "1" : "");
+  }
+  state().BroadcastServerList.clear();
+  EXPECT_EQ(WriteBroadcastSettings(text, "server"), ServerLines({}));
+  ReadBroadcastSettings(ServerLines({}));
+  EXPECT_TRUE(Servers().empty());
+}
+
+TEST_F(StorageTest, ReadElementsGoBackAsTheyStoodWithOnlyTheirEditedAttributesChanged) {
+  const std::string odd =
+      R"(<server  name="odd" display="Radio &amp; Co" protocol="1"   bitrate="64" url="x"/>)";
+  const std::string real = R"(<server name="default" protocol="1" format="1" bitrate="128" />)";
+  const std::string text = ServerLines({odd, real});
+  struct Case {
+    ServerField field;
+    const char* value;
+    const char* element;  // the real element after the edit
+  };
+  const Case cases[] = {
+      {kPort, "9000", R"(<server name="default" protocol="1" format="1" bitrate="128" port="9000" />)"},
+      {kPort, "8000", R"(<server name="default" protocol="1" format="1" bitrate="128" />)"},
+      {kUrl, "http://a?b&c",
+       R"(<server name="default" protocol="1" format="1" bitrate="128" url="http://a?b&amp;c" />)"},
+      {kBitrate, "320", R"(<server name="default" protocol="1" format="1" bitrate="320" />)"},
+      // icecast: protocol goes, the format that was there stays
+      {kProtocol, "", R"(<server name="default" format="1" bitrate="128" />)"},
+      {kSession, "Friday \"live\"",
+       R"(<server name="default" protocol="1" format="1" bitrate="128" session="Friday &quot;live&quot;" />)"},
+      {kSession, "", R"(<server name="default" protocol="1" format="1" bitrate="128" />)"},
+  };
+  for (const Case& c : cases) {
+    ReadBroadcastSettings(text);
+    state().BroadcastServerList[1].Set(c.field, c.value);
+    EXPECT_EQ(WriteBroadcastSettings(text, "server"), ServerLines({odd, c.element})) << c.element;
+  }
+  // A configuration added at the end leaves the others as they stood.
+  ReadBroadcastSettings(text);
+  BroadcastServer studio;
+  studio.name = "Studio";
+  studio.bitrate = "128";
+  studio.port = "8000";
+  state().BroadcastServerList.push_back(studio);
+  EXPECT_EQ(WriteBroadcastSettings(text, "server"),
+            ServerLines({odd, real,
+                         R"(<server name="Studio" bitrate="128" url="" mount="" login="" password="" />)"}));
+  // A port put into an element that has a later attribute goes before it.
+  ReadBroadcastSettings(text);
+  state().BroadcastServerList[0].Set(kPort, "1234");
+  EXPECT_EQ(
+      WriteBroadcastSettings(text, "server"),
+      ServerLines(
+          {R"(<server  name="odd" display="Radio &amp; Co" protocol="1"   bitrate="64" url="x" port="1234"/>)",
+           real}));
+  EXPECT_EQ(Servers()[0].url, "x");
+}
+
+std::string VideoText(const std::string& provider, const std::string& urls, const std::string& keys) {
+  auto element = [](const std::string& key, const std::string& value) {
+    return value.empty() ? "<" + key + " />" : "<" + key + ">" + value + "</" + key + ">";
+  };
+  return SettingsText({"<broadcastMode>video</broadcastMode>", element("broadcastVideoProvider", provider),
+                       element("broadcastVideoURL", urls), element("broadcastVideoKey", keys)});
+}
+const VideoProvider& Provider(std::string_view id) {
+  for (const VideoProvider& p : state().VideoProviderList)
+    if (p.id == id) return p;
+  ADD_FAILURE() << "no provider " << id;
+  return state().VideoProviderList.front();
+}
+
+TEST_F(StorageTest, VideoListsReadOneFieldPerProviderInTableOrder) {
+  const std::string vimeo(VideoPresetTable()[4].default_url);
+  EXPECT_EQ(ReadBroadcastSettings(VideoText("0", " a , ,c,," + vimeo + ",x&amp;y,,h,ninth", "k1,k2")),
+            "video");
+  const auto& list = state().VideoProviderList;
+  ASSERT_EQ(list.size(), 8u);
+  const char* urls[] = {"a", "", "c", "", "", "x&y", "", "h"};  // vimeo's own address reads as empty
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(list[i].url, urls[i]) << i;
+  EXPECT_EQ(list[0].key, "k1");
+  EXPECT_EQ(list[1].key, "k2");
+  EXPECT_EQ(list[2].key, "");
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(list[i].id, VideoPresetTable()[i].id);
+
+  for (const std::string& text :
+       {VideoText("0", "", ""), SettingsText({"<broadcastMode>video</broadcastMode>"})}) {
+    ReadBroadcastSettings(text);
+    for (const VideoProvider& p : state().VideoProviderList) {
+      EXPECT_EQ(p.url, "");
+      EXPECT_EQ(p.key, "");
+    }
+  }
+}
+
+TEST_F(StorageTest, VideoWriteDropsTrailingEmptyFieldsAndWritesVimeoWhenItIsChosen) {
+  const std::string vimeo(VideoPresetTable()[4].default_url);
+  struct Case {
+    const char* provider;
+    std::vector<std::pair<std::string, std::string>> urls;  // id, url
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::string url_list, key_list;
+  };
+  const Case cases[] = {
+      {"0", {}, {}, "", ""},
+      {"0", {{"twitch", "rtmp://t"}}, {}, ", , , rtmp://t", ""},
+      {"4", {}, {}, ", , , , " + vimeo, ""},
+      {"3", {}, {}, "", ""},
+      {"0", {{"facebook", "f"}, {"mixcloud", "m"}}, {{"youtube", "y"}}, "f, , , , , , , m", ", y"},
+      {"4", {{"vimeo", "rtmp://mine"}}, {{"facebook", "abc"}}, ", , , , rtmp://mine", "abc"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = VideoText(c.provider, "", "");
+    ReadBroadcastSettings(text);
+    for (auto& p : state().VideoProviderList) {
+      for (const auto& [id, url] : c.urls)
+        if (p.id == id) p.url = url;
+      for (const auto& [id, key] : c.keys)
+        if (p.id == id) p.key = key;
+    }
+    const std::string written = WriteBroadcastSettings(text, "video");
+    EXPECT_EQ(vdj::GetValueFromTags(written, "broadcastVideoURL"),
+              c.url_list.empty() ? "Not Set" : c.url_list);
+    EXPECT_EQ(vdj::GetValueFromTags(written, "broadcastVideoKey"),
+              c.key_list.empty() ? "Not Set" : c.key_list);
+    // Read back, every provider has what it was given; vimeo's written address reads as empty.
+    const std::vector<VideoProvider> before = state().VideoProviderList;
+    ReadBroadcastSettings(written);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(state().VideoProviderList[i].url, before[i].url) << c.url_list << " " << i;
+      EXPECT_EQ(state().VideoProviderList[i].key, before[i].key) << c.key_list << " " << i;
+    }
+  }
+  // A comma inside a field shifts every later provider: the window refuses such a value.
+  const std::string text = VideoText("0", "", "");
+  ReadBroadcastSettings(text);
+  state().VideoProviderList[0].key = "a,b";
+  state().VideoProviderList[1].key = "yt";
+  ReadBroadcastSettings(WriteBroadcastSettings(text, "video"));
+  EXPECT_EQ(Provider("youtube").key, "b");
+  EXPECT_EQ(Provider("periscope").key, "yt");
+  // Elements the text lacks are not added; other modes change nothing.
+  const std::string bare = SettingsText({"<broadcastVideoProvider>4</broadcastVideoProvider>"});
+  EXPECT_EQ(WriteBroadcastSettings(bare, "video"), bare);
+  EXPECT_EQ(WriteBroadcastSettings(text, "Video"), text);
+}
+
+TEST(VideoProviderCodeTest, CodesAndNamesGoBothWaysExactly) {
+  const char* ids[] = {"facebook", "youtube", "periscope",   "twitch",
+                       "vimeo",    "other",   "restream.io", "mixcloud"};
+  for (int i = 0; i < 8; ++i) {
+    const std::string code = std::to_string(i);
+    EXPECT_EQ(VideoProviderCode("name", code), ids[i]);
+    EXPECT_EQ(VideoProviderCode("number", ids[i]), code);
+  }
+  for (const char* v : {"8", "9", "00", " 1", "-1", "", "Not Set", "Not Available"})
+    EXPECT_EQ(VideoProviderCode("name", v), "") << v;
+  for (const char* v : {"Facebook", "Youtube", " twitch", ""})
+    EXPECT_EQ(VideoProviderCode("number", v), "") << v;
+  for (const char* mode : {"Name", "NUMBER", "names", "numbe", ""}) {
+    EXPECT_EQ(VideoProviderCode(mode, "3"), "") << mode;
+    EXPECT_EQ(VideoProviderCode(mode, "twitch"), "") << mode;
+  }
+}
+
+TEST(VideoProviderCodeTest, PresetTableFeedsThePickerAndTheVimeoRule) {
+  std::vector<std::string> picker(8);
+  for (const VideoProviderInfo& p : VideoPresetTable()) {
+    std::string lower(p.label);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(lower, p.id);
+    EXPECT_EQ(p.default_url.empty(), p.id == "other") << p.id;
+    EXPECT_EQ(p.default_url.find(','), std::string_view::npos);
+    ASSERT_TRUE(p.picker_place >= 1 && p.picker_place <= 8);
+    picker[static_cast<std::size_t>(p.picker_place - 1)] = std::string(p.label);
+  }
+  EXPECT_EQ(picker, (std::vector<std::string>{"Facebook", "Youtube", "Periscope", "Twitch", "Vimeo",
+                                              "Restream.io", "Mixcloud", "Other"}));
+}
+
+}  // namespace
+}  // namespace vc::broadcast
