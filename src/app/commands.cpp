@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/preferences.h"
 #include "app/program.h"
+#include "audio/audio.h"
 #include "broadcast/broadcast.h"
 #include "browserinfo/browserinfo.h"
 #include "core/build_settings.h"
@@ -49,7 +50,7 @@ void PopupCode() {
   auto answer = ui::InputBox(Text("LangDontShowAgainTitle"), Text("LangDontShowAgainMessage"), "");
   if (!answer || answer->empty()) return;
   std::string text = vdj::AddToVDJSettingList(vdj::ReadVDJSettings(), "dontShowAgain", *answer);
-  if (text.size() > 20) vdj::WriteVDJSettings(text);
+  if (text.size() > 20 && !vdj::WriteVDJSettings(text)) vdj::ReportSettingsNotSaved();
 }
 
 void SettingByName() {
@@ -66,7 +67,7 @@ void SettingByName() {
   // Accepting the preset of an empty element changes nothing.
   if (*answer == "Not Set" && value == "Not Set") return;
   std::string text = vdj::SetValueInTags("", *name, *answer);
-  if (text.size() > 1000) vdj::WriteVDJSettings(text);
+  if (text.size() > 1000 && !vdj::WriteVDJSettings(text)) vdj::ReportSettingsNotSaved();
 }
 
 void ImportTestLanguage() {
@@ -111,9 +112,9 @@ void RestoreAndQuit(bool& quit) {
 void CreateMapperFiles() {
   vdjfiles::XtractVDJFiles(1, 0);
   vdjfiles::XtractPadPages(1);
-  for (const char* edit : {"LoadSecurity", "CheckUpdatesOff", "Controller", "CoverFlowOff", "DontShowAgain",
-                           "BrowseFirstLetterOff", "showTutorials", "showTipOfTheDay", "exclusiveAudioAccess"})
-    vdj::ChangeVDJSettings(edit);
+  // One read and one write, so a settings.xml that cannot be written is reported once.
+  vdj::ChangeVDJSettings({"LoadSecurity", "CheckUpdatesOff", "Controller", "CoverFlowOff", "DontShowAgain",
+                          "BrowseFirstLetterOff", "showTutorials", "showTipOfTheDay", "exclusiveAudioAccess"});
 }
 
 void EditBrowserTags() {
@@ -122,7 +123,7 @@ void EditBrowserTags() {
   if (tags != old_tags && tags.size() > 3) {
     G().BrowserTags.Set(tags);
     vdjfiles::XtractVDJFiles(1, 0);
-    SaveSettings();
+    SaveSettingsOrReport();
   }
 }
 
@@ -130,7 +131,7 @@ void EditBrowserTags() {
 // is stored.
 void AfterQuickSelection() {
   vdjfiles::XtractVDJFiles(1, 0);
-  SaveSettings();
+  SaveSettingsOrReport();
 }
 
 void CustomKeymapAsDefault() {
@@ -226,8 +227,7 @@ const MenuCommand kCommands[] = {
     {id::kUsePerformanceKeymap, kUserKeyMaps, "LangMenuUsePerformanceKeymap", nullptr, P::kAlways,
      E::kWhileIdle,
      [](bool&) {
-       vdjfiles::WriteContributedKeyMap("zentq");
-       CustomKeymapAsDefault();
+       if (vdjfiles::WriteContributedKeyMap("zentq")) CustomKeymapAsDefault();
      }},
     {id::kViewPerformanceKeymap, kUserKeyMaps, "LangMenuViewPerformanceKeymap", nullptr, P::kAlways,
      E::kWhileIdle, ViewCustomKeymapHelp},
@@ -308,6 +308,15 @@ const MenuCommand kCommands[] = {
      [](bool&) { StartVirtualDJ("32"); }, '1', ui::kNone},
     {id::kCmdStart64, kNoMenu, nullptr, nullptr, P::kShortcutOnly, E::kAlways,
      [](bool&) { StartVirtualDJ("64"); }, '2', ui::kNone},
+    // VirtualDJ writes settings.xml again when it closes: no audio edit while it is connected.
+    {id::kCmdAudioConfig, kNoMenu, nullptr, nullptr, P::kShortcutOnly, E::kAlways,
+     [](bool&) {
+       if (G().VDJConnected.load())
+         speech::Speak(Text("LangAudioConfigVDJConnected"));
+       else
+         audio::EditAudioConfigs();
+     },
+     'a', ui::kCommand | ui::kOption},
 };
 
 }  // namespace
