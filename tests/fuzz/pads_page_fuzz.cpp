@@ -14,12 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!page) return 0;
   const std::size_t n = page->pads.size();
   for (const pads::ListedPad& p : page->pads) {
-    fuzz::Check(p.line_begin <= p.element_begin && p.element_begin < p.start_end && p.start_end <= p.content_end &&
-                    p.content_end <= p.element_end && p.element_end <= p.line_end && p.line_end <= text.size(),
+    fuzz::Check(p.line_begin <= p.element_begin && p.element_begin < p.start_end &&
+                    p.start_end <= p.content_end && p.content_end <= p.element_end &&
+                    p.element_end <= p.line_end && p.line_end <= text.size(),
                 "pad outside its line", p.line);
     fuzz::Check(pads::IsPadSlot(p.slot), "listed a non-pad element", p.slot);
   }
-  fuzz::Check(pads::RenderPadPage(*page, std::vector<pads::PadEdit>(n), {}) == text, "unchanged page rewritten");
+  fuzz::Check(pads::RenderPadPage(*page, std::vector<pads::PadEdit>(n), {}) == text,
+              "unchanged page rewritten");
 
   const std::string name = "n \"q\" & <'x'>\t", action = "a & b < c > d \"e\"";
   std::vector<pads::PadEdit> change(n, pads::PadEdit{pads::PadEdit::Change, name, action});
