@@ -20,4 +20,24 @@ CASES = {
         "child": {"keys": [("a", [])], "title": "Select Browser Information Track Item",
                   "controls": [("push button", "Done")], "list": "Select Browser Information Track Item"},
     },
+    "about": {
+        "menu": "About",
+        "title": "About",
+        "controls": [("push button", "Close"), ("push button", "Open Web Site"), ("push button", "Copy Web Site"),
+                     ("push button", "Open Email"), ("push button", "Copy Email"), ("push button", "Open Telegram"),
+                     ("push button", "Copy Telegram"), ("label", "Kestrovan Virtual DJ Vocentra (Version 220621)")],
+        "tab_to": ("push button", "Copy Email"),
+    },
+    "broadcast": {
+        "menu": "VDJ Broadcast Options",
+        "title": "VDJ Broadcast Settings.",
+        "controls": [("label", "Press 'F1' at any time for keyboard command help."),
+                     ("push button", "Select Broadcast Mode:"), ("combo box", "Select Broadcast Mode:"),
+                     ("table column header", "Setting Name"), ("table column header", "Setting Value")],
+        "list": "Setting Name",
+        "tab_to": ("table", "Setting Name"),
+        # The value picker of the first row (Down, Up: the first row selected), opened with Return.
+        "child": {"keys": [("down", []), ("up", []), ("return", [])],
+                  "title": "Select new setting value for broadcastDirectFormat", "list": "broadcastDirectFormat"},
+    },
 }

@@ -409,6 +409,20 @@ TEST_F(WindowTest, OpeningAdjustmentsCountAsEdits) {
   }
 }
 
+TEST_F(WindowTest, TheBitrateCapIsAnEditOfItsConfigurationOnly) {
+  std::string text = vdj::text::ReplaceAll(ReadAll(kFixtures + "/settings-servers.xml"),
+                                           "<broadcastServer>default<", "<broadcastServer>Club<");
+  text = vdj::text::ReplaceAll(text, "name=\"Club\" bitrate=\"128\"", "name=\"Club\" bitrate=\"320\"");
+  WriteSettings(text);
+  CloseAnd(ui::Answer::Yes);
+  OpenBroadcastSettingsPanel();
+  const std::vector<std::string> changed = ChangedLines(text, Settings());
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_NE(changed[0].find("name=\"Club\" bitrate=\"192\" url=\"club.example\""), std::string::npos)
+      << changed[0];
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{lang::Text("LangBroadcastSettingsChanged")}));
+}
+
 TEST_F(WindowTest, UnreadableSettingsShowTheErrorAndOpenNothing) {
   OpenBroadcastSettingsPanel();
   ASSERT_EQ(hl::Boxes().size(), 1u);

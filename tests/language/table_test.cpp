@@ -15,7 +15,7 @@ TEST(KeyTable, ShippedTableIsWhole) {
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
   // with the two texts of the update check, the eight of the controller and keymap editors, the
   // ten of the broadcast window, the two of the audio editor and the five of the pad page editors
-  EXPECT_EQ(table.texts.size(), 422u);
+  EXPECT_EQ(table.texts.size(), 423u);
   EXPECT_EQ(table.AccessKeysKeyTable.size(), 430u);
   EXPECT_EQ(table.DeviceMapperKeyTable.size(), 60u);
   std::vector<std::string> names;
