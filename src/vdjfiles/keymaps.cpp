@@ -4,9 +4,11 @@
 #include <utility>
 
 #include "core/globals.h"
+#include "core/stored_values.h"
 #include "core/helpers.h"
 #include "language/text.h"
 #include "vdj/settings.h"
+#include "vdj/talkover.h"
 #include "vdj/text.h"
 #include "vdjfiles/internal.h"
 #include "vdjfiles/vdjfiles.h"
@@ -83,11 +85,8 @@ std::string Setting(const core::GuardedText& value) { return EscapeForScriptStri
 
 // The talkover line of a custom map gets the current level and time.
 std::string RenewTalkover(std::string text, std::string_view joiner) {
-  const std::string start = "set $dmmvt 1 " + std::string(joiner) + " mic_talkover";
-  std::string old(core::TrimBlanks(core::GetTextBetween(text, start, "ms ")));
-  if (old.empty() || old.size() > 12) return text;
-  return ReplaceAll(text, start + " " + old + "ms ",
-                    start + " " + Setting(core::G().TalkoverLevel) + "% " + Setting(core::G().TalkoverTime) + "ms ");
+  return vdj::RenewTalkoverAction(text, joiner, "ms ", Setting(core::G().TalkoverLevel),
+                                  Setting(core::G().TalkoverTime));
 }
 
 }  // namespace
@@ -123,17 +122,10 @@ std::string FillKeyMapVariables(std::string_view text) {
 
 std::string detail::FillKeyMapVariables(std::string_view text, std::string_view settings_text) {
   auto& g = core::G();
-  const std::array<std::pair<const char*, const core::GuardedText*>, 7> vars = {{{"swdeckselect", &g.swdeckselect},
-                                                                                  {"numrowmode", &g.numrowmode},
-                                                                                  {"numpadmode", &g.numpadmode},
-                                                                                  {"micmode", &g.micmode},
-                                                                                  {"metronome", &g.metronome},
-                                                                                  {"altnavmode", &g.altnavmode},
-                                                                                  {"harmonickeymode", &g.harmonickeymode}}};
   std::string line;
-  for (const auto& [name, value] : vars) {
+  for (const core::ScriptMirror& m : core::ScriptMirrors()) {
     if (!line.empty()) line += " &amp; ";
-    line += std::string("set $") + name + " " + Setting(*value);
+    line += std::string("set $") + m.name + " " + Setting(g.*m.value);
   }
   if (settings_text.find(">Default:Pro</skin>") == std::string_view::npos) line += " &amp; set $decks42 1";
 
