@@ -91,7 +91,8 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void LogHandedText(SpeechState& s, std::string_view text) {
+// cut: the text before was still sounding, so this one cut it off.
+void LogHandedText(SpeechState& s, std::string_view text, bool cut) {
   if (!s.log_checked) {
     s.log_checked = true;
     const char* path = std::getenv("VOCENTRA_SPEECH_LOG");
@@ -101,6 +102,7 @@ void LogHandedText(SpeechState& s, std::string_view text) {
   std::string line = "{\"ms\": " + std::to_string(platform::clock::NowMs()) +
                      ", \"us\": " + std::to_string(platform::clock::MonotonicUs()) + ", \"text\": ";
   AppendJsonString(line, text);
+  if (cut) line += ", \"cut\": true";
   line += "}\n";
   // One write per line, so lines from several writers never interleave.
   ssize_t n = write(s.log_fd, line.data(), line.size());
@@ -109,7 +111,8 @@ void LogHandedText(SpeechState& s, std::string_view text) {
 
 // Hands a text to the synthesizer (which stops what it was saying).
 void Hand(SpeechState& s, std::string_view text) {
-  if (platform::synth::StartSpeaking(text)) LogHandedText(s, text);
+  const bool cut = s.log_fd >= 0 && platform::synth::IsSpeaking();
+  if (platform::synth::StartSpeaking(text)) LogHandedText(s, text, cut);
 }
 
 bool SetRateLocked(SpeechState& s, int64_t index) {

@@ -4,8 +4,11 @@
 Usage: run_demo.py <vocentra> <vdj-sim> <source dir>
 Runs with the wx backend when a display is reachable, else headless; speaks through the sound device
 when there is one, else into a WAV file whose path it prints. Prints the transcript as it goes and
-ends by itself when the set is over. Every process it starts, it ends (also on Ctrl-C or SIGTERM),
-and its temporary home is removed."""
+ends by itself when the set is over, and fails when an announcement was cut off by the next one
+(the speech log marks such cuts). With a window, the program runs under a session bus of its own.
+When the program does not get ready, it prints the box it stopped at and its last output lines.
+Every process it starts, it ends (also on Ctrl-C or SIGTERM), and its temporary home is removed."""
+import json
 import os
 import shutil
 import signal
@@ -16,8 +19,8 @@ import tempfile
 
 vocentra, vdjsim, source = sys.argv[1:4]
 sys.path.insert(0, os.path.join(source, "tools", "session"))
-from vdjsession import (make_home, environment, jack_log, server_name, start_jack, start_sim, stop,  # noqa: E402
-                        stop_all, transcript, wait_for)
+from vdjsession import (make_home, environment, jack_log, server_name, speech_entries, start_jack,  # noqa: E402
+                        start_sim, stop, stop_all, transcript, wait_for)
 
 
 def say(text):
@@ -62,6 +65,114 @@ def interrupted(signum, frame):
     raise KeyboardInterrupt
 
 
+class OwnBusProgram:
+    """The program under a session bus of its own (dbus-run-session, as the GUI tests run it), so
+    the accessibility bus it starts (at-spi-bus-launcher, at-spi2-registryd) is its own too. All of
+    it is one process group: signals go to the program, and what is left when it ended is ended."""
+
+    def __init__(self, cmd, env, out):
+        self.session = subprocess.Popen(["dbus-run-session", "--"] + cmd, env=env, stdout=out,
+                                        stderr=subprocess.STDOUT, start_new_session=True)
+        self.returncode = None
+
+    def _program_pid(self):
+        try:
+            with open("/proc/%d/task/%d/children" % (self.session.pid, self.session.pid)) as f:
+                children = [int(c) for c in f.read().split()]
+        except OSError:
+            return None
+        for c in children:
+            try:
+                with open("/proc/%d/comm" % c) as f:
+                    if f.read().strip() != "dbus-daemon":
+                        return c
+            except OSError:
+                pass
+        return None
+
+    def poll(self):
+        self.returncode = self.session.poll()
+        return self.returncode
+
+    def send_signal(self, sig):
+        pid = self._program_pid()
+        if pid is not None:
+            try:
+                os.kill(pid, sig)
+            except ProcessLookupError:
+                pass
+
+    def wait(self, timeout=None):
+        self.returncode = self.session.wait(timeout)
+        self._end_group()
+        return self.returncode
+
+    def kill(self):
+        self._end_group(signal.SIGKILL)
+        self.session.kill()
+
+    def _end_group(self, sig=signal.SIGTERM):
+        for s in (sig, signal.SIGKILL):
+            try:
+                os.killpg(self.session.pid, s)
+            except ProcessLookupError:
+                return
+            wait_for(lambda: not group_alive(self.session.pid), 3)
+
+
+def group_alive(pgid):
+    try:
+        os.killpg(pgid, 0)
+        return True
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+
+
+def last_box(ui_log):
+    """The title and text of the last box the program showed, from its ui log."""
+    box = None
+    try:
+        with open(ui_log, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                try:
+                    entry = json.loads(line)
+                except ValueError:
+                    continue
+                if entry.get("what") == "box":
+                    box = entry
+    except OSError:
+        return None
+    if box is None:
+        return None
+    return ("%s: %s" % (box.get("title", ""), box.get("text", ""))).replace("\r\n", "\n").replace("\r", "\n")
+
+
+def last_lines(path, n=20):
+    try:
+        with open(path, errors="replace") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return ""
+    return "\n".join(lines[-n:]) or "(nothing)"
+
+
+def why_not_ready(ui_log, out):
+    box = last_box(ui_log)
+    text = ("it stopped at the box\n  " + box.replace("\n", "\n  ") + "\n") if box else "it showed no box\n"
+    return text + "its last output lines:\n" + last_lines(out)
+
+
+def cut_texts(speech_log):
+    """The texts that the next one cut off before their end ("cut" marks the text handed over while
+    the one before still sounded)."""
+    entries = speech_entries(speech_log)
+    # A cut is a blank handed over (or a text in its place); the blank itself is no announcement.
+    return ["%s (cut after %d ms)" % (entries[i - 1]["text"], entries[i]["ms"] - entries[i - 1]["ms"])
+            for i in range(1, len(entries)) if entries[i].get("cut") and entries[i - 1]["text"].strip()]
+
+
 def main(work, procs):
     real_home = os.path.expanduser("~")
     home, docs = make_home(work, source)
@@ -69,10 +180,12 @@ def main(work, procs):
                     ignore=shutil.ignore_patterns(".keep"))
     ui = "wx" if display_reachable() else "headless"
     env = environment(home, work, server_name("demo", source), ui=ui)
-    env.pop("VOCENTRA_UI_LOG", None)
+    ui_log = env["VOCENTRA_UI_LOG"]
     env.pop("VOCENTRA_SOUND_CAPTURE", None)
     if ui == "wx":
         env.pop("VOCENTRA_UI", None)
+        for name in ("NO_AT_BRIDGE", "GTK_MODULES"):
+            env.pop(name, None)
         # The temporary home has no X authority file of its own.
         if "XAUTHORITY" not in env and os.path.exists(os.path.join(real_home, ".Xauthority")):
             env["XAUTHORITY"] = os.path.join(real_home, ".Xauthority")
@@ -98,7 +211,9 @@ def main(work, procs):
         say("no sound device: the speech goes into " + wav)
     speech_log = env["VOCENTRA_SPEECH_LOG"]
     with open(os.path.join(source, "tools", "demo", "session.vdjsim")) as f:
-        script_text = f.read()
+        # The simulated VirtualDJ holds its port open at the end, so the set ends with VirtualDJ's
+        # own disconnect, not with the bus going away.
+        script_text = f.read().replace("@END@", os.path.join(work, "never"))
 
     jackd = start_jack(env, work)
     if jackd is None:
@@ -112,7 +227,10 @@ def main(work, procs):
         return 1
     procs.append(sim)
     out = os.path.join(work, "vocentra.out")
-    prog = subprocess.Popen([vocentra], env=env, stdout=open(out, "w"), stderr=subprocess.STDOUT)
+    if ui == "wx":
+        prog = OwnBusProgram([vocentra], env, open(out, "w"))
+    else:
+        prog = subprocess.Popen([vocentra], env=env, stdout=open(out, "w"), stderr=subprocess.STDOUT)
     procs.append(prog)
 
     printed = 0
@@ -131,24 +249,30 @@ def main(work, procs):
 
     if not follow(lambda: "speech system ready." in transcript(speech_log) or prog.poll() is not None, 60) or \
             prog.poll() is not None:
-        say("the program did not get ready:\n" + open(out).read())
+        say("the program did not get ready: " + why_not_ready(ui_log, out))
         return 1
     say("VirtualDJ connects and starts its set")
     open(go, "w").close()
-    follow(lambda: sim.poll() is not None or prog.poll() is not None, 600)
+    follow(lambda: "Disconnected from Virtual DJ" in transcript(speech_log) or sim.poll() is not None or
+           prog.poll() is not None, 600)
     if prog.poll() is not None:
-        say("the program ended during the set (status %s):\n%s" % (prog.returncode, open(out).read()))
+        say("the program ended during the set (status %s): %s" % (prog.returncode, why_not_ready(ui_log, out)))
         return 1
-    if sim.returncode != 0:
+    if sim.poll() is not None:
         say("vdj-sim stopped with status %s" % sim.returncode)
         return 1
-    follow(lambda: False, 1.0)
+    follow(lambda: False, 2.0)
     say("the set is over: closing Vocentra")
     stop(prog, timeout=30)
     show()
     if prog.returncode != 0:
-        say("the program ended with status %s:\n%s" % (prog.returncode, open(out).read()))
+        say("the program ended with status %s: %s" % (prog.returncode, why_not_ready(ui_log, out)))
         return 1
+    cut = cut_texts(speech_log)
+    if cut:
+        say("these announcements were cut off by the next one before their end:\n  " + "\n  ".join(cut))
+        return 1
+    say("every announcement was heard whole")
     if wav:
         say("the speech is in " + wav if os.path.exists(wav) else "no WAV file was written")
     return 0
