@@ -254,7 +254,8 @@ TEST_F(SpeechTest, TranscriptLogHasOneJsonLinePerHandedText) {
   EXPECT_TRUE(l1.ends_with(", \"text\": \"Deck \\\"1\\\"\\\\\\u0009loaded\\u000a\"}")) << l1;
   EXPECT_GE(std::stoll(l1.substr(l1.find("\"us\": ") + 6)), before);
   EXPECT_TRUE(l2.starts_with("{\"ms\": 50250, ")) << l2;
-  EXPECT_TRUE(l2.ends_with("\"text\": \" \"}")) << l2;
+  // The recording engine still speaks the first text: the blank cuts it, and the line says so.
+  EXPECT_TRUE(l2.ends_with("\"text\": \" \", \"cut\": true}")) << l2;
   std::filesystem::remove(path);
 }
 
