@@ -1,7 +1,5 @@
 #include "pads/custom_page.h"
 
-#include <cctype>
-
 #include <algorithm>
 
 #include "vdj/text.h"
@@ -285,39 +283,6 @@ struct Splice {
 
 }  // namespace
 
-namespace {
-// Whether pos lies inside a tag, a comment or a CDATA section opened at or after from.
-bool InsideMarkup(std::string_view text, std::size_t from, std::size_t pos) {
-  std::size_t i = from;
-  while (i < pos) {
-    std::size_t close;
-    if (text.compare(i, 4, "<!--") == 0) {
-      close = text.find("-->", i + 4);
-      close = close == std::string_view::npos ? close : close + 3;
-    } else if (text.compare(i, 9, "<![CDATA[") == 0) {
-      close = text.find("]]>", i + 9);
-      close = close == std::string_view::npos ? close : close + 3;
-    } else if (text[i] == '<') {
-      close = text.find('>', i + 1);
-      close = close == std::string_view::npos ? close : close + 1;
-    } else {
-      ++i;
-      continue;
-    }
-    if (close == std::string_view::npos || close > pos) return true;
-    i = close;
-  }
-  return false;
-}
-
-// Whether the line from line_begin starts, after blanks, with an element's start tag before end.
-bool StartsElement(std::string_view text, std::size_t line_begin, std::size_t end) {
-  std::size_t i = line_begin;
-  while (i < end && IsBlank(text[i])) ++i;
-  return i + 1 < end && text[i] == '<' && (std::isalpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '_');
-}
-}  // namespace
-
 std::string RenderPadPage(const PageText& page, const std::vector<PadEdit>& edits,
                           const std::vector<NewPad>& added) {
   const std::string& text = page.text;
@@ -344,12 +309,6 @@ std::string RenderPadPage(const PageText& page, const std::vector<PadEdit>& edit
       const std::size_t line_begin = LineStart(text, page.page_close);
       std::string with;
       if (AllBlanks(std::string_view(text).substr(line_begin, page.page_close - line_begin))) {
-        for (const NewPad& p : added) with += page.indent + NewPadElement(p) + page.eol;
-        splices.push_back({line_begin, line_begin, with});
-      } else if (line_begin >= page.page_start_end && StartsElement(text, line_begin, page.page_close) &&
-                 !InsideMarkup(text, page.page_start_end, line_begin)) {
-        // Whole lines before the line that ends the page: splitting that line would set what
-        // stands before </page> on a line of its own, and change which pads are listed.
         for (const NewPad& p : added) with += page.indent + NewPadElement(p) + page.eol;
         splices.push_back({line_begin, line_begin, with});
       } else {
