@@ -36,6 +36,7 @@
 #include "vdj/edits.h"
 #include "vdj/install.h"
 #include "vdj/settings.h"
+#include "update/help.h"
 #include "vdjfiles/vdjfiles.h"
 
 namespace vc::app {
@@ -283,6 +284,7 @@ void Shutdown() {
     DebugLog("Finish", "");
   }
   vdjfiles::RemoveDeviceFiles();
+  update::RemoveHelpFolder();
 }
 
 void ProgramStart(int argc, char** argv) {

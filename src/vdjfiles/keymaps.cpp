@@ -7,6 +7,7 @@
 #include "core/helpers.h"
 #include "language/text.h"
 #include "vdj/settings.h"
+#include "vdj/talkover.h"
 #include "vdj/text.h"
 #include "vdjfiles/internal.h"
 #include "vdjfiles/vdjfiles.h"
@@ -83,11 +84,8 @@ std::string Setting(const core::GuardedText& value) { return EscapeForScriptStri
 
 // The talkover line of a custom map gets the current level and time.
 std::string RenewTalkover(std::string text, std::string_view joiner) {
-  const std::string start = "set $dmmvt 1 " + std::string(joiner) + " mic_talkover";
-  std::string old(core::TrimBlanks(core::GetTextBetween(text, start, "ms ")));
-  if (old.empty() || old.size() > 12) return text;
-  return ReplaceAll(text, start + " " + old + "ms ",
-                    start + " " + Setting(core::G().TalkoverLevel) + "% " + Setting(core::G().TalkoverTime) + "ms ");
+  return vdj::RenewTalkoverAction(text, joiner, "ms ", Setting(core::G().TalkoverLevel),
+                                  Setting(core::G().TalkoverTime));
 }
 
 }  // namespace

@@ -20,6 +20,27 @@ CASES = {
         "child": {"keys": [("a", [])], "title": "Select Browser Information Track Item",
                   "controls": [("push button", "Done")], "list": "Select Browser Information Track Item"},
     },
+    "options": {
+        "menu": "VDJ Options",
+        "title": "Virtual DJ Settings.",
+        "controls": [("label", "Enter partial name of setting to find :"),
+                     ("text", "Enter partial name of setting to find :"), ("push button", "Done")],
+        "list": "Setting Name",
+        "tab_to": ("push button", "Done"),
+        # The value picker of the first row: Down and Up select it (the cursor starts on it
+        # unselected), Return opens the picker.
+        "child": {"keys": [("down", []), ("up", []), ("return", [])],
+                  "title": "Select new setting value for autoBPMMatch",
+                  "controls": [("push button", "Done")], "list": "Select new setting value for autoBPMMatch"},
+    },
+    "about": {
+        "menu": "About",
+        "title": "About",
+        "controls": [("push button", "Close"), ("push button", "Open Web Site"), ("push button", "Copy Web Site"),
+                     ("push button", "Open Email"), ("push button", "Copy Email"), ("push button", "Open Telegram"),
+                     ("push button", "Copy Telegram"), ("label", "Kestrovan Virtual DJ Vocentra (Version 220621)")],
+        "tab_to": ("push button", "Copy Email"),
+    },
     "broadcast": {
         "menu": "VDJ Broadcast Options",
         "title": "VDJ Broadcast Settings.",

@@ -1,0 +1,214 @@
+// The option value picker of the options editor.
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+#include "core/globals.h"
+#include "core/helpers.h"
+#include "language/language.h"
+#include "link/formatters.h"
+#include "speech/speech.h"
+#include "ui/ui.h"
+#include "ui/window.h"
+#include "vdj/options.h"
+
+namespace vc::vdj {
+
+namespace {
+
+constexpr int kWindow = 566, kList = 567, kDone = 568;
+constexpr int kReturn = 13, kEscape = 27, kSpace = 32, kF1 = 378;
+constexpr int64_t kLargestNumeric = 999999;
+constexpr int64_t kLongestTalkoverMs = 10000;
+
+using lang::Text;
+
+// A typed number starts with digits (after blanks, tabs and a sign); "abc" and "" do not.
+bool StartsWithNumber(std::string_view text) {
+  std::string_view t = text;
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
+  return !t.empty() && t.front() >= '0' && t.front() <= '9';
+}
+
+// The decimal number at the start of text, read the same way in every locale.
+std::optional<float> LeadingFraction(std::string_view text) {
+  std::string_view t = core::TrimBlanks(text);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  float value = 0;
+  auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+  if (error != std::errc() || end == t.data()) return std::nullopt;
+  return value;
+}
+
+std::string FixedDecimals(float value, int decimals) {
+  char buffer[64];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return error == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+std::optional<std::string> Ask(const std::string& prompt, std::string_view preset) {
+  return ui::InputBox("", prompt, preset);
+}
+
+// A whole number from lowest to highest typed into a box; out_of_range when the answer holds
+// none or lies outside.
+std::optional<int64_t> AskWholeNumber(const std::string& prompt, std::string_view preset, int64_t lowest,
+                                      int64_t highest, ValuePick& pick) {
+  auto answer = Ask(prompt, preset);
+  if (!answer) return std::nullopt;
+  const int64_t n = core::ParseNumber(*answer);
+  if (!StartsWithNumber(*answer) || n < lowest || n > highest) {
+    pick.out_of_range = true;
+    return std::nullopt;
+  }
+  return n;
+}
+
+void AskPercent(std::string_view current, ValuePick& pick) {
+  auto n = AskWholeNumber(Text("LangInput0to100"), link::ReformatNumeric(current), 0, 100, pick);
+  if (!n) return;
+  const float fraction = LeadingFraction(PercentToFraction(std::to_string(*n))).value_or(0.0f);
+  // "0.5" and "0.50" are one value: keep the text VirtualDJ wrote.
+  const std::optional<float> now = LeadingFraction(current);
+  pick.value = now && *now == fraction ? std::string(current) : FixedDecimals(fraction, 2);
+}
+
+void AskNumeric(std::string_view name, std::string_view current, std::string_view fallback, ValuePick& pick) {
+  const std::string prompt = Text("LangEnterNewValueFor") + " " + std::string(name) + ", " +
+                             Text("LangDefaultValueIs") + " " + std::string(fallback);
+  if (auto n = AskWholeNumber(prompt, current, 0, kLargestNumeric, pick)) pick.value = std::to_string(*n);
+}
+
+void AskString(std::string_view name, std::string_view current, ValuePick& pick) {
+  pick.value = Ask(Text("LangEnterNewValueFor") + " " + std::string(name), current).value_or("");
+}
+
+void AskTalkover(std::string_view name, std::string_view current, ValuePick& pick) {
+  auto& g = core::G();
+  const bool level = name == "talkoverLevel";
+  if (!level && name != "talkoverTime") return;
+  auto n = AskWholeNumber(Text(level ? "LangInput0to100" : "LangInputTimeinMS"), current, 0,
+                          level ? 100 : kLongestTalkoverMs, pick);
+  if (!n) return;
+  pick.value = std::to_string(*n);
+  (level ? g.TalkoverLevel : g.TalkoverTime).Set(pick.value);
+}
+
+bool OpenPickerWindow(std::string_view name, int parent) {
+  ui::WindowSpec w;
+  w.id = kWindow;
+  w.title = "Select new setting value for " + std::string(name);
+  w.width = 400;
+  w.height = 300;
+  w.parent = parent;
+  if (!ui::OpenWindow(w)) return false;
+  ui::GadgetSpec list;
+  list.id = kList;
+  list.window = kWindow;
+  list.kind = ui::GadgetKind::ListView;
+  list.x = 10;
+  list.y = 10;
+  list.width = 380;
+  list.height = 230;
+  list.name = w.title;
+  ui::CreateGadget(list);
+  ui::SetGadgetFont(kList, 1);
+  ui::GadgetSpec done;
+  done.id = kDone;
+  done.window = kWindow;
+  done.kind = ui::GadgetKind::Button;
+  done.x = 10;
+  done.y = 250;
+  done.width = 380;
+  done.height = 40;
+  done.text = "Done";
+  ui::CreateGadget(done);
+  ui::SetGadgetFont(kDone, 1);
+  ui::AddShortcut(kWindow, ui::key::Return, ui::kNone, kReturn);
+  ui::AddShortcut(kWindow, ui::key::Escape, ui::kNone, kEscape);
+  ui::AddShortcut(kWindow, ui::key::F1, ui::kNone, kF1);
+  ui::AddShortcut(kWindow, ui::key::Space, ui::kNone, kSpace);
+  return true;
+}
+
+// The list of allowed values: the chosen one, or "" when the user left without choosing.
+void ChooseFromList(std::string_view name, ValuePick& pick) {
+  ui::SetActiveGadget(kList);
+  auto& g = core::G();
+  if (g.SWSpeechOptionsValueWindowHelp.exchange(0) != 0)
+    speech::Speak(Text("LangOptionsWindowValueF1p1") + " " + std::string(name) + ", " +
+                  Text("LangOptionsWindowValueF1p2"));
+  ui::Event ended;
+  for (bool done = false; !done;) {
+    const ui::Event ev = ui::WaitDialogEvent(kWindow, ui::kNoTimeout);
+    if (ev.type == ui::EventType::Close) {
+      ended = ev;
+      pick.interrupted = ev.window != kWindow;
+      done = true;
+    } else if (ev.type == ui::EventType::Menu) {
+      const int focus = ui::GetActiveGadget();
+      if ((ev.id == kReturn || ev.id == kSpace) && (focus == kList || focus == kDone)) {
+        pick.value = ui::GetGadgetText(kList);
+        done = true;
+      } else if (ev.id == kEscape) {
+        done = true;
+      } else if (ev.id == kF1) {
+        speech::Speak(Text("LangOptionsWindowValueHelpp2") + " " + std::string(name) + ". " +
+                      Text("LangOptionsWindowValueHelpp1"));
+      }
+    } else if (ev.type == ui::EventType::Gadget) {
+      if ((ev.id == kList && ev.gadget_event == ui::GadgetEvent::DoubleClick) ||
+          (ev.id == kDone && ev.gadget_event == ui::GadgetEvent::Click)) {
+        pick.value = ui::GetGadgetText(kList);
+        done = true;
+      }
+    }
+  }
+  ui::CloseWindow(kWindow);
+  ui::HandBackClose(ended, kWindow);
+}
+
+}  // namespace
+
+std::string PercentToFraction(std::string_view percent) {
+  const int64_t n = core::ParseNumber(percent);
+  if (n > 100 || n < 0) return "-1";
+  if (n == 100) return "1.0";
+  if (n == 0) return "0.0";
+  return FixedDecimals(static_cast<float>(n) / 100.0f, 2);
+}
+
+ValuePick OpenSettingsValueSelectionPanel(std::string_view name, std::string_view current_value, int parent_window) {
+  ValuePick pick;
+  const bool open = OpenPickerWindow(name, parent_window);
+  if (const core::Record* record = VDJOptionsTable().Find(name)) {
+    const auto& texts = record->texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const std::string& t = texts[i];
+      if (t == "PERCENT") {
+        AskPercent(current_value, pick);
+      } else if (t == "NUMERIC") {
+        const std::string fallback = i + 1 < texts.size() ? texts[++i] : std::string();
+        AskNumeric(name, current_value, fallback, pick);
+      } else if (t == "STRING") {
+        AskString(name, current_value, pick);
+      } else if (t == "PATH") {
+        // Nothing to offer.
+      } else if (t == "KESTROVAN") {
+        AskTalkover(name, current_value, pick);
+      } else if (open) {
+        ui::AddGadgetItem(kList, -1, t);
+      }
+    }
+  }
+  if (!open) return pick;
+  if (ui::CountGadgetItems(kList) == 0) {
+    ui::CloseWindow(kWindow);
+    return pick;
+  }
+  ChooseFromList(name, pick);
+  return pick;
+}
+
+}  // namespace vc::vdj
