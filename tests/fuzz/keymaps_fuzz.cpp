@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "vdj/install.h"
+#include "vdj/talkover.h"
 #include "vdjfiles/vdjfiles.h"
 
 using namespace vc;
@@ -56,5 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vdjfiles::UpdateCustomAccessKeys();
   // An empty map is left alone; any other stays a map.
   fuzz::Check(size == 0 || fs::FileSize(path) > 0, "the custom map is gone after an update");
+
+  // The options editor's talkover renewal over the Mappers folder: a second run finds nothing to do.
+  vdj::UpdateMapperTalkover();
+  const std::string once = fs::ReadFile(path).value_or("");
+  vdj::UpdateMapperTalkover();
+  fuzz::Check(fs::ReadFile(path).value_or("") == once, "a second talkover renewal changed the map", once);
   return 0;
 }

@@ -95,7 +95,11 @@ TEST_F(HelpTest, InsidePagesGoIntoAPrivateFolderAndOutsideLinksAreHandedOver) {
     VDJKeyboardHelpHTML(l.page);
     EXPECT_EQ(Opened(), core::BuildSetting(l.setting)) << l.page;
   }
-  // The same folder serves the next page; other names, in any letter case, do nothing.
+  // The same folder serves the next page, replacing the first; other names, in any letter case, do nothing.
+  VDJKeyboardHelpHTML("KeyboardCommands");
+  EXPECT_EQ(Opened(), folder + "/KestroVanHelpFile.html");
+  EXPECT_EQ(fs::ReadFile(folder + "/KestroVanHelpFile.html").value_or(""),
+            std::string(core::EmbeddedFile("update/keyboard_commands.html").value_or("-")));
   VDJKeyboardHelpHTML("firstuse");
   VDJKeyboardHelpHTML("Nothing");
   EXPECT_TRUE(NothingOpened());
