@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/prefs_file.h"
 #include "core/scrambler.h"
+#include "core/stored_values.h"
 #include "core/utf8.h"
 #include "language/text.h"
 #include "platform/clock.h"
@@ -63,129 +64,158 @@ PrefsDocument ReadStoredDocument() {
   return {};
 }
 
-// Reads (save false) or writes (save true) every stored key, in the order of the stored file, so
-// that a key's two directions stay side by side.
-void Exchange(PrefsDocument& doc, bool save) {
-  auto& g = G();
-  // Plain values: a number kept in 8 or 32 bits, or a text, each read with its default.
-  auto byte = [&](const char* key, std::atomic<int>& value, int def) {
-    if (save)
-      doc.WriteNumber(key, value.load());
-    else
-      value = Low8(doc.ReadNumber(key, def));
-  };
-  auto int32 = [&](const char* key, std::atomic<int32_t>& value, int def) {
-    if (save)
-      doc.WriteNumber(key, value.load());
-    else
-      value = Low32(doc.ReadNumber(key, def));
-  };
-  auto text = [&](const char* key, core::GuardedText& value, const char* def) {
-    if (save)
-      doc.WriteText(key, value.Get());
-    else
-      value.Set(doc.ReadText(key, def));
-  };
-  // A one-time hint (1 while due) is stored only once it has been given.
-  auto hint = [&](const char* key, std::atomic<int32_t>& value) {
-    if (!save)
-      value = Low32(doc.ReadNumber(key, 1));
-    else if (value.load() == 0)
-      doc.WriteNumber(key, 0);
-  };
-
-  doc.SelectGroup("Speech");
-  if (save) {
-    doc.WriteText("SpeechHandler", speech::GetSpeechHandler());
-    doc.WriteNumber("Braille", speech::GetBraille() ? 1 : 0);
-    doc.WriteText("Voice", speech::GetVoiceName());
-    doc.WriteNumber("Rate", speech::GetSpeechRate());
-    doc.WriteNumber("Pitch", speech::GetSpeechPitch());
-    doc.WriteNumber("Volume", speech::GetSpeechVolume());
-    doc.WriteNumber("LessVerbosity", speech::GetLessVerbosity() ? 1 : 0);
-  } else {
-    speech::SetSpeechHandler(doc.ReadText("SpeechHandler", "internal"));
-    speech::SetBraille(Low8(doc.ReadNumber("Braille", 0)) != 0);
-    speech::SetSpeechVoice(doc.ReadText("Voice", ""));
-    // A refused rate would leave the synthesizer at its own rate, which reads back as step 0 and
-    // would be saved as the slowest rate: start from the default step instead.
-    if (!speech::SetSpeechRate(Low32(doc.ReadNumber("Rate", 10)))) speech::SetSpeechRate(5);
-    speech::SetSpeechPitch(Low32(doc.ReadNumber("Pitch", 0)));
-    if (speech::GetSpeechPitch() == 0) speech::SetSpeechPitch(10);
-    speech::SetSpeechVolume(Low32(doc.ReadNumber("Volume", 100)));
-    speech::SetLessVerbosity(Low8(doc.ReadNumber("LessVerbosity", 0)) != 0);
+void ReadSpeechValue(const PrefsDocument& doc, const core::StoredValue& v) {
+  auto number = [&] { return Low32(doc.ReadNumber(v.key, v.def.number)); };
+  switch (v.speech) {
+    case core::SpeechValue::kHandler:
+      speech::SetSpeechHandler(doc.ReadText(v.key, v.def.text));
+      break;
+    case core::SpeechValue::kBraille:
+      speech::SetBraille(Low8(doc.ReadNumber(v.key, v.def.number)) != 0);
+      break;
+    case core::SpeechValue::kVoice:
+      speech::SetSpeechVoice(doc.ReadText(v.key, v.def.text));
+      break;
+    case core::SpeechValue::kRate:
+      // A refused rate would leave the synthesizer at its own rate, which reads back as step 0 and
+      // would be saved as the slowest rate: start from the default step instead.
+      if (!speech::SetSpeechRate(number())) speech::SetSpeechRate(5);
+      break;
+    case core::SpeechValue::kPitch:
+      speech::SetSpeechPitch(number());
+      if (speech::GetSpeechPitch() == 0) speech::SetSpeechPitch(10);
+      break;
+    case core::SpeechValue::kVolume:
+      speech::SetSpeechVolume(number());
+      break;
+    case core::SpeechValue::kLessVerbosity:
+      speech::SetLessVerbosity(Low8(doc.ReadNumber(v.key, v.def.number)) != 0);
+      break;
+    case core::SpeechValue::kNone:
+      break;
   }
-  text("LanguageID", g.LanguageID, "en");
+}
 
-  if (!save) {  // read from older files, no longer written
-    doc.SelectGroup("Audio");
-    g.AudioDeviceName.Set(doc.ReadText("AudioDevice", "--Nothing--"));
-    g.AudioDeviceIndex = -2;
+void WriteSpeechValue(PrefsDocument& doc, const core::StoredValue& v) {
+  switch (v.speech) {
+    case core::SpeechValue::kHandler:
+      doc.WriteText(v.key, speech::GetSpeechHandler());
+      break;
+    case core::SpeechValue::kBraille:
+      doc.WriteNumber(v.key, speech::GetBraille() ? 1 : 0);
+      break;
+    case core::SpeechValue::kVoice:
+      doc.WriteText(v.key, speech::GetVoiceName());
+      break;
+    case core::SpeechValue::kRate:
+      doc.WriteNumber(v.key, speech::GetSpeechRate());
+      break;
+    case core::SpeechValue::kPitch:
+      doc.WriteNumber(v.key, speech::GetSpeechPitch());
+      break;
+    case core::SpeechValue::kVolume:
+      doc.WriteNumber(v.key, speech::GetSpeechVolume());
+      break;
+    case core::SpeechValue::kLessVerbosity:
+      doc.WriteNumber(v.key, speech::GetLessVerbosity() ? 1 : 0);
+      break;
+    case core::SpeechValue::kNone:
+      break;
   }
+}
 
-  doc.SelectGroup("VDJ Store");
-  byte("AutoVolume", g.AutoVolume, 0);
-  byte("AutoCrossfade", g.AutoCrossfade, 0);
-  byte("AutoBpm", g.AutoBpm, 0);
-  byte("AutoEq", g.AutoEq, 0);
-  byte("AutoLoops", g.AutoLoops, 1);
-  byte("WarningNotifications", g.WarningNotifications, 1);
-  byte("AutoAnnounceParam", g.AutoAnnounceParam, 1);
-  if (save)
-    doc.WriteNumber("LastVersion", core::kVersionNumber);
-  else
-    g.LastVersion = Low32(doc.ReadNumber("LastVersion", core::kVersionNumber));
-  if (save)
-    doc.WriteNumber("TVDJCT", g.TotalConnectedSeconds.load());
-  else
-    g.TotalConnectedSeconds = doc.ReadNumber("TVDJCT", 0);
-  int32("TVDJTR", g.ConnectCount, 0);
-  if (!save)
-    g.AdminMode = Low32(doc.ReadNumber("AdminMode", 0));
-  else if (g.AdminMode.load() != 0)
-    doc.WriteNumber("AdminMode", 1);
-  if (!save) {
-    int32_t tm = Low32(doc.ReadNumber("TM", 0));
-    g.TestModeUntil = tm < platform::clock::LocalNowSeconds() ? 0 : tm;
-  } else if (TestModeActive()) {
-    doc.WriteNumber("TM", g.TestModeUntil.load());
-  }
-  text("BrowserTags", g.BrowserTags, "<TY><TI><AR><BP><LE><YR>");
-  text("TalkoverLevel", g.TalkoverLevel, "30");
-  text("TalkoverTime", g.TalkoverTime, "400");
-  text("swdeckselect", g.swdeckselect, "0");
-  text("micmode", g.micmode, "0");
-  text("numrowmode", g.numrowmode, "0");
-  text("numpadmode", g.numpadmode, "0");
-  text("metronome", g.metronome, "0");
-  text("altnavmode", g.altnavmode, "0");
-  text("harmonickeymode", g.harmonickeymode, "0");
+template <typename T>
+T& Field(const core::StoredValue& v) {
+  return G().*std::get<T core::Globals::*>(v.field);
+}
 
-  // The slots' keys are their ids; a slot's own value is its default.
-  for (auto [group, slots] : {std::pair{"QuickSelectPadPages", &g.QuickSelectPadPages},
-                              std::pair{"QuickSelectSamplerBanks", &g.QuickSelectSamplerBanks}}) {
-    doc.SelectGroup(group);
-    auto list = slots->Get();
-    for (auto& slot : list) {
-      if (save)
-        doc.WriteText(slot.id, slot.value);
-      else
-        slot.value = doc.ReadText(slot.id, slot.value);
+// Reads every stored value from doc, each with its default when doc lacks it.
+void ReadStoredValues(PrefsDocument& doc) {
+  using K = core::StoredKind;
+  for (const core::StoredValue& v : core::StoredValues()) {
+    doc.SelectGroup(v.group);
+    switch (v.kind) {
+      case K::kNumber8:
+        Field<std::atomic<int32_t>>(v) = Low8(doc.ReadNumber(v.key, v.def.number));
+        break;
+      case K::kNumber32:
+      case K::kHint:
+      case K::kFlag:
+      case K::kVersion:
+        Field<std::atomic<int32_t>>(v) = Low32(doc.ReadNumber(v.key, v.def.number));
+        break;
+      case K::kNumber64:
+        Field<std::atomic<int64_t>>(v) = doc.ReadNumber(v.key, v.def.number);
+        break;
+      case K::kUntil: {
+        int32_t until = Low32(doc.ReadNumber(v.key, v.def.number));
+        Field<std::atomic<int32_t>>(v) = until < platform::clock::LocalNowSeconds() ? 0 : until;
+        break;
+      }
+      case K::kText:
+      case K::kMessage:
+      case K::kOldText:
+        Field<core::GuardedText>(v).Set(doc.ReadText(v.key, v.def.text));
+        break;
+      case K::kSlots: {
+        auto& slots = Field<core::GuardedSlots>(v);
+        auto list = slots.Get();
+        for (auto& slot : list) slot.value = doc.ReadText(slot.id, slot.value);
+        slots.Set(std::move(list));
+        break;
+      }
+      case K::kSpeech:
+        ReadSpeechValue(doc, v);
+        break;
     }
-    if (!save) slots->Set(std::move(list));
   }
+  G().AudioDeviceIndex = -2;  // an older file's audio device is looked up again
+}
 
-  doc.SelectGroup("DontSpeak");
-  byte("SWSpeechOptionsWindowHelp", g.SWSpeechOptionsWindowHelp, 1);
-  byte("SWSpeechOptionsValueWindowHelp", g.SWSpeechOptionsValueWindowHelp, 1);
-  int32("SWFirstLanguageText", g.SWFirstLanguageText, 1);
-  hint("SWWebMessage", g.SWWebMessage);
-  hint("SWTagBrowserMessage", g.SWTagBrowserMessage);
-  hint("SWSpeechHandler", g.SWSpeechHandler);
-  if (!save)
-    g.WebMessageString.Set(doc.ReadText("WebMessageString", ""));
-  else if (std::string web = g.WebMessageString.Get(); lang::CharCount(web) >= 2)
-    doc.WriteText("WebMessageString", web);
+// Writes every stored value into doc, in the table's order (the order of the stored file).
+void WriteStoredValues(PrefsDocument& doc) {
+  using K = core::StoredKind;
+  for (const core::StoredValue& v : core::StoredValues()) {
+    if (v.kind == K::kOldText) continue;
+    doc.SelectGroup(v.group);
+    switch (v.kind) {
+      case K::kNumber8:
+      case K::kNumber32:
+        doc.WriteNumber(v.key, Field<std::atomic<int32_t>>(v).load());
+        break;
+      case K::kNumber64:
+        doc.WriteNumber(v.key, Field<std::atomic<int64_t>>(v).load());
+        break;
+      case K::kHint:
+        if (Field<std::atomic<int32_t>>(v).load() == 0) doc.WriteNumber(v.key, 0);
+        break;
+      case K::kFlag:
+        if (Field<std::atomic<int32_t>>(v).load() != 0) doc.WriteNumber(v.key, 1);
+        break;
+      case K::kVersion:
+        doc.WriteNumber(v.key, core::kVersionNumber);
+        break;
+      case K::kUntil:
+        if (int32_t until = Field<std::atomic<int32_t>>(v).load(); until > platform::clock::LocalNowSeconds())
+          doc.WriteNumber(v.key, until);
+        break;
+      case K::kText:
+        doc.WriteText(v.key, Field<core::GuardedText>(v).Get());
+        break;
+      case K::kMessage:
+        if (std::string text = Field<core::GuardedText>(v).Get(); lang::CharCount(text) >= 2)
+          doc.WriteText(v.key, text);
+        break;
+      case K::kSlots:
+        for (const auto& slot : Field<core::GuardedSlots>(v).Get()) doc.WriteText(slot.id, slot.value);
+        break;
+      case K::kSpeech:
+        WriteSpeechValue(doc, v);
+        break;
+      case K::kOldText:
+        break;
+    }
+  }
 }
 
 }  // namespace
@@ -194,13 +224,13 @@ std::string PreferencesReadFolder() { return fs::Join(platform::paths::Documents
 
 void LoadSettings() {
   PrefsDocument doc = ReadStoredDocument();
-  Exchange(doc, false);
+  ReadStoredValues(doc);
   G().BrowserTags.Set(vdjfiles::FilterBrowserTags(G().BrowserTags.Get()));
 }
 
 bool SaveSettings() {
   PrefsDocument doc;
-  Exchange(doc, true);
+  WriteStoredValues(doc);
 
   // The plain text with CR LF line ends, scrambled; checked by unscrambling before it replaces
   // the stored copy.

@@ -11,8 +11,8 @@
 namespace vc::core {
 
 inline constexpr const char* kProgramTitle = "Kestrovan VDJ Vocentra ";  // with its trailing blank
-inline constexpr const char* kVersionText = "220621";
-inline constexpr int32_t kVersionNumber = 2206212;
+extern const char* const kVersionText;  // cmake/Version.cmake
+extern const int32_t kVersionNumber;
 inline constexpr const char* kUpdateProductId = "qantormacos64";
 inline constexpr const char* kPathSep = "/";
 
@@ -59,30 +59,31 @@ class GuardedSlots {
 };
 
 struct Globals {
+  Globals();  // every stored value at its default
+
   // Identity.
   GuardedText VersionString{kVersionText};  // " (Test Version)" appended in the translators' test mode
 
-  // Stored preferences (defaults as a first start gives them).
-  GuardedText LanguageID{"en"};
-  GuardedText AudioDeviceName{"--Nothing--"};
-  std::atomic<int32_t> AudioDeviceIndex{-2};
-  std::atomic<int> AutoVolume{0}, AutoCrossfade{0}, AutoBpm{0}, AutoEq{0}, AutoLoops{1};
-  std::atomic<int> WarningNotifications{1}, AutoAnnounceParam{1};
-  std::atomic<int32_t> LastVersion{kVersionNumber};
-  std::atomic<int64_t> TotalConnectedSeconds{0};
-  std::atomic<int32_t> ConnectCount{0};
-  std::atomic<int32_t> AdminMode{0};
-  std::atomic<int32_t> TestModeUntil{0};  // seconds since 1970 in local time; 0 = off
-  GuardedText BrowserTags{"<TY><TI><AR><BP><LE><YR>"};
-  GuardedText TalkoverLevel{"30"}, TalkoverTime{"400"};
-  // Mirrors of VirtualDJ script variables.
-  GuardedText swdeckselect{"0"}, micmode{"0"}, numrowmode{"0"}, numpadmode{"0"}, metronome{"0"},
-      altnavmode{"0"}, harmonickeymode{"0"};
+  // Stored preferences; their keys and first-start values are the table of core/stored_values.h.
+  GuardedText LanguageID;
+  GuardedText AudioDeviceName;
+  std::atomic<int32_t> AudioDeviceIndex{-2};  // not stored: looked up again at every start
+  std::atomic<int32_t> AutoVolume, AutoCrossfade, AutoBpm, AutoEq, AutoLoops;
+  std::atomic<int32_t> WarningNotifications, AutoAnnounceParam;
+  std::atomic<int32_t> LastVersion;
+  std::atomic<int64_t> TotalConnectedSeconds;
+  std::atomic<int32_t> ConnectCount;
+  std::atomic<int32_t> AdminMode;
+  std::atomic<int32_t> TestModeUntil;  // seconds since 1970 in local time; 0 = off
+  GuardedText BrowserTags;
+  GuardedText TalkoverLevel, TalkoverTime;
+  // Mirrors of VirtualDJ script variables (ScriptMirrors()).
+  GuardedText swdeckselect, micmode, numrowmode, numpadmode, metronome, altnavmode, harmonickeymode;
   GuardedSlots QuickSelectPadPages, QuickSelectSamplerBanks;
   // One-time hints: 1 while the hint is still due.
-  std::atomic<int> SWSpeechOptionsWindowHelp{1}, SWSpeechOptionsValueWindowHelp{1};
-  std::atomic<int32_t> SWFirstLanguageText{1}, SWWebMessage{1}, SWTagBrowserMessage{1}, SWSpeechHandler{1};
-  GuardedText WebMessageString{""};
+  std::atomic<int32_t> SWSpeechOptionsWindowHelp, SWSpeechOptionsValueWindowHelp;
+  std::atomic<int32_t> SWFirstLanguageText, SWWebMessage, SWTagBrowserMessage, SWSpeechHandler;
+  GuardedText WebMessageString;
 
   // Connection and run state.
   std::atomic<int64_t> ConnectTimeMs{0};  // when the program last started VirtualDJ

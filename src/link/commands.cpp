@@ -5,6 +5,7 @@
 
 #include "core/embedded.h"
 #include "core/globals.h"
+#include "core/stored_values.h"
 #include "core/helpers.h"
 
 namespace vc::link {
@@ -138,14 +139,10 @@ bool SetupCommandDataFrom(std::string_view table) {
     by_lower_name.emplace(core::ToLowerAscii(r.name), i);
   }
 
-  core::Globals& g = core::G();
   for (CommandRecord& r : records) {
     if (r.dataType != "DataType_VDJScriptVarible") continue;
-    if (r.name == "swdeckselect") r.value = g.swdeckselect.Get();
-    if (r.name == "numrowmode") r.value = g.numrowmode.Get();
-    if (r.name == "numpadmode") r.value = g.numpadmode.Get();
-    if (r.name == "micmode") r.value = g.micmode.Get();
-    if (r.name == "metronome") r.value = g.metronome.Get();
+    if (const core::ScriptMirror* m = core::FindScriptMirror(r.name); m && m->seeds_command)
+      r.value = (core::G().*m->value).Get();
   }
 
   CommandState& s = State();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/globals.h"
+#include "core/stored_values.h"
 #include "core/helpers.h"
 #include "language/text.h"
 #include "vdj/settings.h"
@@ -121,17 +122,10 @@ std::string FillKeyMapVariables(std::string_view text) {
 
 std::string detail::FillKeyMapVariables(std::string_view text, std::string_view settings_text) {
   auto& g = core::G();
-  const std::array<std::pair<const char*, const core::GuardedText*>, 7> vars = {{{"swdeckselect", &g.swdeckselect},
-                                                                                  {"numrowmode", &g.numrowmode},
-                                                                                  {"numpadmode", &g.numpadmode},
-                                                                                  {"micmode", &g.micmode},
-                                                                                  {"metronome", &g.metronome},
-                                                                                  {"altnavmode", &g.altnavmode},
-                                                                                  {"harmonickeymode", &g.harmonickeymode}}};
   std::string line;
-  for (const auto& [name, value] : vars) {
+  for (const core::ScriptMirror& m : core::ScriptMirrors()) {
     if (!line.empty()) line += " &amp; ";
-    line += std::string("set $") + name + " " + Setting(*value);
+    line += std::string("set $") + m.name + " " + Setting(g.*m.value);
   }
   if (settings_text.find(">Default:Pro</skin>") == std::string_view::npos) line += " &amp; set $decks42 1";
 

@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "core/prefs_file.h"
 #include "core/scrambler.h"
+#include "core/stored_values.h"
 #include "core/utf8.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -76,21 +77,40 @@ class PreferencesTest : public ::testing::Test {
   std::string home_, old_home_, vdj_;
 };
 
+// Every value of the table at its default, as Globals starts and as a first start (no stored
+// file) reads it; the stored text then holds each always-written key with that default.
 TEST_F(PreferencesTest, FirstStartTakesEveryDefault) {
+  using K = core::StoredKind;
+  auto expect_defaults = [](const char* when) {
+    for (const core::StoredValue& v : core::StoredValues()) {
+      SCOPED_TRACE(std::string(when) + " " + v.group + "/" + (v.key ? v.key : ""));
+      if (auto n = std::get_if<std::atomic<int32_t> core::Globals::*>(&v.field)) {
+        EXPECT_EQ((G().**n).load(), v.def.number);
+      } else if (auto n64 = std::get_if<std::atomic<int64_t> core::Globals::*>(&v.field)) {
+        EXPECT_EQ((G().**n64).load(), v.def.number);
+      } else if (auto t = std::get_if<core::GuardedText core::Globals::*>(&v.field)) {
+        EXPECT_EQ((G().**t).Get(), v.def.text);
+      }
+    }
+  };
+  expect_defaults("before loading");
   LoadSettings();
+  expect_defaults("after loading");
   EXPECT_EQ(speech::GetSpeechRate(), 10);
   EXPECT_EQ(speech::GetSpeechPitch(), 10);  // a stored 0 (or none) ends as the middle
   EXPECT_EQ(speech::GetSpeechVolume(), 100);
-  EXPECT_EQ(G().LanguageID.Get(), "en");
-  EXPECT_EQ(G().LastVersion.load(), core::kVersionNumber);
-  EXPECT_EQ(G().AutoLoops.load(), 1);
-  EXPECT_EQ(G().BrowserTags.Get(), "<TY><TI><AR><BP><LE><YR>");
-  EXPECT_EQ(G().SWWebMessage.load(), 1);
+  EXPECT_EQ(speech::GetSpeechHandler(), "INTERNAL");  // kept in capitals
   EXPECT_EQ(G().QuickSelectPadPages.Get()[0].value, "page 1");
   EXPECT_EQ(G().AudioDeviceIndex.load(), -2);
   ASSERT_TRUE(SaveSettings());
   EXPECT_TRUE(fs::Exists(vdj_ + "/Qantor.bin"));
   EXPECT_FALSE(fs::Exists(vdj_ + "/Qantor.prefs"));
+  std::string plain = Unscrambled();
+  for (const core::StoredValue& v : core::StoredValues()) {
+    if (v.kind != K::kText && v.kind != K::kNumber8 && v.kind != K::kNumber32 && v.kind != K::kNumber64) continue;
+    std::string line = std::string(v.key) + " = " + (v.def.text[0] ? v.def.text : std::to_string(v.def.number));
+    EXPECT_NE(plain.find("\r\n" + line + "\r\n"), std::string::npos) << line;
+  }
 }
 
 TEST_F(PreferencesTest, EveryValueSurvivesASaveAndARestart) {
@@ -118,11 +138,9 @@ TEST_F(PreferencesTest, EveryValueSurvivesASaveAndARestart) {
   g.TalkoverTime.Set("800");
   // Each mirror a value of its own, so that two keys swapped in the code show.
   const char* mirrors[] = {"11", "12", "13", "14", "15", "16", "17"};
-  using core::Globals;
-  core::GuardedText Globals::*mirror_values[] = {&Globals::swdeckselect, &Globals::micmode,   &Globals::numrowmode,
-                                                 &Globals::numpadmode,   &Globals::metronome, &Globals::altnavmode,
-                                                 &Globals::harmonickeymode};
-  for (size_t i = 0; i < std::size(mirrors); ++i) (g.*mirror_values[i]).Set(mirrors[i]);
+  auto table = core::ScriptMirrors();
+  ASSERT_EQ(table.size(), std::size(mirrors));
+  for (size_t i = 0; i < std::size(mirrors); ++i) (g.*table[i].value).Set(mirrors[i]);
   auto pads = g.QuickSelectPadPages.Get();
   pads[3].value = "Ünïcode \xF0\x9F\x8E\xA7 page";
   g.QuickSelectPadPages.Set(pads);
@@ -158,7 +176,7 @@ TEST_F(PreferencesTest, EveryValueSurvivesASaveAndARestart) {
   EXPECT_EQ(G().BrowserTags.Get(), "<TI><AR>");
   EXPECT_EQ(G().TalkoverLevel.Get(), "45");
   EXPECT_EQ(G().TalkoverTime.Get(), "800");
-  for (size_t i = 0; i < std::size(mirrors); ++i) EXPECT_EQ((G().*mirror_values[i]).Get(), mirrors[i]) << i;
+  for (size_t i = 0; i < std::size(mirrors); ++i) EXPECT_EQ((G().*table[i].value).Get(), mirrors[i]) << table[i].name;
   EXPECT_EQ(G().QuickSelectPadPages.Get()[3].value, "Ünïcode \xF0\x9F\x8E\xA7 page");
   EXPECT_EQ(G().QuickSelectSamplerBanks.Get()[9].value, "VIDEO & SCRATCH");
   EXPECT_EQ(G().SWFirstLanguageText.load(), 0);

@@ -26,7 +26,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from vdjsession import DOCS_FOLDERS, environment, make_home, start_jack, start_sim, stop_all, transcript, wait_for  # noqa: E402,E501
+from vdjsession import (DOCS_FOLDERS, environment, jack_log, make_home, server_name, start_jack, start_sim,  # noqa: E402
+                        stop_all, transcript, wait_for)
 
 HOLD_SCRIPT = "# Holds the port open until the run ends.\nwait-file @STOP@\n"
 
@@ -38,7 +39,7 @@ def run(vocentra, vdjsim, source, work, ui_script=None, sim_script=None, docs_fr
     home, docs = make_home(work, source, DOCS_FOLDERS)
     if docs_from:
         shutil.copytree(docs_from, docs, dirs_exist_ok=True)
-    env = environment(home, work)
+    env = environment(home, work, server_name("headless-run", work))
     if ui_script:
         env["VOCENTRA_UI_SCRIPT"] = os.path.abspath(ui_script)
     speech_log = env["VOCENTRA_SPEECH_LOG"]
@@ -50,7 +51,7 @@ def run(vocentra, vdjsim, source, work, ui_script=None, sim_script=None, docs_fr
     try:
         jackd = start_jack(env, work)
         if jackd is None:
-            print("headless_run: the JACK server did not start", file=sys.stderr)
+            print("headless_run: the JACK server did not start:\n" + jack_log(work), file=sys.stderr)
             return None
         procs.append(jackd)
         sim = start_sim(vdjsim, text.replace("@STOP@", stop_file), go, env, work)

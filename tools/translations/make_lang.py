@@ -14,7 +14,7 @@ from collections import Counter
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-VERSION = "2206212"
+VERSION = re.search(r"set\(VOCENTRA_VERSION_NUMBER (\d+)\)", (ROOT / "cmake" / "Version.cmake").read_text()).group(1)
 NOTES = [
     "",
     "Notes.",

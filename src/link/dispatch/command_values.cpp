@@ -5,6 +5,7 @@
 #include "announcer/announcer.h"
 #include "core/helpers.h"
 #include "core/hooks.h"
+#include "core/stored_values.h"
 #include "link/dispatch/dispatch_internal.h"
 #include "link/formatters.h"
 #include "platform/clock.h"
@@ -53,15 +54,15 @@ struct Value {
 
 // The first value of a run of one command is spoken as its sentence, the following ones bare.
 std::string WithGuard(const Value& v, bool linked) {
-  State& s = S();
-  if (s.AnnounceGuard.Get() == v.rec.sysexId) return v.call.payload;
-  s.AnnounceGuard.Set(v.rec.sysexId);
+  DispatchState& s = S();
+  if (s.AnnounceGuard == v.rec.sysexId) return v.call.payload;
+  s.AnnounceGuard = v.rec.sysexId;
   std::string text = Sentence(v.rec.template_, v.call.payload);
   if (linked) text += LinkedText(v.rec.linkedName);
   return text;
 }
 
-bool WindowOpen(int64_t now) { return S().AutoAnnounceWindowUntil.load() > now; }
+bool WindowOpen(int64_t now) { return S().AutoAnnounceWindowUntil > now; }
 
 void RefreshWindow(int64_t now) {
   if (WindowOpen(now)) S().AutoAnnounceWindowUntil = now + 3000;
@@ -84,24 +85,16 @@ void Format(const Value& v) {
     // A box on the MIDI thread would block VirtualDJ's messages behind it: the log takes it.
     core::DebugLog("add", "Debug Output: " + v.rec.name + " = " + p);
   } else if (type == "DataType_VDJScriptVarible") {
-    core::Globals& g = core::G();
-    const std::string& n = v.rec.name;
-    if (n == "swdeckselect") g.swdeckselect.Set(p);
-    if (n == "numrowmode") g.numrowmode.Set(p);
-    if (n == "numpadmode") g.numpadmode.Set(p);
-    if (n == "micmode") g.micmode.Set(p);
-    if (n == "metronome") g.metronome.Set(p);
-    if (n == "altnavmode") g.altnavmode.Set(p);
-    if (n == "harmonickeymode") g.harmonickeymode.Set(p);
+    if (const core::ScriptMirror* m = core::FindScriptMirror(v.rec.name)) (core::G().*m->value).Set(p);
   }
 }
 
 // The special records before the ordinary road; true when the message is done.
 bool SpecialRecord(const Value& v) {
-  State& s = S();
+  DispatchState& s = S();
   Call& call = v.call;
   const std::string& name = v.rec.name;
-  if (name == "@ConnectedControllers@" && s.ControllersAnnounced.load() == 0) {
+  if (name == "@ConnectedControllers@" && s.ControllersAnnounced == 0) {
     std::string p = call.payload;
     for (std::string_view own : {"Kestrovan Vocentra+Kestrovan Vocentra+", "Kestrovan Vocentra+Kestrovan Vocentra",
                                  "Kestrovan Vocentra+", "Kestrovan Vocentra"})
@@ -149,24 +142,24 @@ void RecordHold(const Value& v) {
 
 // Group "AutoParam": silences, then the hold, then the slider debounce, then the guard.
 void ParamRule(const Value& v) {
-  State& s = S();
-  if (s.ParamSilenceUntil.load() >= v.now) return;
+  DispatchState& s = S();
+  if (s.ParamSilenceUntil >= v.now) return;
   if (speech::GetBraille()) return;
   if (!v.rec.timing.empty()) v.call.hold = Milliseconds(v.rec.timing);
   if (Contains(v.rec.name, "SliderValue@")) {
-    const bool other_slider = v.rec.name != s.LastSliderName.Get();
-    const bool in_burst = s.SliderDebounceUntil.load() > v.now;
+    const bool other_slider = v.rec.name != s.LastSliderName;
+    const bool in_burst = s.SliderDebounceUntil > v.now;
     s.SliderDebounceUntil = v.now + 200;
     if (other_slider && in_burst) return;
-    s.LastSliderName.Set(v.rec.name);
+    s.LastSliderName = v.rec.name;
   }
   v.call.speech = WithGuard(v, true);
   RefreshWindow(v.now);
 }
 
 void CrossfadeRule(const Value& v) {
-  State& s = S();
-  if (s.CrossfadeSilenceUntil.load() >= v.now) return;
+  DispatchState& s = S();
+  if (s.CrossfadeSilenceUntil >= v.now) return;
   if (speech::GetBraille()) return;
   const std::string& t = v.rec.timing;
   if (t.starts_with("C")) {
@@ -179,16 +172,16 @@ void CrossfadeRule(const Value& v) {
 
 // Group "AutoChange": every value with its sentence, no guard.
 void ChangeRule(const Value& v) {
-  State& s = S();
+  DispatchState& s = S();
   Call& call = v.call;
-  if (Contains(v.rec.name, "PadPageName@") && call.payload == s.LastMessageText.Get()) {
+  if (Contains(v.rec.name, "PadPageName@") && call.payload == s.LastMessageText) {
     // The same page on the next deck: all decks were set at once, so say it once for all.
-    if (s.SpeechHoldUntil.load() + 20 < v.now) speech::StopSpeech(false, 0);
+    if (s.SpeechHoldUntil + 20 < v.now) speech::StopSpeech(false, 0);
     call.speech = call.Text("LangPadPageSetTo") + " " + call.payload;
     call.hold = 500;
     return;
   }
-  if (s.ChangeSilenceUntil.load() >= v.now) return;
+  if (s.ChangeSilenceUntil >= v.now) return;
   call.speech = Sentence(v.rec.template_, call.payload);
   const std::string& t = v.rec.timing;
   if (t.starts_with("P")) {

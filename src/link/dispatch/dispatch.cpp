@@ -14,10 +14,19 @@
 namespace vc::link {
 namespace detail {
 
-State& S() {
-  static State s;
+namespace {
+struct Shared {
+  DispatchState working;  // under Frame::call_mutex
+  std::mutex snapshot_mutex;
+  DispatchState snapshot;  // the working state as the last call left it
+};
+Shared& Sh() {
+  static Shared s;
   return s;
 }
+}  // namespace
+
+DispatchState& S() { return Sh().working; }
 
 bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -97,7 +106,7 @@ void Disconnect(Call& call) {
   const int64_t now = clk::NowMs();
   if (was_connected && since > 0 && now > since) g.TotalConnectedSeconds.fetch_add((now - since) / 1000);
   g.ConnectTimeMs = 0;
-  S().AnnounceGuard.Set("");
+  S().AnnounceGuard = "";
   speech::Speak(call.Text("LangDisconnectedFromVirtualDJ"), "");
 }
 
@@ -115,7 +124,7 @@ bool FixedDisplay(Call& call) {
   } else if (h == "F0213F110400") {
     force = 1;
   } else if (h == "F0213F110800") {
-    S().AnnounceGuard.Set("");
+    S().AnnounceGuard = "";
     force = 1;
   } else {
     return false;
@@ -129,17 +138,17 @@ bool FixedDisplay(Call& call) {
 }
 
 void FinalStep(Call& call) {
-  State& s = S();
+  DispatchState& s = S();
   const bool suppressed = call.header == kHandled || call.payload == "DONTSPEAK" ||
                           Contains(call.speech, "DONTSPEAK") || Contains(call.speech, kHandled);
-  if (!suppressed && !call.speech.empty() && s.SpeechMuted.load() == 0 && s.SpeechHoldUntil.load() < clk::NowMs()) {
+  if (!suppressed && !call.speech.empty() && s.SpeechMuted == 0 && s.SpeechHoldUntil < clk::NowMs()) {
     speech::StopSpeech(false, 0);
     speech::Speak(call.speech, "");
   }
   const int64_t now = clk::NowMs();
   if (call.hold > 0) s.SpeechHoldUntil = now + call.hold;
   s.LastMessageTime = now;
-  s.LastMessageText.Set(call.payload);
+  s.LastMessageText = call.payload;
 }
 
 }  // namespace
@@ -158,10 +167,10 @@ void VolumeChanged(int volume_percent, const std::string& label) {
 
 int ProcessMidiData(const std::string& header, const std::string& payload, int /*length*/) {
   std::lock_guard serial(F().call_mutex);
-  State& s = S();
+  DispatchState& s = S();
   Call call{header, payload, "", 0, lang::Current()};
 
-  if (s.LastMessageTime.load() < clk::NowMs() - 2000) s.AnnounceGuard.Set("");
+  if (s.LastMessageTime < clk::NowMs() - 2000) s.AnnounceGuard = "";
 
   if (call.header == "F0213F1101F7") {
     Connect(call);
@@ -172,7 +181,7 @@ int ProcessMidiData(const std::string& header, const std::string& payload, int /
     Disconnect(call);
     call.header = kHandled;
   } else if (call.header == "F0213F110500") {
-    s.VDJVersionText.Set(call.payload);
+    s.VDJVersionText = call.payload;
     call.header = kHandled;
   }
 
@@ -185,6 +194,8 @@ int ProcessMidiData(const std::string& header, const std::string& payload, int /
   }
 
   FinalStep(call);
+  std::lock_guard lock(Sh().snapshot_mutex);
+  Sh().snapshot = s;
   return 0;
 }
 
@@ -199,39 +210,15 @@ void SetMainWindowHooks(MainWindowHooks hooks) {
 void SetCachedKeyboardMapName(std::string name) { F().cached_map_name.Set(std::move(name)); }
 
 DispatchState GetDispatchState() {
-  const State& s = S();
-  DispatchState d;
-  d.VDJVersionText = s.VDJVersionText.Get();
-  d.SpeechHoldUntil = s.SpeechHoldUntil.load();
-  d.SpeechMuted = s.SpeechMuted.load();
-  d.AnnounceGuard = s.AnnounceGuard.Get();
-  d.LastMessageTime = s.LastMessageTime.load();
-  d.LastMessageText = s.LastMessageText.Get();
-  d.AutoAnnounceWindowUntil = s.AutoAnnounceWindowUntil.load();
-  d.ParamSilenceUntil = s.ParamSilenceUntil.load();
-  d.ChangeSilenceUntil = s.ChangeSilenceUntil.load();
-  d.CrossfadeSilenceUntil = s.CrossfadeSilenceUntil.load();
-  d.SliderDebounceUntil = s.SliderDebounceUntil.load();
-  d.LastSliderName = s.LastSliderName.Get();
-  d.ControllersAnnounced = s.ControllersAnnounced.load();
-  return d;
+  std::lock_guard lock(Sh().snapshot_mutex);
+  return Sh().snapshot;
 }
 
 void ResetDispatchState() {
-  State& s = S();
-  s.VDJVersionText.Set("");
-  s.SpeechHoldUntil = 0;
-  s.SpeechMuted = 0;
-  s.AnnounceGuard.Set("");
-  s.LastMessageTime = 0;
-  s.LastMessageText.Set("");
-  s.AutoAnnounceWindowUntil = 0;
-  s.ParamSilenceUntil = 0;
-  s.ChangeSilenceUntil = 0;
-  s.CrossfadeSilenceUntil = 0;
-  s.SliderDebounceUntil = 0;
-  s.LastSliderName.Set("");
-  s.ControllersAnnounced = 0;
+  std::lock_guard serial(F().call_mutex);
+  Sh().working = DispatchState{};
+  std::lock_guard lock(Sh().snapshot_mutex);
+  Sh().snapshot = DispatchState{};
 }
 
 }  // namespace vc::link

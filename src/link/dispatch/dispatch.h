@@ -6,9 +6,9 @@
 // Threads: ProcessMidiData runs on the MIDI thread, one message at a time (calls are serialised),
 // and may pause there (seconds at a connect). It never touches a window, shows a box or ends the
 // program: window changes go through the main-window hooks below, which the frame implements by
-// posting to the main thread. Its state is atomics and guarded texts, so the main thread may read
-// it (GetDispatchState) while messages arrive; the command records and the language are reached
-// through their own guarded calls and snapshots.
+// posting to the main thread. Its state is one struct that each call publishes as a copy when it
+// ends, so the main thread may read it (GetDispatchState) while messages arrive; the command
+// records and the language are reached through their own guarded calls and snapshots.
 //
 // The frame's wiring at start, before InitMidiPorts:
 //   vc::link::SetMainWindowHooks({...});            // functions that post to the main thread
@@ -43,7 +43,8 @@ void SetMainWindowHooks(MainWindowHooks hooks);
 // keyboard map). The connect sentence uses it when settings.xml cannot be read at that moment.
 void SetCachedKeyboardMapName(std::string name);
 
-// The state kept between messages, as one copy (status, tests, diagnostics). Times are readings of
+// The state kept between messages, as one consistent copy taken when the last message ended
+// (status, tests, diagnostics). Times are readings of
 // the millisecond clock; a hold or silence lasts while its time is now or later.
 struct DispatchState {
   std::string VDJVersionText;

@@ -1,6 +1,5 @@
 #pragma once
 // Shared by the message frame and its two branches; not part of the library's interface.
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include "language/language.h"
 #include "language/text.h"
 #include "link/commands.h"
+#include "link/dispatch/dispatch.h"
 
 namespace vc::link::detail {
 
@@ -25,24 +25,9 @@ struct Call {
   std::string Text(std::string_view key) const { return language->Text(key); }
 };
 
-// The state kept between calls. Written on the MIDI thread; read by the main thread through
-// GetDispatchState, hence atomics and guarded texts.
-struct State {
-  core::GuardedText VDJVersionText;
-  std::atomic<int64_t> SpeechHoldUntil{0};
-  std::atomic<int> SpeechMuted{0};
-  core::GuardedText AnnounceGuard;
-  std::atomic<int64_t> LastMessageTime{0};
-  core::GuardedText LastMessageText;
-  std::atomic<int64_t> AutoAnnounceWindowUntil{0};
-  std::atomic<int64_t> ParamSilenceUntil{0};
-  std::atomic<int64_t> ChangeSilenceUntil{0};
-  std::atomic<int64_t> CrossfadeSilenceUntil{0};
-  std::atomic<int64_t> SliderDebounceUntil{0};
-  core::GuardedText LastSliderName;
-  std::atomic<int> ControllersAnnounced{0};
-};
-State& S();
+// The state kept between calls, for the message being handled: only ProcessMidiData reaches it,
+// one call at a time under its lock. Each call publishes a copy at its end for GetDispatchState.
+DispatchState& S();
 
 // The branches.
 void SpeechCommand(Call& call);  // header "F0213F110300"

@@ -62,7 +62,7 @@ bool FixedCommand(Call& call) {
     return true;
   }
   if (p == "@VDJVersion@") {
-    SayNow(call, "VDJ Version : " + ReplaceAll(S().VDJVersionText.Get(), ".", " point "));
+    SayNow(call, "VDJ Version : " + ReplaceAll(S().VDJVersionText, ".", " point "));
     return true;
   }
   if (p == "@ShutUp@") {
@@ -88,7 +88,7 @@ bool FixedCommand(Call& call) {
     return true;
   }
   if (p == "@MuteSpeech@") {
-    if (S().SpeechMuted.load() == 1) {
+    if (S().SpeechMuted == 1) {
       S().SpeechMuted = 0;
       SayNow(call, call.Text("LangSpeechActivated"));
     } else {
@@ -152,13 +152,13 @@ void HelpKey(Call& call) {
 
 void SpeechCommand(Call& call) {
   if (call.payload.starts_with("@")) {
-    S().AnnounceGuard.Set("");
+    S().AnnounceGuard = "";
     if (!FixedCommand(call)) ReadOut(call);
   } else if (call.payload.starts_with("%%")) {
-    S().AnnounceGuard.Set("");
+    S().AnnounceGuard = "";
     HelpKey(call);
   } else if (call.payload.starts_with("#")) {
-    S().AnnounceGuard.Set("");
+    S().AnnounceGuard = "";
     call.speech = call.payload.substr(1);
     call.hold = 100;
   }
