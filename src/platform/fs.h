@@ -25,6 +25,9 @@ bool CreateFolder(const std::string& path);   // one level; true when it exists 
 bool CreateFolders(const std::string& path);  // with all parents
 bool DeleteFile(const std::string& path);     // true when nothing is there afterwards
 bool DeleteTree(const std::string& path);
+// Removes a folder only while it is empty (a link is not followed); true when nothing is there
+// afterwards.
+bool RemoveFolder(const std::string& path);
 bool Rename(const std::string& from, const std::string& to);  // replaces to atomically
 bool CopyFile(const std::string& from, const std::string& to);  // atomic at the target
 

@@ -142,6 +142,11 @@ bool DeleteTree(const std::string& path) {
   return ::rmdir(path.c_str()) == 0;
 }
 
+bool RemoveFolder(const std::string& path) {
+  if (::rmdir(path.c_str()) == 0) return true;
+  return errno == ENOENT;
+}
+
 bool Rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
 bool CopyFile(const std::string& from, const std::string& to) {

@@ -2,11 +2,11 @@
 
 namespace vc::sampler {
 
-void ClearRecordingsSamplerBank() {}
-void SaveRecordingsAsSamplerBank() {}
-void OpenSamplerEditor() {}
-void ExportSamplerBank() {}
-void ImportSampleBank() {}
-void QuickSelectSamplerBankWindow() {}
+State& state() {
+  static State s;
+  return s;
+}
+
+void ResetState() { state() = State{}; }
 
 }  // namespace vc::sampler

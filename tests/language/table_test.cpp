@@ -15,8 +15,8 @@ TEST(KeyTable, ShippedTableIsWhole) {
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
   // with the two texts of the update check, the eight of the controller and keymap editors, the
   // ten of the broadcast window, the two of the audio editor, the five of the pad page editors and
-  // the two of the options editor
-  EXPECT_EQ(table.texts.size(), 425u);
+  // the two of the options editor, and the eighteen of the sampler
+  EXPECT_EQ(table.texts.size(), 443u);
   EXPECT_EQ(table.AccessKeysKeyTable.size(), 430u);
   EXPECT_EQ(table.DeviceMapperKeyTable.size(), 60u);
   std::vector<std::string> names;

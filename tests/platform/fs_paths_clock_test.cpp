@@ -84,10 +84,17 @@ TEST(Fs, SizesExistenceAndListing) {
   EXPECT_TRUE(fs::CopyFile(dir / "b.txt", dir / "c.txt"));
   EXPECT_EQ(fs::ReadFile(dir / "c.txt").value_or(""), "1234567");
   EXPECT_TRUE(fs::Rename(dir / "c.txt", dir / "a/c.txt"));
+  EXPECT_FALSE(fs::RemoveFolder(dir / "a"));  // not empty
+  EXPECT_FALSE(fs::RemoveFolder(dir / "link"));
+  EXPECT_TRUE(fs::Exists(dir / "a/c.txt"));
   EXPECT_TRUE(fs::DeleteTree(dir / "a"));
   EXPECT_FALSE(fs::Exists(dir / "a"));
   EXPECT_TRUE(fs::Exists(dir / "b.txt"));  // the link into it was not followed by DeleteTree
   EXPECT_TRUE(fs::DeleteFile(dir / "missing"));
+  EXPECT_TRUE(fs::CreateFolder(dir / "empty"));
+  EXPECT_TRUE(fs::RemoveFolder(dir / "empty"));
+  EXPECT_FALSE(fs::Exists(dir / "empty"));
+  EXPECT_TRUE(fs::RemoveFolder(dir / "missing"));
 }
 
 TEST(Fs, PrivateTempFolderIsNewAndOwnerOnly) {

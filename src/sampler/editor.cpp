@@ -1,0 +1,291 @@
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/fs.h"
+#include "sampler/bank_file.h"
+#include "sampler/sampler.h"
+#include "sampler/texts.h"
+#include "speech/speech.h"
+#include "ui/ui.h"
+#include "ui/window.h"
+
+namespace vc::sampler {
+
+namespace fs = platform::fs;
+
+namespace {
+
+constexpr size_t kMaxSamples = 32;
+constexpr const char* kSampleFilter =
+    "Samples (*.wav)((*.mp3)(*.ogg)(*.flac)(*.vdjsample)(*.mp4)|*.mp3;*.wav;*.ogg;*.flac;*.vdjsample;*.mp4";
+
+// The folder part of a path, up to and including its last "/"; "" for none.
+std::string FolderPart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+std::string WithoutExtension(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+class Editor {
+ public:
+  void Run();
+
+ private:
+  void Refill(int select = -1);
+  bool Write();
+  void NewBank();
+  void OpenBank();
+  void AddSample();
+  void DeleteSample();
+  void Move(int by);
+  void LeaveEmptyBank();
+
+  std::string bank_name_;
+  std::vector<SampleEntry> samples_;
+  std::string bank_folder_;  // relative to Sampler/, ending in "/"
+  // What this opening of the editor made, so leaving an empty new bank removes only that.
+  std::string created_bank_;
+  std::set<std::string> copied_;
+};
+
+void Editor::Refill(int select) {
+  ui::ClearGadgetItems(kEditorList);
+  for (size_t i = 0; i < samples_.size(); ++i) {
+    const SampleEntry& s = samples_[i];
+    ui::AddGadgetItem(kEditorList, -1,
+                      std::to_string(i + 1) + "\n" + WithoutExtension(s.fileName) + "\n" +
+                          lang::Text(IsSampleAvailable(s) ? "LangAvailable" : "LangMissing"));
+  }
+  ui::SetGadgetState(kEditorList, select);
+}
+
+bool Editor::Write() {
+  if (WriteSamplerBankFile(bank_name_, samples_)) return true;
+  ui::MessageBox(lang::Text("LangError"), Say("LangSampleBankWriteFailed", bank_name_), ui::Buttons::Ok);
+  return false;
+}
+
+void Editor::NewBank() {
+  auto answer = ui::InputBox("", lang::Text("LangSampleEditorEnterNameText"), "");
+  const std::string name = answer.value_or("");
+  if (name.empty()) {
+    ui::MessageBox("", Say("LangSamplerEditorSamplerBankCreationCanceled"), ui::Buttons::Ok);
+    return;
+  }
+  const std::string sampler = SamplerFolder();
+  const std::string folder = sampler + name;
+  const std::string bank_file = BankFilePath(name);
+  if (!IsAcceptableBankName(name) || !InsideSampler(folder) || !InsideSampler(bank_file)) {
+    ui::MessageBox("", Say("LangSampleBankNameRefused"), ui::Buttons::Ok);
+    return;
+  }
+  if (fs::FileSize(bank_file) > 0 || fs::IsFolder(folder) || fs::IsSymlink(folder)) {
+    ui::MessageBox("", Say("LangSampleEditorAllreadyExists"), ui::Buttons::Ok);
+    return;
+  }
+  if (sampler.empty() || !fs::IsFolder(sampler) || fs::Exists(folder) || !fs::CreateFolder(folder)) {
+    ui::MessageBox("", Say("LangSamplerEditorCreationFailed"), ui::Buttons::Ok);
+    return;
+  }
+  ui::MessageBox("", Say("LangSamplerEditorCreatedSuccessfully"), ui::Buttons::Ok);
+  ui::SetWindowTitle(kEditorWindow, lang::Text("LangSamplerEditorWindowTitle") + ": " + name);
+  bank_name_ = name;
+  samples_.clear();
+  bank_folder_ = name + "/";
+  created_bank_ = name;
+  copied_.clear();
+  Refill();
+}
+
+void Editor::OpenBank() {
+  const std::string path = SelectSamplerBank(0, kEditorWindow);
+  if (auto text = path.empty() ? std::nullopt : fs::ReadFile(path)) {
+    std::string name = fs::BaseName(path);
+    if (name.size() > 4) name.resize(name.size() - 4);
+    bank_name_ = name;
+    samples_ = ParseSamplerBank(*text);
+    if (!samples_.empty()) bank_folder_ = samples_.back().folder;
+    ui::SetWindowTitle(kEditorWindow, lang::Text("LangSamplerEditorWindowTitle") + ": " + name);
+  }
+  if (samples_.empty()) {
+    bank_name_.clear();
+    ui::SetWindowTitle(kEditorWindow, lang::Text("LangSamplerEditorWindowTitle"));
+  }
+  Refill();
+}
+
+void Editor::AddSample() {
+  if (bank_name_.empty()) {
+    speech::Speak(lang::Text("LangSampleEditorCreateNewSampleBankFirst"));
+    return;
+  }
+  if (samples_.size() >= kMaxSamples) {
+    speech::Speak(lang::Text("LangSampleEditorMaximumBankSizeReached"));
+    return;
+  }
+  const std::string chosen =
+      ui::ChooseFile(lang::Text("LangSampleEditorImportFile"), state().SampleStartFolder, kSampleFilter);
+  state().SampleStartFolder = FolderPart(chosen);
+  if (chosen.empty()) return;
+  const std::string file_name = fs::BaseName(chosen);
+  const std::string target = SamplerFolder() + bank_folder_ + file_name;
+  // The bank's folder comes from the bank file, so it is checked like every path read from one.
+  if (!InsideSampler(target) || !fs::CopyFile(chosen, target)) {
+    ui::MessageBox("", Say("LangSampleEditorFailedtoCopyFile"), ui::Buttons::Ok);
+    return;
+  }
+  copied_.insert(target);
+  samples_.push_back(NewSampleEntry(bank_folder_, file_name, samples_));
+  Refill();
+  Write();
+}
+
+void Editor::DeleteSample() {
+  const int row = ui::GetGadgetState(kEditorList);
+  if (bank_name_.empty() || samples_.empty() || row < 0 || static_cast<size_t>(row) >= samples_.size()) return;
+  const SampleEntry entry = samples_[static_cast<size_t>(row)];
+  if (ui::MessageBox("", Say("LangSampleeditorRUSure2DeleteSample", entry.fileName), ui::Buttons::YesNo) !=
+      ui::Answer::Yes)
+    return;
+  samples_.erase(samples_.begin() + row);
+  // The file goes only when it lies in this bank's own folder and nothing else names it: banks
+  // share folders, and a bank may name one file twice.
+  const std::string file = SampleFileInsideSampler(entry);
+  const std::string own = SamplerFolder() + bank_name_;
+  if (!file.empty() && fs::IsFolder(own) && fs::IsInsideFolder(file, own)) {
+    const std::string resolved = fs::CanonicalPath(file);
+    std::vector<std::string> users = SamplesOfOtherBanks(BankFilePath(bank_name_));
+    for (const SampleEntry& s : samples_) users.push_back(fs::CanonicalPath(SampleFilePath(s)));
+    if (std::find(users.begin(), users.end(), resolved) == users.end()) {
+      fs::DeleteFile(file);
+      copied_.erase(file);
+    }
+  }
+  Refill();
+  if (!samples_.empty()) Write();
+}
+
+void Editor::Move(int by) {
+  const int row = ui::GetGadgetState(kEditorList);
+  const int n = static_cast<int>(samples_.size());
+  if (by < 0 && row == 0) {
+    speech::Speak(lang::Text("LangTopOfList"));
+    return;
+  }
+  if (by > 0 && row == n - 1) {
+    speech::Speak(lang::Text("LangBottomOfList"));
+    return;
+  }
+  if (row < 0) {
+    // Nothing moves; Shift+Down with no row selected selects the first.
+    Refill(by > 0 && n > 0 ? 0 : -1);
+    return;
+  }
+  ExchangeSamples(samples_, static_cast<size_t>(row), static_cast<size_t>(row + by));
+  Refill(row + by);
+  if (!samples_.empty()) Write();
+}
+
+void Editor::LeaveEmptyBank() {
+  if (bank_name_.empty() || !samples_.empty()) return;
+  const std::string bank_file = BankFilePath(bank_name_);
+  if (InsideSampler(bank_file)) fs::DeleteFile(bank_file);
+  if (created_bank_ != bank_name_) return;
+  for (const std::string& f : copied_) fs::DeleteFile(f);
+  fs::RemoveFolder(SamplerFolder() + bank_name_);
+}
+
+void Editor::Run() {
+  if (state().SampleStartFolder.empty()) state().SampleStartFolder = DocumentsFolder();
+  ui::WindowSpec w;
+  w.id = kEditorWindow;
+  w.title = lang::Text("LangSamplerEditorWindowTitle");
+  w.width = 800;
+  w.height = 400;
+  w.parent = 100;
+  if (!ui::OpenWindow(w)) return;
+  ui::GadgetSpec text;
+  text.id = kEditorText;
+  text.window = kEditorWindow;
+  text.kind = ui::GadgetKind::Text;
+  text.x = 10;
+  text.y = 10;
+  text.width = 780;
+  text.height = 30;
+  text.text = lang::Text("LangPressF1forKeyboardcommandList");
+  ui::CreateGadget(text);
+  ui::SetGadgetFont(kEditorText, 1);
+  ui::GadgetSpec list;
+  list.id = kEditorList;
+  list.window = kEditorWindow;
+  list.kind = ui::GadgetKind::ListIcon;
+  list.x = 10;
+  list.y = 50;
+  list.width = 780;
+  list.height = 340;
+  list.columns = {{lang::Text("LangSlot"), 60}, {lang::Text("LangSampleName"), 576}, {lang::Text("LangSampleStatus"), 150}};
+  list.name = w.title;
+  ui::CreateGadget(list);
+  ui::SetGadgetFont(kEditorList, 1);
+  const std::pair<int, unsigned> keys[] = {{'n', ui::kNone},        {'o', ui::kNone},         {'a', ui::kNone},
+                                           {ui::key::Delete, ui::kNone}, {ui::key::Up, ui::kShift},
+                                           {ui::key::Down, ui::kShift},  {ui::key::F1, ui::kNone},
+                                           {ui::key::Escape, ui::kNone}};
+  const int ids[] = {110, 111, 97, 127, 30, 31, 378, 27};
+  for (size_t i = 0; i < std::size(ids); ++i) ui::AddShortcut(kEditorWindow, keys[i].first, keys[i].second, ids[i]);
+  ui::SetActiveGadget(kEditorList);
+
+  ui::Event ev;
+  for (bool done = false; !done;) {
+    ev = ui::WaitDialogEvent(kEditorWindow, ui::kNoTimeout);
+    if (ev.type == ui::EventType::Close) break;
+    if (ev.type != ui::EventType::Menu) continue;
+    switch (ev.id) {
+      case 110:
+        NewBank();
+        break;
+      case 111:
+        OpenBank();
+        break;
+      case 97:
+        AddSample();
+        break;
+      case 127:
+        DeleteSample();
+        break;
+      case 30:
+        Move(-1);
+        break;
+      case 31:
+        Move(1);
+        break;
+      case 378:
+        ui::MessageBox(ui::StripAmpersands(lang::Text("LangHelp")), Say("LangSamplerEditorHelp"), ui::Buttons::Ok);
+        break;
+      case 27:
+        LeaveEmptyBank();
+        done = true;
+        break;
+      default:
+        break;
+    }
+  }
+  ui::CloseWindow(kEditorWindow);
+  ui::ActivateWindow(100);
+  ui::HandBackClose(ev, kEditorWindow);
+}
+
+}  // namespace
+
+void OpenSamplerEditor() {
+  Editor editor;
+  editor.Run();
+}
+
+}  // namespace vc::sampler

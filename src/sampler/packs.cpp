@@ -1,0 +1,171 @@
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/build_settings.h"
+#include "core/helpers.h"
+#include "platform/fs.h"
+#include "platform/zip.h"
+#include "sampler/bank_file.h"
+#include "sampler/packs.h"
+#include "sampler/sampler.h"
+#include "sampler/texts.h"
+#include "ui/ui.h"
+
+namespace vc::sampler {
+
+namespace fs = platform::fs;
+
+namespace {
+
+std::string FolderPart(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+int64_t Cap(std::string_view setting, int64_t fallback) {
+  const std::string v = core::BuildSetting(setting);
+  const int64_t n = core::ParseNumber(v);
+  return n > 0 ? n : fallback;
+}
+
+}  // namespace
+
+bool IsRefusedEntryName(std::string_view name) {
+  if (name.empty() || name[0] == '/' || name[0] == '.') return true;
+  if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') return true;
+  for (size_t start = 0;;) {
+    const size_t slash = name.find('/', start);
+    if (name.substr(start, slash == std::string_view::npos ? slash : slash - start) == "..") return true;
+    if (slash == std::string_view::npos) return false;
+    start = slash + 1;
+  }
+}
+
+int64_t ImportByteCap() { return Cap("VOCENTRA_SAMPLER_IMPORT_MAX_BYTES", int64_t{4} << 30); }
+int64_t ImportEntryCap() { return Cap("VOCENTRA_SAMPLER_IMPORT_MAX_ENTRIES", 1000); }
+
+void ExportSamplerBank() {
+  if (state().BankExportFolder.empty()) state().BankExportFolder = DocumentsFolder();
+  const std::string bank_file = SelectSamplerBank(0, 100);
+  const std::vector<SampleEntry> samples =
+      bank_file.empty() ? std::vector<SampleEntry>{} : ReadSamplerBankFile(bank_file);
+  if (samples.empty()) return;
+  const std::string answer = ui::ChooseFolder(lang::Text("LangSamplerExportSaveTo"), state().BankExportFolder);
+  state().BankExportFolder = answer.size() <= 1 ? "" : (answer.back() == '/' ? answer : answer + "/");
+  if (answer.size() <= 1) return;
+  std::string bank_name = fs::BaseName(bank_file);
+  bank_name.resize(bank_name.size() - 4);
+  const std::string archive_path = state().BankExportFolder + bank_name + ".msp";
+
+  platform::zip::Writer writer;
+  if (!writer.Create(archive_path)) {
+    ui::MessageBox(lang::Text("LangError"), Say("LangSamplerExportFailed", archive_path), ui::Buttons::Ok);
+    return;
+  }
+  // Only files inside the Sampler folder go into a pack, under names an import accepts. On any
+  // failure the writer is dropped unclosed: no archive appears and an older pack stays as it was.
+  bool failed = !InsideSampler(bank_file) || !writer.AddFile(bank_name + ".xml", bank_file);
+  bool outside = false;
+  std::set<std::string> added{bank_name + ".xml"};
+  for (const SampleEntry& s : samples) {
+    const std::string entry = s.folder + s.fileName;
+    if (added.count(entry)) continue;
+    const std::string file = SampleFileInsideSampler(s);
+    if (file.empty() || IsRefusedEntryName(entry)) {
+      outside = true;
+      failed = true;
+      continue;
+    }
+    if (!writer.AddFile(entry, file)) failed = true;
+    added.insert(entry);
+  }
+  if (failed) {
+    std::string text = Say("LangWarningExportAddiingFiles");
+    if (outside) text += "\r" + Say("LangSampleExportOutsideRefused");
+    ui::MessageBox(lang::Text("LangError"), text, ui::Buttons::Ok);
+    return;
+  }
+  if (!writer.Close()) {
+    ui::MessageBox(lang::Text("LangError"), Say("LangSamplerExportFailed", archive_path), ui::Buttons::Ok);
+    return;
+  }
+  ui::MessageBox("", lang::Text("LangSamplerExportSaved") + " " + archive_path, ui::Buttons::Ok);
+}
+
+void ImportSampleBank() {
+  if (state().BankImportFolder.empty()) state().BankImportFolder = DocumentsFolder();
+  const std::string chosen = ui::ChooseFile(lang::Text("LangSampleImportBankFile"), state().BankImportFolder,
+                                            "Sample Banks (*.msp)|*.zip;*.msp");
+  state().BankImportFolder = FolderPart(chosen);
+  const std::string sampler = SamplerFolder();
+  if (chosen.empty() || sampler.empty()) return;
+  std::string sampler_folder = sampler;
+  sampler_folder.pop_back();
+  platform::zip::Reader reader;
+  if (!reader.Open(chosen)) return;
+
+  // First pass: the names, no more than the entry cap.
+  const int64_t entry_cap = ImportEntryCap();
+  std::vector<std::string> names;
+  while (reader.Next()) {
+    if (static_cast<int64_t>(names.size()) >= entry_cap) {
+      ui::MessageBox("", Say("LangSampleImportFailed") + "\r" + Say("LangSampleImportTooLarge"), ui::Buttons::Ok);
+      return;
+    }
+    names.push_back(core::ToUnixPath(reader.Name()));
+  }
+  if (names.empty()) return;
+  for (const std::string& n : names) {
+    if (IsRefusedEntryName(n)) continue;
+    const std::string dest = sampler + n;
+    if (fs::IsInsideFolder(dest, sampler_folder) && fs::FileSize(dest) >= 1) {
+      if (ui::MessageBox("", Say("LangSampleImportOverwrite"), ui::Buttons::YesNo) != ui::Answer::Yes) return;
+      break;
+    }
+  }
+
+  // Second pass: each entry checked before anything is made for it, and again once its folder is
+  // there; the bytes are counted as they arrive.
+  if (!reader.Open(chosen)) {
+    ui::MessageBox("", Say("LangSampleImportFailed"), ui::Buttons::Ok);
+    return;
+  }
+  int64_t budget = ImportByteCap();
+  bool failed = false, refused = false, too_large = false;
+  for (size_t i = 0; i < names.size() && reader.Next(); ++i) {
+    const std::string name = core::ToUnixPath(reader.Name());
+    const std::string dest = sampler + name;
+    if (IsRefusedEntryName(name) || !reader.IsFile() || !fs::IsInsideFolder(dest, sampler_folder)) {
+      failed = refused = true;
+      continue;
+    }
+    const std::string parent = fs::Parent(dest);
+    if (!fs::IsFolder(parent)) fs::CreateFolder(parent);
+    if (!fs::IsInsideFolder(dest, sampler_folder)) {
+      failed = refused = true;
+      continue;
+    }
+    if (budget <= 0) {
+      failed = too_large = true;
+      continue;
+    }
+    const int64_t written = reader.ExtractTo(dest, budget);
+    if (written < 0) {
+      failed = true;
+      // The header's size is no limit, only a hint at why the entry was stopped.
+      too_large = too_large || reader.Size() > budget;
+      continue;
+    }
+    budget -= written;
+    if (written < 1) failed = true;
+  }
+  reader.Close();
+  std::string text = Say(failed ? "LangSampleImportFailed" : "LangSampleImportSuccess");
+  if (refused) text += "\r" + Say("LangSampleImportEntriesRefused");
+  if (too_large) text += "\r" + Say("LangSampleImportTooLarge");
+  ui::MessageBox("", text, ui::Buttons::Ok);
+}
+
+}  // namespace vc::sampler

@@ -1,0 +1,63 @@
+#include "core/globals.h"
+#include "sampler/quick_select.h"
+#include "sampler/sampler.h"
+#include "support.h"
+#include "ui/headless/headless.h"
+#include "ui/text_window.h"
+#include "ui/window.h"
+
+namespace vc::sampler {
+namespace {
+namespace hl = ui::headless;
+
+class QuickSelectTest : public testing::SamplerTest {
+ protected:
+  void SetUp() override {
+    SamplerTest::SetUp();
+    LoadQuickSelectSamplerBankDefaults();
+    Put("MyBank.xml", "<samplerbank>\n</samplerbank>\n");
+  }
+  static std::vector<std::string> Values() {
+    std::vector<std::string> out;
+    for (const auto& s : core::G().QuickSelectSamplerBanks.Get()) out.push_back(s.value);
+    return out;
+  }
+};
+
+TEST_F(QuickSelectTest, ReturnAssignsTheChosenBankToTheSelectedSlot) {
+  auto expected = Values();
+  hl::QueueKey(13);  // no row selected: the chooser opens, its choice is dropped
+  hl::QueueSet(kChooserList, "0");
+  hl::QueueKey(13);
+  hl::QueueSet(kQuickSelectList, "10");  // the row of key 10
+  hl::QueueKey(13);  // the chooser left without a choice
+  hl::QueueKey(27);
+  hl::QueueKey(13);
+  hl::QueueSet(kChooserList, "0");
+  hl::QueueKey(13);
+  hl::QueueKey(27);
+  QuickSelectSamplerBankWindow();
+  expected[9] = "MyBank";
+  EXPECT_EQ(Values(), expected);
+  EXPECT_EQ(core::G().QuickSelectSamplerBanks.Get()[9].id, "SamplerBankQS0");
+  const auto fills = LoggedFills(kQuickSelectList);
+  ASSERT_EQ(fills.size(), 2u);
+  EXPECT_EQ(fills[0][0], "1\nAUDIO FX");
+  EXPECT_EQ(fills[1][9], "10\nMyBank");
+  EXPECT_TRUE(LoggedTitle(kQuickSelectWindow, "Quick Select Sampler Bank Manager"));
+}
+
+TEST_F(QuickSelectTest, HelpHasNoParentAndTheEditorGoesOn) {
+  const auto before = Values();
+  hl::QueueKey(378);
+  hl::QueueKey(27);  // closes the text window
+  hl::QueueKey(27);  // leaves the editor
+  QuickSelectSamplerBankWindow();
+  EXPECT_EQ(Values(), before);
+  EXPECT_EQ(hl::PendingSteps(), 0u);
+  const std::string log = testing::ReadAll(ui_log);
+  EXPECT_NE(log.find("\"window\":876,\"title\":\"Help\",\"parent\":0"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace vc::sampler

@@ -1,0 +1,80 @@
+// The sampler's windows over the wx backend, for the accessibility check (wx_windows_check.py): a
+// temporary VirtualDJ folder with one bank, a main window, then the bank editor (whose O opens the
+// chooser) and the quick selection of banks, which a SIGTERM ends. Reports each stage on standard
+// output.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/globals.h"
+#include "language/language.h"
+#include "platform/fs.h"
+#include "sampler/quick_select.h"
+#include "sampler/sampler.h"
+#include "ui/ui.h"
+#include "ui/window.h"
+#include "vdj/install.h"
+
+namespace ui = vc::ui;
+namespace fs = vc::platform::fs;
+
+namespace {
+void Say(const char* line) {
+  std::puts(line);
+  std::fflush(stdout);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  char folder[] = "/tmp/vc-sampler-XXXXXX";
+  if (!::mkdtemp(folder)) return 1;
+  const std::string docs = folder;
+  const std::string bank =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<samplerbank>\n\t<sample path=\"MyBank/Horn.wav\" col=\"0\" "
+      "row=\"0\" />\n</samplerbank>\n";
+  if (!fs::CreateFolders(docs + "/Sampler/MyBank") || !fs::WriteFileAtomic(docs + "/Sampler/MyBank.xml", bank) ||
+      !fs::WriteFileAtomic(docs + "/Sampler/MyBank/Horn.wav", "horn"))
+    return 1;
+  vc::vdj::state().VDJDocsPath = docs;
+  vc::vdj::state().documents = docs;
+  vc::lang::ApplyLanguage("en");
+  vc::sampler::LoadQuickSelectSamplerBankDefaults();
+
+  ui::InstallSignalHandlers();
+  if (!ui::Start(argc, argv)) {
+    Say("FAILED start");
+    return 1;
+  }
+  ui::LoadFont(1, "Ariel", 18);
+  ui::WindowSpec w;
+  w.id = 100;
+  w.title = "Vocentra Sampler Check";
+  ui::OpenWindow(w);
+  ui::DeliverSignalsAsCloseOf(100);
+
+  ui::post([] { Say("EDITOR OPEN"); });
+  vc::sampler::OpenSamplerEditor();
+  auto after = fs::ReadFile(docs + "/Sampler/MyBank.xml");
+  Say(after && *after == bank ? "EDITOR CLOSED, BANK UNCHANGED" : "EDITOR CLOSED, BANK CHANGED");
+
+  ui::post([] { Say("QUICK SELECT OPEN"); });
+  vc::sampler::QuickSelectSamplerBankWindow();
+  Say(ui::IsWindow(vc::sampler::kQuickSelectWindow) ? "QUICK SELECT STILL OPEN" : "QUICK SELECT CLOSED");
+  // The close request that ended it must reach this loop too.
+  for (;;) {
+    ui::Event ev = ui::WaitEvent(5000);
+    if (ev.type == ui::EventType::Timeout) {
+      Say("NO CLOSE REQUEST");
+      break;
+    }
+    if (ev.type == ui::EventType::Close && ev.window == 100) {
+      Say("CLOSE REQUEST 100");
+      break;
+    }
+  }
+  ui::CloseWindow(100);
+  ui::Stop();
+  fs::DeleteTree(docs);
+  Say("CLOSED");
+  return 0;
+}
