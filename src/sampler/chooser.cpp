@@ -51,8 +51,9 @@ bool HasDotDotPart(std::string_view path) {
 
 enum class Deleted { Yes, Kept, Failed };
 
-// Deletes one sample of the bank name: only a file inside the bank's own folder that no other
-// bank uses (VirtualDJ's own banks share folders such as Audio). Its folder goes when emptied.
+// Deletes one sample of a bank being deleted: only a file inside the bank's own folder (and the
+// Sampler folder, links followed) that no other bank uses, since VirtualDJ's own banks share
+// folders such as Audio. Its folder goes when emptied.
 Deleted DeleteBankSample(const SampleEntry& s, const std::string& own_folder, const std::vector<std::string>& others,
                          std::set<std::string>& done) {
   const std::string path = s.folder + s.fileName;
@@ -61,7 +62,9 @@ Deleted DeleteBankSample(const SampleEntry& s, const std::string& own_folder, co
   const std::string resolved = fs::CanonicalPath(file);
   if (!resolved.empty() && done.count(resolved)) return Deleted::Yes;
   if (!fs::IsFile(file)) return Deleted::Failed;
-  if (!fs::IsFolder(own_folder) || !fs::IsInsideFolder(file, own_folder)) return Deleted::Kept;
+  if (own_folder.empty() || !fs::IsFolder(own_folder) || !fs::IsInsideFolder(file, own_folder) ||
+      !InsideSampler(file))
+    return Deleted::Kept;
   for (const std::string& o : others)
     if (o == resolved) return Deleted::Kept;
   if (!fs::DeleteFile(file)) return Deleted::Failed;
@@ -81,7 +84,7 @@ bool DeleteBank(const std::string& name) {
   auto text = fs::ReadFile(bank_file);
   if (!text) return false;
   const std::vector<std::string> others = SamplesOfOtherBanks(bank_file);
-  const std::string own_folder = SamplerFolder() + name;
+  const std::string own_folder = name.empty() ? "" : SamplerFolder() + name;
   bool failed = false, kept = false;
   std::set<std::string> done;
   for (const SampleEntry& s : ParseSamplerBank(*text)) {

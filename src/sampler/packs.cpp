@@ -134,7 +134,8 @@ void ImportSampleBank() {
   }
   int64_t budget = ImportByteCap();
   bool failed = false, refused = false, too_large = false;
-  for (size_t i = 0; i < names.size() && reader.Next(); ++i) {
+  size_t walked = 0;
+  for (; walked < names.size() && reader.Next(); ++walked) {
     const std::string name = core::ToUnixPath(reader.Name());
     const std::string dest = sampler + name;
     if (IsRefusedEntryName(name) || !reader.IsFile() || !fs::IsInsideFolder(dest, sampler_folder)) {
@@ -161,6 +162,8 @@ void ImportSampleBank() {
     budget -= written;
     if (written < 1) failed = true;
   }
+  // An archive that ends early on the second walk left entries unpacked.
+  failed = failed || walked < names.size();
   reader.Close();
   std::string text = Say(failed ? "LangSampleImportFailed" : "LangSampleImportSuccess");
   if (refused) text += "\r" + Say("LangSampleImportEntriesRefused");

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "platform/fs.h"
 #include "sampler/sampler.h"
 #include "support.h"
@@ -92,6 +94,21 @@ TEST_F(ChooserTest, DeletingABankDeletesOnlyItsOwnUnsharedSamples) {
   const auto fills = LoggedFills(kChooserList);
   ASSERT_EQ(fills.size(), 2u);
   for (const std::string& row : fills.back()) EXPECT_EQ(row.find("Mine"), std::string::npos);
+}
+
+TEST_F(ChooserTest, ABankFolderThatLinksOutOfTheSamplerFolderKeepsItsFiles) {
+  fs::CreateFolders(root + "/music");
+  testing::WriteAll(root + "/music/song.wav", "song");
+  ASSERT_EQ(::symlink((root + "/music").c_str(), (sampler + "Linked").c_str()), 0);
+  Put("Linked.xml", "<samplerbank>\n\t<sample path=\"Linked/song.wav\" />\n</samplerbank>\n");
+  hl::QueueSet(kChooserList, "Linked : (1 Samples)");
+  hl::QueueAnswer(ui::Answer::Yes);
+  hl::QueueKey(127);
+  hl::QueueKey(27);
+  SelectSamplerBank(1, 0);
+  EXPECT_FALSE(fs::Exists(sampler + "Linked.xml"));
+  EXPECT_EQ(testing::ReadAll(root + "/music/song.wav"), "song");
+  EXPECT_EQ(hl::Boxes().back().text.rfind("sample bank Linked deleted. Samples that lie outside", 0), 0u);
 }
 
 TEST_F(ChooserTest, DeletionMessages) {
