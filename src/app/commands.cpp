@@ -157,9 +157,9 @@ void ResetCustomKeymap() {
 void StartFocusedButton() {
   int focus = ui::GetActiveGadget();
   if (focus == id::kStart64)
-    vdj::LaunchVirtualDJ("64");
+    StartVirtualDJ("64");
   else if (focus == id::kStart32)
-    vdj::LaunchVirtualDJ("32");
+    StartVirtualDJ("32");
 }
 
 void ToggleVerbosity() {
@@ -305,9 +305,9 @@ const MenuCommand kCommands[] = {
     {id::kCmdStatus, kNoMenu, nullptr, nullptr, P::kShortcutOnly, E::kAlways,
      [](bool&) { BuildStatusInformation(true); }, 'i', ui::kNone},
     {id::kCmdStart32, kNoMenu, nullptr, nullptr, P::kShortcutOnly, E::kAlways,
-     [](bool&) { vdj::LaunchVirtualDJ("32"); }, '1', ui::kNone},
+     [](bool&) { StartVirtualDJ("32"); }, '1', ui::kNone},
     {id::kCmdStart64, kNoMenu, nullptr, nullptr, P::kShortcutOnly, E::kAlways,
-     [](bool&) { vdj::LaunchVirtualDJ("64"); }, '2', ui::kNone},
+     [](bool&) { StartVirtualDJ("64"); }, '2', ui::kNone},
 };
 
 }  // namespace

@@ -246,10 +246,10 @@ void GadgetAction(const ui::Event& e) {
       ui::SetGadgetText(id::kPitchLabel, Label("LangPitch", speech::GetSpeechPitch()));
       break;
     case id::kStart64:
-      vdj::LaunchVirtualDJ("64");
+      StartVirtualDJ("64");
       break;
     case id::kStart32:
-      vdj::LaunchVirtualDJ("32");
+      StartVirtualDJ("32");
       break;
     default:
       break;
@@ -257,6 +257,10 @@ void GadgetAction(const ui::Event& e) {
 }
 
 }  // namespace
+
+void StartVirtualDJ(std::string_view width) {
+  vdj::LaunchVirtualDJ(width, [] { vdjfiles::XtractVDJFiles(1, 0); });
+}
 
 void ShowSpeechValue(int slider, int value, int label, const std::string& text) {
   OnMainThread([slider, value, label, text] {

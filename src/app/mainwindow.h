@@ -2,6 +2,7 @@
 // The main window (number 100): speech controls, the start buttons, the status text, menu bar 116
 // with its items and the window's keyboard shortcuts; and the main event loop.
 #include <string>
+#include <string_view>
 
 #include "app/commands.h"
 
@@ -27,6 +28,9 @@ int EnableMainControls();
 std::string BuildStatusInformation(bool speak);
 // Switches the program's language; false when the language could not be loaded.
 bool ChangeLanguage(const std::string& languageId);
+
+// Starts VirtualDJ ("64" or "32"), rewriting the program's files for it first.
+void StartVirtualDJ(std::string_view width);
 
 // Shows a speech value the message path changed: the slider and its label (any thread).
 void ShowSpeechValue(int slider, int value, int label, const std::string& text);

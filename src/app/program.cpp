@@ -62,8 +62,7 @@ void StopRequested() {
   EndProgram(0);
 }
 
-// Connects the libraries' hooks to the frame: the debug log's sources, the device files that
-// VirtualDJ's start rewrites, the message dispatch and its main-window changes, the tag expression.
+// Connects the libraries' hooks to the frame: the debug log's sources, the message dispatch and its main-window changes, the tag expression.
 void InstallLibraryHooks() {
   DebugLogSources src;
   src.vdj_docs_path = [] { return vdj::state().VDJDocsPath; };
@@ -71,7 +70,6 @@ void InstallLibraryHooks() {
   src.read_settings = [] { return vdj::ReadVDJSettings(vdj::ReadMode::Quiet); };
   src.installation_info = [] { return vdj::GetInstallationInfo(); };
   SetDebugLogSources(src);
-  vdjfiles::InstallHooks();
   link::MainWindowHooks hooks;
   hooks.disable_controls = [] { DisableMainControls(); };
   hooks.enable_controls = [] { EnableMainControls(); };

@@ -4,7 +4,9 @@
 
 namespace vc::core {
 namespace {
-Globals* g_globals = new Globals();  // never freed: the MIDI thread may read it during exit
+// Not freed at exit, since the MIDI thread may still read it then; only ResetGlobals (tests, with
+// no other thread running) replaces it.
+Globals* g_globals = new Globals();
 }  // namespace
 
 Globals& G() { return *g_globals; }

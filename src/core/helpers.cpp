@@ -56,7 +56,6 @@ int64_t ParseNumber(std::string_view text) {
   return static_cast<int64_t>(magnitude);
 }
 
-bool FileExists(const std::string& path) { return platform::fs::Exists(path); }
 
 bool IsFolderEmpty(const std::string& folder) {
   auto entries = platform::fs::ListFolder(folder);

@@ -26,9 +26,6 @@ std::string_view TrimBlanks(std::string_view text);
 // limit instead of overflowing.
 int64_t ParseNumber(std::string_view text);
 
-// Something exists at path (a file of any size or a folder, links followed).
-bool FileExists(const std::string& path);
-
 // folder can be listed and holds no entry at all (hidden ones count); "" is the current folder.
 bool IsFolderEmpty(const std::string& folder);
 

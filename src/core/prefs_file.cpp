@@ -3,7 +3,6 @@
 
 #include "core/helpers.h"
 #include "core/utf8.h"
-#include "platform/fs.h"
 
 namespace vc::core {
 namespace {
@@ -165,82 +164,6 @@ void PrefsDocument::AddComment(std::string_view text) {
   Insert(pos, {Kind::kComment, "", WithoutLineBreaks(text)});
   last_ = pos;
   modified_ = true;
-}
-
-// --- The open document of each thread ---
-
-namespace {
-
-struct OpenDocument {
-  bool open = false;
-  bool read_only = false;
-  std::string path;
-  PrefsOptions options;
-  PrefsDocument doc;
-};
-
-thread_local OpenDocument t_open;
-
-}  // namespace
-
-bool CreatePrefsFile(const std::string& path, const PrefsOptions& options) {
-  ClosePrefsFile();
-  // The old content stays on disk until the new one is written whole at close.
-  if (path.empty() || platform::fs::IsFolder(path) || !platform::fs::AppendFile(path, "", true)) return false;
-  t_open.open = true;
-  t_open.read_only = false;
-  t_open.path = path;
-  t_open.options = options;
-  t_open.doc = PrefsDocument();
-  t_open.doc.set_modified(true);
-  return true;
-}
-
-bool OpenPrefsFile(const std::string& path, const PrefsOptions& options) {
-  ClosePrefsFile();
-  t_open.open = true;
-  t_open.path = path;
-  t_open.options = options;
-  t_open.doc = PrefsDocument();
-  auto data = platform::fs::ReadFile(path);
-  if (!data) {
-    t_open.read_only = false;
-    return false;
-  }
-  t_open.read_only = !platform::fs::IsWritable(path);
-  t_open.doc = PrefsDocument::Parse(*data);
-  return true;
-}
-
-bool SelectPrefsGroup(std::string_view name) { return t_open.open && t_open.doc.SelectGroup(name); }
-
-std::string ReadPrefsText(std::string_view key, std::string_view default_text) {
-  return t_open.open ? t_open.doc.ReadText(key, default_text) : std::string(default_text);
-}
-
-int64_t ReadPrefsNumber(std::string_view key, int64_t default_value) {
-  return t_open.open ? t_open.doc.ReadNumber(key, default_value) : default_value;
-}
-
-void WritePrefsText(std::string_view key, std::string_view value) {
-  if (t_open.open) t_open.doc.WriteText(key, value);
-}
-
-void WritePrefsNumber(std::string_view key, int64_t value) {
-  if (t_open.open) t_open.doc.WriteNumber(key, value);
-}
-
-void AddPrefsComment(std::string_view text) {
-  if (t_open.open) t_open.doc.AddComment(text);
-}
-
-bool ClosePrefsFile() {
-  if (!t_open.open) return true;
-  bool ok = true;
-  if (t_open.doc.modified() && !t_open.read_only)
-    ok = platform::fs::WriteFileAtomic(t_open.path, t_open.doc.Serialize(t_open.options));
-  t_open = OpenDocument();
-  return ok;
 }
 
 }  // namespace vc::core

@@ -1,7 +1,7 @@
 #pragma once
 // The INI-style preferences file form: groups in square brackets, "name = value" key lines and ";"
 // comments, UTF-8 with a byte-order mark, group and key names compared without regard to the case
-// of A to Z. Shared by the program's preferences and the language files.
+// of A to Z: the form of the program's preferences.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,8 +14,7 @@ struct PrefsOptions {
   bool group_spacing = false;  // an empty line before every group header but the first
 };
 
-// One document in memory. The file operations below keep one of these per thread; it can also be
-// used on its own to convert between text and entries without a file.
+// One document in memory, converted from and to the bytes of a file.
 class PrefsDocument {
  public:
   // Parses the bytes of a file: UTF-8 after the byte-order mark, else ISO 8859-1.
@@ -34,7 +33,6 @@ class PrefsDocument {
   void AddComment(std::string_view text);
 
   bool modified() const { return modified_; }
-  void set_modified(bool on) { modified_ = on; }
 
  private:
   enum class Kind { kGroup, kComment, kKey };
@@ -57,22 +55,5 @@ class PrefsDocument {
   size_t last_ = kNone;  // where the next comment goes behind
   bool modified_ = false;
 };
-
-// The one open document of the calling thread. Creating or opening closes an open one first.
-// Creates (or keeps) the file at path and starts an empty document that is always written at close.
-// False when the file cannot be created; then no document is open.
-bool CreatePrefsFile(const std::string& path, const PrefsOptions& options = {});
-// Reads the file at path. False when it is missing or unreadable: the document is then empty, reads
-// give their defaults, and the file is created at close if anything was written.
-bool OpenPrefsFile(const std::string& path, const PrefsOptions& options = {});
-bool SelectPrefsGroup(std::string_view name);  // false also when no document is open
-std::string ReadPrefsText(std::string_view key, std::string_view default_text);
-int64_t ReadPrefsNumber(std::string_view key, int64_t default_value);
-void WritePrefsText(std::string_view key, std::string_view value);
-void WritePrefsNumber(std::string_view key, int64_t value);
-void AddPrefsComment(std::string_view text);
-// Writes a modified document back whole (replacing the file atomically; a file that could only be
-// read is left as it is) and discards it. False only when writing was needed and failed.
-bool ClosePrefsFile();
 
 }  // namespace vc::core

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/hooks.h"
+#include "base/hooks.h"
 
 namespace vc::platform::midi {
 namespace detail {

@@ -18,6 +18,11 @@ int Start(const std::string& program, const std::vector<std::string>& args, cons
 // Opens a file or an address with the desktop's opener (xdg-open, or open on macOS).
 bool OpenWithDesktop(const std::string& file_or_address);
 
+// Brings every running application of that name to the front (with all_windows, each of its
+// windows). macOS has it; elsewhere there is no common way to raise another program's windows,
+// and it does nothing.
+void ActivateApplication(const std::string& name, bool all_windows);
+
 struct Running {
   int pid = 0;
   std::string executable;  // absolute path; "" when it cannot be read (another user's process)

@@ -120,6 +120,8 @@ int Start(const std::string& program, const std::vector<std::string>& args, cons
   return pid;
 }
 
+void ActivateApplication(const std::string&, bool) {}
+
 bool OpenWithDesktop(const std::string& file_or_address) {
 #ifdef __APPLE__
   const char* opener = "open";

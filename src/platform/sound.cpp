@@ -12,8 +12,8 @@
 #include <mutex>
 #include <thread>
 
-#include "core/embedded.h"
-#include "core/hooks.h"
+#include "base/embedded.h"
+#include "base/hooks.h"
 #include "platform/fs.h"
 #include "platform/sound_device.h"
 

@@ -13,7 +13,7 @@
 #include "platform/process.h"
 #include "speech/speech.h"
 #include "ui/ui.h"
-#include "update/machine_id.h"
+#include "vdj/machine_id.h"
 #include "update/reply.h"
 
 namespace vc::update {
@@ -153,11 +153,11 @@ int CheckForUpdate(const CheckInputs& in, const Runtime& rt) {
   const int32_t test_mode_until = g.TestModeUntil;
   bool test_channel = false;
   if (test_mode_until != 0) {
-    std::string id = detail::GetMachineId(in.VDJDocsPath, rt.program_folder);
+    std::string id = vdj::detail::GetMachineId(in.VDJDocsPath, rt.program_folder);
     if (id.empty()) return 0;  // the exit handler returned
     test_channel = id == rt.tester_machine_id;
   }
-  std::string mid = detail::GetMachineId(in.VDJDocsPath, rt.program_folder);
+  std::string mid = vdj::detail::GetMachineId(in.VDJDocsPath, rt.program_folder);
   if (mid.empty()) return 0;
   std::string url =
       CheckAddress(rt.service_url, test_channel, mid, test_channel ? "" : UserNameFromHome(rt.home_folder));

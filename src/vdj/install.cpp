@@ -14,7 +14,7 @@
 #include "platform/process.h"
 #include "speech/speech.h"
 #include "ui/ui.h"
-#include "update/machine_id.h"
+#include "vdj/machine_id.h"
 #include "vdj/text.h"
 
 namespace vc::vdj {
@@ -86,11 +86,7 @@ bool IsProgramRunning(std::string_view name) {
   return false;
 }
 
-void ActivateApplication(const std::string& name, bool all_windows) {
-  if (state().activate_application) state().activate_application(name, all_windows);
-}
-
-bool LaunchVirtualDJ(std::string_view width) {
+bool LaunchVirtualDJ(std::string_view width, const std::function<void()>& before_start) {
   namespace clock = platform::clock;
   State& s = state();
   if (IsProgramRunning(s.process_name)) return true;
@@ -109,7 +105,7 @@ bool LaunchVirtualDJ(std::string_view width) {
     clock::Pause(1000);
   }
 
-  if (s.write_device_files) s.write_device_files();
+  if (before_start) before_start();
 
   const std::string& exe = start32 ? s.VDJ32ExePath : s.VDJExePath;
   if (!start32) core::G().ConnectTimeMs = clock::NowMs();
@@ -126,9 +122,9 @@ bool LaunchVirtualDJ(std::string_view width) {
     }
   }
   if (started) {
-    ActivateApplication("VirtualDJ", !start32);
+    platform::process::ActivateApplication("VirtualDJ", !start32);
     clock::Pause(start32 ? 500 : 5000);
-    ActivateApplication("VirtualDJ", !start32);
+    platform::process::ActivateApplication("VirtualDJ", !start32);
   } else {
     ui::MessageBox(lang::Text("LangError"), text::LineBreaks(lang::Text("LangVDJNotStarting")));
   }
@@ -164,7 +160,7 @@ std::string GetInstallationInfo() {
       r += std::string(folder) + " Folder Not Found at " + path + crlf;
   }
   r += "Current Language ID: " + core::G().LanguageID.Get() + crlf;
-  r += "Machine ID: " + update::GetMachineId(s.VDJDocsPath) + crlf;
+  r += "Machine ID: " + GetMachineId(s.VDJDocsPath) + crlf;
   r += "Total VDJ Connection time: " + std::to_string(core::G().TotalConnectedSeconds.load()) + crlf;
   return r;
 }

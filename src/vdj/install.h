@@ -24,11 +24,6 @@ struct State {
   // The Documents folder; empty: the platform's.
   std::string documents;
 
-  // Rewrites the program's device, mapper and keyboard-map files before VirtualDJ starts (the
-  // device and mapper library installs it; it ends the program itself when it cannot write).
-  std::function<void()> write_device_files;
-  // Brings every running application of the given name to the front; none installed: nothing.
-  std::function<void(const std::string& name, bool all_windows)> activate_application;
 };
 
 State& state();
@@ -47,12 +42,11 @@ void FindVDJInstallation();
 // True when a running process's executable file name contains name (case-sensitive). The
 // program's own process never counts; an empty name never matches.
 bool IsProgramRunning(std::string_view name);
-// Brings every running application named name to the front.
-void ActivateApplication(const std::string& name, bool all_windows);
-
 // Starts VirtualDJ ("64" or "32"), waits for its process and brings it to the front. True when it
 // already ran, when no executable is known, or when its process showed during the wait.
-bool LaunchVirtualDJ(std::string_view width);
+// before_start runs after the announcement, just before the executable starts (the frame rewrites
+// the program's device, mapper and keyboard-map files there).
+bool LaunchVirtualDJ(std::string_view width, const std::function<void()>& before_start = nullptr);
 
 // The support report: lines ending in CR LF. Creates the machine identifier when there is none
 // (and ends the program when it cannot be stored).

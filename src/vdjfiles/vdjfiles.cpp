@@ -137,16 +137,11 @@ constexpr std::array<std::string_view, 7> kPadPages = {
 
 }  // namespace
 
-void InstallHooks() {
-  vdj::state().write_device_files = [] { XtractVDJFiles(1, 0); };
-}
-
 void XtractVDJFiles(int /*force*/, int removeCustomKeymap) {
   if (vdj::state().VDJDocsPath.empty()) {
     FailQuietly("Error No VDJ Docs Path.");
     return;
   }
-  if (!vdj::state().write_device_files) InstallHooks();
   if (removeCustomKeymap) {
     // Moved aside rather than deleted: the user's own keys stay recoverable.
     const std::string custom = CustomAccessKeysPath();

@@ -23,8 +23,6 @@ void RemoveDeviceFiles();
 // only those whose file has another size than the built-in page. Also removes the obsolete
 // "KestroVan Custom.xml" when it holds anything. An empty VirtualDJ path takes the common exit.
 void XtractPadPages(int force);
-// Makes LaunchVirtualDJ rewrite the files before VirtualDJ starts. XtractVDJFiles installs it too.
-void InstallHooks();
 
 // ---- Texts (no files touched, except where said) ----
 

@@ -158,6 +158,21 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, CommandTest, ::testing::ValuesIn(kCases),
 
 // Rows that other rows or the toolkit would collide with: a number twice, a shortcut twice, a
 // label without its language key, a menu item without a place.
+// Starting VirtualDJ from the window rewrites the program's files first (here the start itself
+// fails: the executable is not one).
+TEST_F(FrameTest, StartingVirtualDJRewritesTheDeviceFilesFirst) {
+  platform::midi::fake::AddSource("Kestrovan");
+  Start();
+  ASSERT_TRUE(fs::WriteFileAtomic(home_ + "/NotVirtualDJ", "not a program"));
+  vdj::state().VDJExePath = home_ + "/NotVirtualDJ";
+  ASSERT_TRUE(fs::DeleteFile(docs_ + "/Devices/Kestrovan.xml"));
+  ASSERT_TRUE(hl::LoadScriptText("answer ok\nkey 50\nclose 100\n"));
+  RunMainWindow();
+  EXPECT_TRUE(fs::Exists(docs_ + "/Devices/Kestrovan.xml"));
+  EXPECT_TRUE(BoxShown(lang::Text("LangVDJNotStarting").substr(0, 20)));
+  Shutdown();
+}
+
 // The positive control of TranslatorShortcutsOutsideTestMode: the same two keys act in test mode.
 TEST_F(FrameTest, TranslatorShortcutsActInTestMode) {
   platform::midi::fake::AddSource("Kestrovan");

@@ -115,7 +115,7 @@ TEST(FileHelpers, ExistsEmptyFolderAndUnixPath) {
       {"", false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
+    EXPECT_EQ(fs::Exists(c.path), c.exists) << c.path;
     EXPECT_EQ(IsFolderEmpty(c.path), c.empty_folder) << c.path;
   }
 

@@ -1,40 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <thread>
 
-#include "../support/temp_dir.h"
 #include "core/prefs_file.h"
-#include "platform/fs.h"
 
 namespace vc::core {
 namespace {
 
-using test::TempDir;
-namespace fs = platform::fs;
-
 const std::string kBom = "\xEF\xBB\xBF";
 
-std::string Written(const std::string& path) { return fs::ReadFile(path).value_or("<missing>"); }
-
 TEST(PrefsFile, NewDocumentsAreWrittenInOrder) {
-  TempDir dir;
-  const std::string path = dir / "Qantor.prefs";
-  ASSERT_TRUE(fs::WriteFileAtomic(path, "old content"));
-  ASSERT_TRUE(CreatePrefsFile(path));
-  EXPECT_TRUE(ClosePrefsFile());
-  EXPECT_EQ(Written(path), kBom + "\n");  // an empty new document still replaces the file
-
+  EXPECT_EQ(PrefsDocument().Serialize({}), kBom + "\n");
   for (bool spacing : {false, true}) {
-    ASSERT_TRUE(CreatePrefsFile(path, {spacing}));
-    EXPECT_FALSE(SelectPrefsGroup("Speech"));
-    WritePrefsNumber("Rate", 10);
-    EXPECT_FALSE(SelectPrefsGroup("VDJ Store"));
-    WritePrefsNumber("AutoLoops", 1);
-    WritePrefsNumber("Neg", -5);
-    ClosePrefsFile();
-    EXPECT_EQ(Written(path), kBom + "\n[Speech]\nRate = 10\n" + (spacing ? "\n" : "") +
-                                 "[VDJ Store]\nAutoLoops = 1\nNeg = -5\n");
+    PrefsDocument doc;
+    EXPECT_FALSE(doc.SelectGroup("Speech"));
+    doc.WriteNumber("Rate", 10);
+    EXPECT_FALSE(doc.SelectGroup("VDJ Store"));
+    doc.WriteNumber("AutoLoops", 1);
+    doc.WriteNumber("Neg", -5);
+    EXPECT_EQ(doc.Serialize({spacing}), kBom + "\n[Speech]\nRate = 10\n" + (spacing ? "\n" : "") +
+                                           "[VDJ Store]\nAutoLoops = 1\nNeg = -5\n");
   }
 }
 
@@ -58,10 +43,7 @@ constexpr const char* kFixture =
     "k = last";
 
 TEST(PrefsFile, ReadsTheFileForm) {
-  TempDir dir;
-  const std::string path = dir / "p.ini";
-  ASSERT_TRUE(fs::WriteFileAtomic(path, kFixture));
-  ASSERT_TRUE(OpenPrefsFile(path));
+  PrefsDocument doc = PrefsDocument::Parse(kFixture);
   struct {
     std::string group, key, want;
   } cases[] = {
@@ -78,19 +60,18 @@ TEST(PrefsFile, ReadsTheFileForm) {
       {"Missing", "k", "-"},
   };
   for (const auto& c : cases) {
-    SelectPrefsGroup(c.group);
-    EXPECT_EQ(ReadPrefsText(c.key, "-"), c.want) << c.group << "/" << c.key;
+    doc.SelectGroup(c.group);
+    EXPECT_EQ(doc.ReadText(c.key, "-"), c.want) << c.group << "/" << c.key;
   }
-  EXPECT_TRUE(SelectPrefsGroup("speech"));
-  EXPECT_EQ(ReadPrefsNumber("Rate", 7), 10);
-  EXPECT_EQ(ReadPrefsNumber("Empty", 7), 0);
-  EXPECT_EQ(ReadPrefsNumber("Number", 7), -42);
-  EXPECT_EQ(ReadPrefsNumber("after", 7), 0);
-  EXPECT_EQ(ReadPrefsNumber("Absent", 7), 7);
-  EXPECT_FALSE(SelectPrefsGroup("Nowhere"));
-  EXPECT_EQ(ReadPrefsNumber("Rate", 7), 7);  // a pending group reads defaults
-  ClosePrefsFile();
-  EXPECT_EQ(Written(path), kFixture);  // only read: not rewritten
+  EXPECT_TRUE(doc.SelectGroup("speech"));
+  EXPECT_EQ(doc.ReadNumber("Rate", 7), 10);
+  EXPECT_EQ(doc.ReadNumber("Empty", 7), 0);
+  EXPECT_EQ(doc.ReadNumber("Number", 7), -42);
+  EXPECT_EQ(doc.ReadNumber("after", 7), 0);
+  EXPECT_EQ(doc.ReadNumber("Absent", 7), 7);
+  EXPECT_FALSE(doc.SelectGroup("Nowhere"));
+  EXPECT_EQ(doc.ReadNumber("Rate", 7), 7);  // a pending group reads defaults
+  EXPECT_FALSE(doc.modified()) << "only read";
 }
 
 TEST(PrefsFile, NumbersAsText) {
@@ -135,74 +116,22 @@ TEST(PrefsFile, WritesGoWhereTheRulesSay) {
 }
 
 TEST(PrefsFile, CommentsLineEndsAndEncodings) {
-  TempDir dir;
-  const std::string path = dir / "lang.ini";
-  ASSERT_TRUE(fs::WriteFileAtomic(path, ";no blank\r\n;  two blanks\r\n\r\n[G]\r\n\r\nk = v\r\n"));
-  ASSERT_TRUE(OpenPrefsFile(path, {true}));
-  SelectPrefsGroup("G");
-  WritePrefsText("k", "w");
-  ClosePrefsFile();
-  EXPECT_EQ(Written(path), kBom + "\n; no blank\n;  two blanks\n[G]\nk = w\n");
+  PrefsDocument doc = PrefsDocument::Parse(";no blank\r\n;  two blanks\r\n\r\n[G]\r\n\r\nk = v\r\n");
+  doc.SelectGroup("G");
+  doc.WriteText("k", "w");
+  EXPECT_TRUE(doc.modified());
+  EXPECT_EQ(doc.Serialize({true}), kBom + "\n; no blank\n;  two blanks\n[G]\nk = w\n");
 
-  // Without the mark the file is ISO 8859-1; it comes back as UTF-8 with the mark.
-  ASSERT_TRUE(fs::WriteFileAtomic(path, "[Caf\xe9]\nk = \xe0 la\n"));
-  ASSERT_TRUE(OpenPrefsFile(path));
-  EXPECT_TRUE(SelectPrefsGroup("Caf\xc3\xa9"));
-  EXPECT_EQ(ReadPrefsText("k", ""), "\xc3\xa0 la");
-  AddPrefsComment("seen");
-  ClosePrefsFile();
-  EXPECT_EQ(Written(path), kBom + "\n[Caf\xc3\xa9]\n; seen\nk = \xc3\xa0 la\n");
+  // Without the mark the text is ISO 8859-1; it comes back as UTF-8 with the mark.
+  doc = PrefsDocument::Parse("[Caf\xe9]\nk = \xe0 la\n");
+  EXPECT_TRUE(doc.SelectGroup("Caf\xc3\xa9"));
+  EXPECT_EQ(doc.ReadText("k", ""), "\xc3\xa0 la");
+  doc.AddComment("seen");
+  EXPECT_EQ(doc.Serialize({}), kBom + "\n[Caf\xc3\xa9]\n; seen\nk = \xc3\xa0 la\n");
 
   // One or two bytes are ISO 8859-1 too.
-  ASSERT_TRUE(fs::WriteFileAtomic(path, "\xEF\xBB"));
-  ASSERT_TRUE(OpenPrefsFile(path));
-  EXPECT_EQ(ReadPrefsText("\xC3\xAF\xC2\xBB", "-"), "");
-  ClosePrefsFile();
-}
-
-TEST(PrefsFile, MissingFilesAndNoDocument) {
-  TempDir dir;
-  // Nothing open: defaults, and writes go nowhere.
-  EXPECT_FALSE(SelectPrefsGroup(""));
-  EXPECT_EQ(ReadPrefsText("k", "d"), "d");
-  WritePrefsText("k", "v");
-  EXPECT_TRUE(ClosePrefsFile());
-
-  EXPECT_FALSE(CreatePrefsFile(dir / "no/such/file"));
-  WritePrefsText("k", "v");
-  ClosePrefsFile();
-  EXPECT_FALSE(fs::Exists(dir / "no"));
-
-  // A missing file is created at close once something was written...
-  EXPECT_FALSE(OpenPrefsFile(dir / "later.ini"));
-  EXPECT_EQ(ReadPrefsNumber("k", 5), 5);
-  WritePrefsText("k", "v");
-  EXPECT_TRUE(ClosePrefsFile());
-  EXPECT_EQ(Written(dir / "later.ini"), kBom + "\nk = v\n");
-  // ...and not when nothing was.
-  EXPECT_FALSE(OpenPrefsFile(dir / "never.ini"));
-  SelectPrefsGroup("G");
-  ClosePrefsFile();
-  EXPECT_FALSE(fs::Exists(dir / "never.ini"));
-
-  // Opening another document closes (and writes) the open one first.
-  ASSERT_TRUE(CreatePrefsFile(dir / "first.ini"));
-  WritePrefsText("a", "1");
-  ASSERT_TRUE(OpenPrefsFile(dir / "first.ini"));
-  EXPECT_EQ(ReadPrefsText("a", ""), "1");
-  ClosePrefsFile();
-}
-
-TEST(PrefsFile, EachThreadHasItsOwnDocument) {
-  TempDir dir;
-  ASSERT_TRUE(fs::WriteFileAtomic(dir / "p.ini", "k = main\n"));
-  ASSERT_TRUE(OpenPrefsFile(dir / "p.ini"));
-  std::string seen;
-  std::thread other([&] { seen = ReadPrefsText("k", "none"); });
-  other.join();
-  EXPECT_EQ(seen, "none");
-  EXPECT_EQ(ReadPrefsText("k", "none"), "main");
-  ClosePrefsFile();
+  doc = PrefsDocument::Parse("\xEF\xBB");
+  EXPECT_EQ(doc.ReadText("\xC3\xAF\xC2\xBB", "-"), "");
 }
 
 }  // namespace

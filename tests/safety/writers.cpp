@@ -108,12 +108,7 @@ bool Write(const std::string& vdj, File file, int64_t n, int lines) {
       vdj::state().VDJDocsPath = vdj;
       return vdj::WriteVDJSettings(SettingsText(n, lines));
     case File::kPrefs: {
-      if (!core::CreatePrefsFile(PathOf(vdj, file))) return false;
-      core::SelectPrefsGroup("Speech");
-      core::WritePrefsNumber("Generation", n);
-      for (int i = 0; i < lines; ++i)
-        core::WritePrefsText("Key" + std::to_string(i), "value " + std::to_string(n));
-      return core::ClosePrefsFile();
+      return fs::WriteFileAtomic(PathOf(vdj, file), PrefsOf(n, lines).Serialize({}));
     }
     case File::kStored:
       return SaveStored(vdj, n);

@@ -9,7 +9,7 @@
 
 namespace vc::safety {
 
-// kPrefs is the preferences file form written by core::ClosePrefsFile, kStored the program's
+// kPrefs is the preferences file form (core::PrefsDocument) written atomically, kStored the program's
 // scrambled preferences (Qantor.bin) written by app::SaveSettings.
 enum class File { kSettings, kPrefs, kStored };
 inline constexpr File kFiles[] = {File::kSettings, File::kPrefs, File::kStored};

@@ -149,43 +149,41 @@ class Launch : public Installation {
     state().process_name = "VirtualDJ" + std::to_string(getpid()) + "-";
     exe64 = root + "/Apps64/" + state().process_name;
     exe32 = root + "/Apps32/" + state().process_name;
-    state().write_device_files = [this] { ++device_writes; };
-    state().activate_application = [this](const std::string& name, bool all) {
-      activations.push_back(name + (all ? " all" : " one") + " @" + std::to_string(platform::clock::NowMs()));
-    };
   }
   void TearDown() override {
     KillAll(exe64);
     KillAll(exe32);
     Installation::TearDown();
   }
+  // LaunchVirtualDJ with a step that counts the device-file writes.
+  bool Start(std::string_view width) {
+    return LaunchVirtualDJ(width, [this] { ++device_writes; });
+  }
   std::string exe64, exe32;
   int device_writes = 0;
-  std::vector<std::string> activations;
 };
 
 TEST_F(Launch, NothingKnownOrAlreadyRunning) {
-  EXPECT_TRUE(LaunchVirtualDJ("64"));
+  EXPECT_TRUE(Start("64"));
   EXPECT_EQ(device_writes, 0);
   EXPECT_TRUE(platform::synth::SpokenTexts().empty());
 }
 
-TEST_F(Launch, SixtyFourBitStartWaitsAndActivatesTwice) {
+TEST_F(Launch, SixtyFourBitStartWritesTheFilesAndWaits) {
   FakeApp(exe64);
   state().VDJExePath = exe64;
   const int64_t start = platform::clock::NowMs();
-  EXPECT_TRUE(LaunchVirtualDJ("32")) << "with one executable, both buttons start it";
+  EXPECT_TRUE(Start("32")) << "with one executable, both buttons start it";
   EXPECT_EQ(platform::synth::SpokenTexts(), std::vector<std::string>{lang::Text("LangStartingVDJ")});
   EXPECT_EQ(device_writes, 1);
   // Found at the first poll: 1000 ms announcement, 100 ms, one 500 ms poll.
   EXPECT_EQ(core::G().ConnectTimeMs, start + 1600);
-  EXPECT_EQ(activations, (std::vector<std::string>{"VirtualDJ all @" + std::to_string(start + 1600),
-                                                    "VirtualDJ all @" + std::to_string(start + 6600)}));
+  EXPECT_EQ(platform::clock::NowMs() - start, 6600) << "5000 ms for VirtualDJ to come to the front";
   EXPECT_TRUE(ui::headless::Boxes().empty());
 
   // Running now: nothing more happens.
   platform::synth::ClearRecording();
-  EXPECT_TRUE(LaunchVirtualDJ("64"));
+  EXPECT_TRUE(Start("64"));
   EXPECT_TRUE(platform::synth::SpokenTexts().empty());
   EXPECT_EQ(device_writes, 1);
 }
@@ -196,18 +194,17 @@ TEST_F(Launch, ThirtyTwoBitStartRunsItsOwnExecutable) {
   state().VDJExePath = exe64;
   state().VDJ32ExePath = exe32;
   const int64_t start = platform::clock::NowMs();
-  EXPECT_TRUE(LaunchVirtualDJ("32"));
+  EXPECT_TRUE(Start("32"));
   EXPECT_EQ(platform::synth::SpokenTexts(), std::vector<std::string>{lang::Text("LangStartingVDJ32")});
   EXPECT_EQ(KillAll(exe32), 1);
   EXPECT_EQ(core::G().ConnectTimeMs, start + 1200);
-  EXPECT_EQ(activations, (std::vector<std::string>{"VirtualDJ one @" + std::to_string(start + 1200),
-                                                    "VirtualDJ one @" + std::to_string(start + 1700)}));
+  EXPECT_EQ(platform::clock::NowMs() - start, 1700);
 }
 
 TEST_F(Launch, OnlyThirtyTwoBitStartsSilentlyForEitherButton) {
   FakeApp(exe32);
   state().VDJ32ExePath = exe32;
-  EXPECT_TRUE(LaunchVirtualDJ("64"));
+  EXPECT_TRUE(Start("64"));
   EXPECT_TRUE(platform::synth::SpokenTexts().empty());
   EXPECT_EQ(KillAll(exe32), 1);
 }
@@ -218,7 +215,7 @@ TEST_F(Launch, NeverStartingEndsWithTheMessage) {
   state().VDJ32ExePath = exe32;
   Exe(exe32);
   const int64_t start = platform::clock::NowMs();
-  EXPECT_FALSE(LaunchVirtualDJ("64"));
+  EXPECT_FALSE(Start("64"));
   EXPECT_EQ(platform::synth::SpokenTexts(), std::vector<std::string>{lang::Text("LangStartingVDJ64")});
   EXPECT_EQ(platform::clock::NowMs() - start, 1000 + 100 + 15 * 500) << "exactly 15 polls";
   EXPECT_EQ(core::G().ConnectTimeMs, start + 1000) << "the time of the start stays";
@@ -226,7 +223,6 @@ TEST_F(Launch, NeverStartingEndsWithTheMessage) {
   ASSERT_EQ(ui::headless::Boxes().size(), 1u);
   EXPECT_EQ(ui::headless::Boxes()[0].title, lang::Text("LangError"));
   EXPECT_EQ(ui::headless::Boxes()[0].text.find('^'), std::string::npos);
-  EXPECT_TRUE(activations.empty());
 }
 
 TEST_F(Installation, Report) {

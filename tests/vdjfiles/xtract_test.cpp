@@ -210,13 +210,5 @@ TEST_F(Xtract, RemoveDeviceFilesKeepsTheKeyboardMapsAndPages) {
   EXPECT_TRUE(recorder().exits.empty());
 }
 
-TEST_F(Xtract, LaunchHookRewritesTheFiles) {
-  XtractVDJFiles(0, 0);
-  ASSERT_TRUE(vdj::state().write_device_files);
-  RemoveDeviceFiles();
-  vdj::state().write_device_files();
-  EXPECT_TRUE(fs::Exists(vdj + "/Devices/Kestrovan.xml"));
-}
-
 }  // namespace
 }  // namespace vc::vdjfiles

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/hooks.h"
+#include "base/hooks.h"
 #include "ui/backend.h"
 #include "ui/headless/headless.h"
 #ifdef VOCENTRA_HAVE_WX

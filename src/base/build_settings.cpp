@@ -1,4 +1,4 @@
-#include "core/build_settings.h"
+#include "base/build_settings.h"
 
 #include <cstdlib>
 

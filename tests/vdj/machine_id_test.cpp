@@ -1,4 +1,4 @@
-#include "update/machine_id.h"
+#include "vdj/machine_id.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,9 @@
 #include "core/hooks.h"
 #include "platform/fs.h"
 #include "../support/temp_dir.h"
-#include "test_support.h"
 #include "ui/headless/headless.h"
 
-namespace vc::update {
+namespace vc::vdj {
 namespace {
 
 namespace fs = platform::fs;
@@ -25,8 +24,9 @@ class MachineIdTest : public ::testing::Test {
     prog_ = root_ + "/program";
     fs::CreateFolder(home_);
     fs::CreateFolder(prog_);
-    test::RecordExits(exits_);
-    test::ResetBoxes();
+    exits_.clear();
+    core::SetFatalExitHandler([this](int status) { exits_.push_back(status); });
+    ui::headless::Reset();
   }
   void TearDown() override {
     core::SetFatalExitHandler(nullptr);
@@ -140,4 +140,4 @@ TEST_F(MachineIdTest, EmptyFolderExitsSilently) {
 }
 
 }  // namespace
-}  // namespace vc::update
+}  // namespace vc::vdj

@@ -3,7 +3,7 @@
 // copy) and in the program folder (a spare that restores a lost master).
 #include <string>
 
-namespace vc::update {
+namespace vc::vdj {
 
 // The machine identifier: the first line of mid.dat when it has five characters or more, else a
 // new one (the short text read, followed by ten characters from 0-9 and A-F) written to both
@@ -16,4 +16,4 @@ namespace detail {
 std::string GetMachineId(const std::string& folder, const std::string& program_folder);
 }  // namespace detail
 
-}  // namespace vc::update
+}  // namespace vc::vdj

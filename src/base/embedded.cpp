@@ -1,4 +1,4 @@
-#include "core/embedded.h"
+#include "base/embedded.h"
 
 namespace vc::core {
 

@@ -1,4 +1,4 @@
-#include "core/hooks.h"
+#include "base/hooks.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "update/machine_id.h"
+#include "vdj/machine_id.h"
 
 #include <random>
 
@@ -9,7 +9,7 @@
 #include "platform/paths.h"
 #include "ui/ui.h"
 
-namespace vc::update {
+namespace vc::vdj {
 namespace {
 
 constexpr size_t kMinLength = 5;
@@ -87,4 +87,4 @@ std::string GetMachineId(const std::string& folder) {
   return detail::GetMachineId(folder, platform::paths::ProgramFolder());
 }
 
-}  // namespace vc::update
+}  // namespace vc::vdj
