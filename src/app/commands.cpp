@@ -49,7 +49,7 @@ void PopupCode() {
   auto answer = ui::InputBox(Text("LangDontShowAgainTitle"), Text("LangDontShowAgainMessage"), "");
   if (!answer || answer->empty()) return;
   std::string text = vdj::AddToVDJSettingList(vdj::ReadVDJSettings(), "dontShowAgain", *answer);
-  if (text.size() > 20) vdj::WriteVDJSettings(text);
+  if (text.size() > 20 && !vdj::WriteVDJSettings(text)) vdj::ReportSettingsNotSaved();
 }
 
 void SettingByName() {
@@ -66,7 +66,7 @@ void SettingByName() {
   // Accepting the preset of an empty element changes nothing.
   if (*answer == "Not Set" && value == "Not Set") return;
   std::string text = vdj::SetValueInTags("", *name, *answer);
-  if (text.size() > 1000) vdj::WriteVDJSettings(text);
+  if (text.size() > 1000 && !vdj::WriteVDJSettings(text)) vdj::ReportSettingsNotSaved();
 }
 
 void ImportTestLanguage() {
@@ -111,9 +111,9 @@ void RestoreAndQuit(bool& quit) {
 void CreateMapperFiles() {
   vdjfiles::XtractVDJFiles(1, 0);
   vdjfiles::XtractPadPages(1);
-  for (const char* edit : {"LoadSecurity", "CheckUpdatesOff", "Controller", "CoverFlowOff", "DontShowAgain",
-                           "BrowseFirstLetterOff", "showTutorials", "showTipOfTheDay", "exclusiveAudioAccess"})
-    vdj::ChangeVDJSettings(edit);
+  // One read and one write, so a settings.xml that cannot be written is reported once.
+  vdj::ChangeVDJSettings({"LoadSecurity", "CheckUpdatesOff", "Controller", "CoverFlowOff", "DontShowAgain",
+                          "BrowseFirstLetterOff", "showTutorials", "showTipOfTheDay", "exclusiveAudioAccess"});
 }
 
 void EditBrowserTags() {
@@ -122,7 +122,7 @@ void EditBrowserTags() {
   if (tags != old_tags && tags.size() > 3) {
     G().BrowserTags.Set(tags);
     vdjfiles::XtractVDJFiles(1, 0);
-    SaveSettings();
+    SaveSettingsOrReport();
   }
 }
 
@@ -130,7 +130,7 @@ void EditBrowserTags() {
 // is stored.
 void AfterQuickSelection() {
   vdjfiles::XtractVDJFiles(1, 0);
-  SaveSettings();
+  SaveSettingsOrReport();
 }
 
 void CustomKeymapAsDefault() {

@@ -32,11 +32,12 @@
 #include "ui/ui.h"
 #include "ui/text_window.h"
 #include "ui/window.h"
+#include "update/help.h"
 #include "update/update_check.h"
 #include "vdj/edits.h"
 #include "vdj/install.h"
 #include "vdj/settings.h"
-#include "update/help.h"
+#include "vdj/text.h"
 #include "vdjfiles/vdjfiles.h"
 
 namespace vc::app {
@@ -80,6 +81,9 @@ void InstallLibraryHooks() {
     ShowSpeechValue(id::kVolumeSlider, volume, id::kVolumeLabel, label);
   };
   link::SetMainWindowHooks(std::move(hooks));
+  link::SetBusHandler([](link::BusEvent event) {
+    speech::Speak(Text(event == link::BusEvent::Lost ? "LangMidiBusLost" : "LangMidiBusFound"));
+  });
   link::InstallMessageDispatch();
   announcer::InitTagPattern();
 }
@@ -121,11 +125,9 @@ void UpdateVersionString() {
 }
 
 bool AcquireSingleInstanceLock() {
-  std::string folder;
-  if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run && fs::IsFolder(run))
-    folder = run;
-  else
-    folder = platform::paths::StateFolder();
+  // One place for every login of the user (the copies would share VirtualDJ's folder); an advisory
+  // lock, so a copy that was killed never blocks the next start.
+  const std::string folder = platform::paths::HomeStateFolder();
   fs::CreateFolders(folder);
   std::string path = fs::Join(folder, "vocentra.lock");
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -136,6 +138,15 @@ bool AcquireSingleInstanceLock() {
   }
   g_lock_fd = fd;
   return true;
+}
+
+bool SaveSettingsOrReport() {
+  if (SaveSettings()) return true;
+  Log("The preferences could not be saved.");
+  const std::string message = vdj::text::LineBreaks(Text("LangPreferencesNotSaved"));
+  speech::Speak(message);
+  ui::MessageBox(Text("LangError"), message);
+  return false;
 }
 
 void RefusalSignal() {
@@ -153,6 +164,10 @@ void EndProgram(int status) {
     ui::post([status] { EndProgram(status); });
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
   }
+  // Every way out: an open JACK client would make the server die of SIGPIPE and keep its slot,
+  // and VirtualDJ must not see the device once the program is gone.
+  link::CloseMidiClient();
+  if (g_device_files_written.load()) vdjfiles::RemoveDeviceFiles();
   ui::Stop();
   platform::sound::Stop();
   std::fflush(nullptr);
@@ -226,9 +241,8 @@ void StartUp() {
   Log("Load Language data for commands.");
   link::ApplyCommandLanguage(G().LanguageID.Get());
   Log("Read VDJ Setings File.");
-  for (const char* edit : {"createMidiLogON", "CoverFlowOff", "BrowseFirstLetterOff", "showTutorials",
-                           "showTipOfTheDay", "controllersNotification", "DontShowAgain"})
-    vdj::ChangeVDJSettings(edit);
+  vdj::ChangeVDJSettings({"createMidiLogON", "CoverFlowOff", "BrowseFirstLetterOff", "showTutorials",
+                          "showTipOfTheDay", "controllersNotification", "DontShowAgain"});
   audio::UpdateDetectedAudioDevices("");
   StopRequested();
   int32_t last = G().LastVersion.load();
@@ -273,7 +287,7 @@ void Shutdown() {
   platform::sound::FreeSound(1);
   if (!G().RestoredFlag.load()) {
     Log("Save Current Settings.");
-    SaveSettings();
+    SaveSettingsOrReport();
   }
   std::string report = fs::Join(vdj::state().VDJDocsPath, "Log Report.txt");
   if (fs::FileSize(report) > 30000) fs::DeleteFile(report);

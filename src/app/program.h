@@ -27,12 +27,15 @@ bool TestModeActive();
 // The text " (Test Version)" appended while the translators' test mode lasts.
 void UpdateVersionString();
 
-// The lock that keeps a second copy from running. Held until the process ends; false when
-// another copy holds it.
+// The lock that keeps a second copy from running: vocentra.lock in the state folder under the
+// home folder. Held until the process ends; false when another copy holds it.
 bool AcquireSingleInstanceLock();
 
 // VirtualDJ's process runs (by its name in the installation state, "VirtualDJ").
 bool IsVirtualDJRunning();
+
+// SaveSettings, and when it fails the user is told (spoken and in a box); false then.
+bool SaveSettingsOrReport();
 
 // Plays the refusal signal: cue sounds 0, 0 and 1, each followed by a 100 ms pause.
 void RefusalSignal();

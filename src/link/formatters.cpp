@@ -16,6 +16,12 @@ namespace {
 float ParseFloatC(std::string_view text) {
   static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   std::string copy(text);
+  // Decimal only: strtof would read "0x0.8" as a hexadecimal one half. Cut at the "x", so the
+  // number ends after its leading 0.
+  std::size_t at = copy.find_first_not_of(" \t\n\v\f\r");
+  if (at != std::string::npos && (copy[at] == '+' || copy[at] == '-')) ++at;
+  if (at != std::string::npos && at + 1 < copy.size() && copy[at] == '0' && (copy[at + 1] == 'x' || copy[at + 1] == 'X'))
+    copy.resize(at + 1);
   if (c_locale == static_cast<locale_t>(nullptr)) return std::strtof(copy.c_str(), nullptr);
   return strtof_l(copy.c_str(), nullptr, c_locale);
 }

@@ -1,9 +1,12 @@
 #include "link/midi_input.h"
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -17,22 +20,30 @@ namespace {
 
 namespace pm = vc::platform::midi;
 
+constexpr std::string_view kVdjSourceNames[] = {"Kestrovan", "KestroVan", "KESTROVAN", "kestrovan", "Bus 1"};
+
 struct Handlers {
   std::mutex mutex;
   std::shared_ptr<const MessageHandler> message;
   std::shared_ptr<const CueSoundPlayer> cue;
+  std::shared_ptr<const BusHandler> bus;
 };
 Handlers& GetHandlers() {
   static Handlers h;
   return h;
 }
 
-// The input's state. The client and the connection are changed on the main thread only; the
-// queue is shared with the transport's thread and the MIDI thread.
+constexpr auto kBusCheckInterval = std::chrono::seconds(1);
+
+// The input's state. The client and the connection are changed under input_mutex: by the main
+// thread (open, close) and by the MIDI thread's watch of the bus; the queue is shared with the
+// transport's thread and the MIDI thread.
 struct MidiState {
+  std::mutex input_mutex;
   std::unique_ptr<pm::Input> input;
   pm::Api api = pm::Api::Alsa;
-  std::string source_name;
+  std::string source_name;  // "" while not connected
+  bool lost = false;        // the connected source went away: looked for again
   std::thread thread;
 
   std::mutex queue_mutex;
@@ -46,6 +57,7 @@ MidiState& State() {
   return s;
 }
 
+// Under input_mutex.
 void EnsureClient() {
   MidiState& s = State();
   if (s.input) return;
@@ -64,22 +76,87 @@ void Enqueue(const unsigned char* data, std::size_t size) {
   s.queue_cv.notify_one();
 }
 
+// The index of VirtualDJ's source among names by the search order of FindVdjSource, or -1.
+int VdjSourceIn(const std::vector<std::string>& names) {
+  for (std::string_view name : kVdjSourceNames)
+    for (std::size_t i = names.size(); i-- > 0;)
+      if (names[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+void TellBus(BusEvent event) {
+  std::shared_ptr<const BusHandler> bus;
+  {
+    std::lock_guard lock(GetHandlers().mutex);
+    bus = GetHandlers().bus;
+  }
+  if (bus) (*bus)(event);
+}
+
+// A bus that goes away (restarted, its sender ended) would leave the program deaf for the rest of
+// the set without a word: notice it from the transport's port list, say so, and connect again
+// when the source is back. While it is gone the client is made afresh at each look, because a
+// restarted transport leaves the old client dead.
+void WatchBus() {
+  MidiState& s = State();
+  std::optional<BusEvent> event;
+  {
+    std::lock_guard lock(s.input_mutex);
+    if (!s.lost) {
+      if (s.source_name.empty() || !s.input) return;
+      const std::vector<std::string> names = s.input->SourceNames();
+      if (std::find(names.begin(), names.end(), s.source_name) != names.end()) return;
+      core::DebugLog("add", "MIDI: the source " + s.source_name + " went away");
+      s.input->Close();
+      s.input.reset();
+      s.source_name.clear();
+      s.lost = true;
+      event = BusEvent::Lost;
+    } else {
+      EnsureClient();
+      if (!s.input) return;
+      const std::vector<std::string> names = s.input->SourceNames();
+      const int index = VdjSourceIn(names);
+      if (index >= 0 && s.input->Open(static_cast<std::size_t>(index), "KestrovanMIDIin", Enqueue)) {
+        s.source_name = names[static_cast<std::size_t>(index)];
+        s.lost = false;
+        core::DebugLog("add", "MIDI: receiving again from " + s.source_name);
+        event = BusEvent::Found;
+      } else {
+        s.input.reset();
+      }
+    }
+  }
+  if (event) TellBus(*event);
+}
+
 void MidiThread() {
   MidiState& s = State();
   SysexAssembler assembler;
+  auto next_check = std::chrono::steady_clock::now() + kBusCheckInterval;
   for (;;) {
     std::vector<unsigned char> delivery;
+    bool got = false;
     {
       std::unique_lock lock(s.queue_mutex);
-      s.queue_cv.wait(lock, [&] { return s.stop || !s.queue.empty(); });
+      s.queue_cv.wait_until(lock, next_check, [&] { return s.stop || !s.queue.empty(); });
       if (s.stop) return;
-      delivery.swap(s.queue.front());
-      s.queue.pop_front();
+      if (!s.queue.empty()) {
+        delivery.swap(s.queue.front());
+        s.queue.pop_front();
+        got = true;
+      }
     }
-    std::size_t dropped = assembler.Dropped();
-    assembler.Feed(delivery.data(), delivery.size(), HandlePacket);
-    if (assembler.Dropped() != dropped)
-      core::DebugLog("add", "MIDI: an incomplete or oversized message was dropped");
+    if (got) {
+      std::size_t dropped = assembler.Dropped();
+      assembler.Feed(delivery.data(), delivery.size(), HandlePacket);
+      if (assembler.Dropped() != dropped)
+        core::DebugLog("add", "MIDI: an incomplete or oversized message was dropped");
+    }
+    if (std::chrono::steady_clock::now() >= next_check) {
+      WatchBus();
+      next_check = std::chrono::steady_clock::now() + kBusCheckInterval;
+    }
   }
 }
 
@@ -89,6 +166,12 @@ void SetMessageHandler(MessageHandler handler) {
   auto p = handler ? std::make_shared<const MessageHandler>(std::move(handler)) : nullptr;
   std::lock_guard lock(GetHandlers().mutex);
   GetHandlers().message = std::move(p);
+}
+
+void SetBusHandler(BusHandler handler) {
+  auto p = handler ? std::make_shared<const BusHandler>(std::move(handler)) : nullptr;
+  std::lock_guard lock(GetHandlers().mutex);
+  GetHandlers().bus = std::move(p);
 }
 
 void SetCueSoundPlayer(CueSoundPlayer player) {
@@ -121,8 +204,9 @@ void HandlePacket(const unsigned char* data, std::size_t size) {
 }
 
 int FindMidiSource(std::string_view name) {
-  EnsureClient();
   MidiState& s = State();
+  std::lock_guard lock(s.input_mutex);
+  EnsureClient();
   if (!s.input) return 0;
   std::vector<std::string> names = s.input->SourceNames();
   for (std::size_t i = names.size(); i-- > 0;)
@@ -131,7 +215,7 @@ int FindMidiSource(std::string_view name) {
 }
 
 int FindVdjSource() {
-  for (std::string_view name : {"Kestrovan", "KestroVan", "KESTROVAN", "kestrovan", "Bus 1"})
+  for (std::string_view name : kVdjSourceNames)
     if (int ref = FindMidiSource(name); ref > 0) return ref;
   return 0;
 }
@@ -139,17 +223,19 @@ int FindVdjSource() {
 bool OpenMidiInput() {
   MidiState& s = State();
   if (s.thread.joinable()) return true;
-  EnsureClient();
   int ref = FindVdjSource();
   if (ref <= 0) return false;
-  std::vector<std::string> names = s.input->SourceNames();
-  std::string name = static_cast<std::size_t>(ref) <= names.size() ? names[ref - 1] : "";
   {
     std::lock_guard lock(s.queue_mutex);
     s.queue.clear();
     s.stop = false;
     s.accepting = true;
   }
+  std::lock_guard lock(s.input_mutex);
+  if (!s.input) return false;
+  std::vector<std::string> names = s.input->SourceNames();
+  std::string name = static_cast<std::size_t>(ref) <= names.size() ? names[ref - 1] : "";
+  s.lost = false;
   s.thread = std::thread(MidiThread);
   if (s.input->Open(static_cast<std::size_t>(ref - 1), "KestrovanMIDIin", Enqueue)) {
     s.source_name = name;
@@ -163,10 +249,7 @@ bool OpenMidiInput() {
 int CloseMidi() {
   MidiState& s = State();
   // The transport first, so no delivery can start after this; then the thread.
-  if (s.input) {
-    s.input->Close();
-    s.input.reset();
-  }
+  CloseMidiClient();
   {
     std::lock_guard lock(s.queue_mutex);
     s.accepting = false;
@@ -180,12 +263,24 @@ int CloseMidi() {
     else
       s.thread.join();
   }
-  s.source_name.clear();
   return 0;
 }
 
+void CloseMidiClient() {
+  MidiState& s = State();
+  std::lock_guard lock(s.input_mutex);
+  if (s.input) {
+    s.input->Close();
+    s.input.reset();
+  }
+  s.lost = false;
+  s.source_name.clear();
+}
+
 std::string ConnectedSourceName() {
-  return State().source_name;
+  MidiState& s = State();
+  std::lock_guard lock(s.input_mutex);
+  return s.source_name;
 }
 
 }  // namespace vc::link

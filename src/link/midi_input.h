@@ -17,6 +17,12 @@ namespace vc::link {
 using MessageHandler = std::function<void(const std::string& header, const std::string& payload, int length)>;
 void SetMessageHandler(MessageHandler handler);
 
+// The connected source went away (Lost) or, after that, was connected again (Found). The MIDI
+// thread looks at the transport's list of sources at most once a second; the handler runs there.
+enum class BusEvent { Lost, Found };
+using BusHandler = std::function<void(BusEvent event)>;
+void SetBusHandler(BusHandler handler);
+
 // The beat-light clicks play cue sound 0 or 1 through platform::sound::PlayCueSound, as a new
 // instance at full volume, on the MIDI thread. A player set here takes its place (nullptr goes
 // back to the sound output).
@@ -42,6 +48,10 @@ int InitMidiPorts();
 // Disconnects, lets the message being handled finish, discards those still queued and stops the
 // MIDI thread. When it returns, nothing more is clicked or handed on. Always 0.
 int CloseMidi();
+
+// Closes the connection and the transport's client only, without waiting for the MIDI thread:
+// for the common exit, which may be reached while that thread waits for it.
+void CloseMidiClient();
 
 // The name of the connected source, "" when none (for the debug log and tests).
 std::string ConnectedSourceName();

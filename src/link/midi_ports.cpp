@@ -8,7 +8,11 @@ namespace vc::link {
 
 int InitMidiPorts() {
   if (OpenMidiInput()) return 0;
+#ifdef __APPLE__
   ui::MessageBox(lang::Text("LangError"), lang::Text("LangErrorNoMidiPortOSX"));
+#else
+  ui::MessageBox(lang::Text("LangError"), lang::Text("LangErrorNoMidiPortLinux"));
+#endif
   core::FatalExit(1);
   return 0;
 }

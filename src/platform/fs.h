@@ -12,6 +12,8 @@ namespace vc::platform::fs {
 std::optional<std::string> ReadFile(const std::string& path);
 // Writes data to a temporary file in the same folder, flushes it to disk and renames it over path,
 // so path holds either the old or the new text whole. False when any step failed (path untouched).
+// An existing target keeps its permission bits; one whose owner may not write it (mode 0444) is
+// never replaced: false.
 bool WriteFileAtomic(const std::string& path, std::string_view data);
 // Appends data to the file, creating it when create is true. False on failure.
 bool AppendFile(const std::string& path, std::string_view data, bool create = true);

@@ -65,10 +65,17 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view data) {
+  // The new file keeps the target's permission bits. A target without its owner's write bit was
+  // protected by the user: the rename would replace it whatever access() says (root may write
+  // anything), so it is left alone and the write fails.
+  struct stat target {};
+  const bool exists = ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+  if (exists && (target.st_mode & S_IWUSR) == 0) return false;
   std::string tmp = posix::TempNameBeside(path);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  bool ok = posix::WriteAll(fd, data) && ::fsync(fd) == 0;
+  bool ok = (!exists || ::fchmod(fd, target.st_mode & 07777) == 0) && posix::WriteAll(fd, data) &&
+            ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) {

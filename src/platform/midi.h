@@ -44,6 +44,8 @@ std::string OwnPortName(Api api, std::string_view listed);
 namespace fake {
 // Adds a source and returns its index.
 std::size_t AddSource(std::string_view name);
+// Takes away every source of that name, as when a bus or its sender ends.
+void RemoveSource(std::string_view name);
 void RemoveAllSources();
 // Delivers bytes to whoever has the named source open (the highest index of that name), on the
 // calling thread, as one delivery. False when no one has it open.

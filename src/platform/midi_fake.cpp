@@ -78,6 +78,11 @@ std::size_t AddSource(std::string_view name) {
   return g_sources.size() - 1;
 }
 
+void RemoveSource(std::string_view name) {
+  std::lock_guard lock(g_mutex);
+  std::erase_if(g_sources, [&](const Source& s) { return s.name == name; });
+}
+
 void RemoveAllSources() {
   std::lock_guard lock(g_mutex);
   g_sources.clear();

@@ -2,6 +2,10 @@
 #include "platform/midi.h"
 
 #include <rtmidi/RtMidi.h>
+#include <unistd.h>
+#ifdef VC_MIDI_ALSA_LIB
+#include <alsa/asoundlib.h>
+#endif
 
 #include <atomic>
 #include <cstdint>
@@ -142,8 +146,24 @@ std::string OwnPortName(Api api, std::string_view listed) {
   return name;
 }
 
+#ifdef VC_MIDI_ALSA_LIB
+static void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
 std::unique_ptr<Input> CreateInput(Api api, std::string_view client_name) {
   if (api == Api::Fake) return detail::CreateFakeInput();
+  // Without a sequencer both RtMidi and the ALSA library would print to the terminal; the caller
+  // tells the user in its own words.
+  if (api == Api::Alsa && ::access("/dev/snd/seq", F_OK) != 0) {
+    core::DebugLog("add", "MIDI: this machine has no ALSA sequencer (/dev/snd/seq)");
+    return nullptr;
+  }
+#ifdef VC_MIDI_ALSA_LIB
+  struct QuietAlsa {
+    QuietAlsa() { snd_lib_error_set_handler(&SilentAlsaError); }
+    ~QuietAlsa() { snd_lib_error_set_handler(nullptr); }
+  } quiet;
+#endif
   try {
     auto in = std::make_unique<RtMidiIn>(ToRtMidi(api), std::string(client_name));
     if (in->getCurrentApi() != ToRtMidi(api)) return nullptr;

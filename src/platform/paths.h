@@ -14,5 +14,8 @@ constexpr char kSeparator = '/';
 // A private folder of the program's own state: ~/.local/state/vocentra (Linux),
 // ~/Library/Application Support/Vocentra (macOS). Not created here.
 std::string StateFolder();
+// The same folder by the home folder alone, whatever the XDG variables say: for what every login
+// of the user must find in one place (the lock against a second copy). Not created here.
+std::string HomeStateFolder();
 
 }  // namespace vc::platform::paths

@@ -63,6 +63,14 @@ std::string CurrentFolder() {
 
 bool SetCurrentFolder(const std::string& path) { return ::chdir(path.c_str()) == 0; }
 
+std::string HomeStateFolder() {
+#ifdef __APPLE__
+  return Home() + "/Library/Application Support/Vocentra";
+#else
+  return Home() + "/.local/state/vocentra";
+#endif
+}
+
 std::string StateFolder() {
 #ifdef __APPLE__
   return Home() + "/Library/Application Support/Vocentra";

@@ -131,13 +131,14 @@ void ApplyEdit(std::string& text, std::string_view name) {
 }
 }  // namespace
 
-std::string ChangeVDJSettings(std::string_view name) {
+std::string ChangeVDJSettings(std::string_view name) { return ChangeVDJSettings({name}); }
+
+std::string ChangeVDJSettings(std::initializer_list<std::string_view> names) {
   const std::string read = ReadVDJSettings();
   if (read.empty()) return "";
   std::string text = read;
-  ApplyEdit(text, name);
-  if (text != read && !WriteVDJSettings(text))
-    core::DebugLog("Add", "Could not write settings.xml for the change " + std::string(name));
+  for (std::string_view name : names) ApplyEdit(text, name);
+  if (text != read && !WriteVDJSettings(text)) ReportSettingsNotSaved();
   return "";
 }
 

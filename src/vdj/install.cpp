@@ -91,7 +91,11 @@ bool LaunchVirtualDJ(std::string_view width, const std::function<void()>& before
   State& s = state();
   if (IsProgramRunning(s.process_name)) return true;
   const bool has64 = !s.VDJExePath.empty(), has32 = !s.VDJ32ExePath.empty();
-  if (!has64 && !has32) return true;
+  if (!has64 && !has32) {
+    // Doing nothing would leave the user pressing a button that never answers.
+    ui::MessageBox(lang::Text("LangError"), text::LineBreaks(lang::Text("LangNoVDJExecutable")));
+    return true;
+  }
 
   // With one executable known, that one starts whatever was asked for.
   bool start32 = has32 && (width == "32" || !has64);

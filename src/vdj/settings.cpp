@@ -1,5 +1,6 @@
 #include "vdj/settings.h"
 
+#include <optional>
 #include <vector>
 
 #include "core/embedded.h"
@@ -9,6 +10,7 @@
 #include "language/text.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "speech/speech.h"
 #include "ui/ui.h"
 #include "vdj/install.h"
 #include "vdj/text.h"
@@ -56,6 +58,18 @@ std::string FailStartUp() {
   core::DebugLog("Finish", "");
   core::FatalExit(1);
   return "";
+}
+
+// At start-up VirtualDJ is not running, so nothing is half-way through rewriting the file: a text
+// that is not whole is damaged. It is kept beside as settings.damaged.xml, then replaced by the
+// default. False when either write failed (the file is then left as it was).
+bool ReplaceDamagedSettings(std::string_view damaged) {
+  const std::string kept = state().VDJDocsPath + "/settings.damaged.xml";
+  if (!fs::WriteFileAtomic(kept, damaged)) return false;
+  if (!fs::WriteFileAtomic(SettingsPath(), DefaultVDJSettingsTemplate())) return false;
+  core::DebugLog("Add", "settings.xml was damaged: kept as settings.damaged.xml, the default written.");
+  ui::MessageBox(lang::Text("LangError"), text::LineBreaks(lang::Text("LangSettingsDamagedReplaced")));
+  return true;
 }
 
 std::string TextOrFile(std::string_view settings_text) {
@@ -172,12 +186,18 @@ std::string ReadVDJSettings(ReadMode mode) {
     if (fs::FileSize(path) < 0) return FailStartUp();
   }
   std::string settings;
+  std::optional<std::string> data;
   bool ok = false;
   for (int attempt = 0; attempt < kReadAttempts && !ok; ++attempt) {
-    auto data = fs::ReadFile(path);
+    data = fs::ReadFile(path);
     settings = data ? WithCrLf(*data) : std::string();
     ok = Complete(settings);
     clock::Pause(kReadPauseMs);
+    if (startup && data) break;  // read whole: trying again cannot make it complete
+  }
+  if (!ok && startup && data && ReplaceDamagedSettings(*data)) {
+    settings = WithCrLf(DefaultVDJSettingsTemplate());
+    ok = true;
   }
   if (!ok) return startup ? FailStartUp() : "";
   if (startup) {
@@ -190,6 +210,13 @@ std::string ReadVDJSettings(ReadMode mode) {
 bool WriteVDJSettings(std::string_view settings_text) {
   if (text::CharCount(settings_text) < 200 || state().VDJDocsPath.empty()) return false;
   return fs::WriteFileAtomic(SettingsPath(), WithLineEnd(settings_text));
+}
+
+void ReportSettingsNotSaved() {
+  core::DebugLog("Add", "settings.xml could not be written.");
+  const std::string message = text::LineBreaks(lang::Text("LangSettingsNotSaved"));
+  speech::Speak(message);
+  ui::MessageBox(lang::Text("LangError"), message);
 }
 
 std::string GetValueFromTags(std::string_view settings_text, std::string_view key) {

@@ -10,9 +10,11 @@ enum class ReadMode {
   // Any thread, any time after start-up: a file that cannot be read gives "" after the retries;
   // no box, no exit, no file written. Callers then write nothing.
   Quiet,
-  // The main thread during start-up: a missing settings.xml is created from the default text,
-  // the first good read is backed up as settings.bak, and a file that still cannot be read shows
-  // the error box and ends the program.
+  // The main thread during start-up, while VirtualDJ is not running: a missing settings.xml is
+  // created from the default text; one that is empty, short or cut off is kept as
+  // settings.damaged.xml and replaced by the default (the user is told); the first good read is
+  // backed up as settings.bak; a file that still cannot be read or replaced shows the error box
+  // and ends the program.
   StartUp,
 };
 
@@ -24,6 +26,9 @@ std::string ReadVDJSettings(ReadMode mode = ReadMode::Quiet);
 // VirtualDJ folder) or when the write failed; the old file then stays as it was. A line end is
 // added only when the text does not end with one, so writing and reading give the text back.
 bool WriteVDJSettings(std::string_view settings_text);
+// Tells the user (spoken and in a box, main thread) that settings.xml could not be written, so
+// the changes were not applied.
+void ReportSettingsNotSaved();
 // Writes the default settings text as settings.xml, only when VirtualDJ's folder exists and
 // settings.xml does not.
 void CreateDefaultVDJSettings();

@@ -1,4 +1,6 @@
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <sstream>
@@ -17,6 +19,7 @@
 #include "ui/window.h"
 #include "vdj/install.h"
 #include "vdj/settings.h"
+#include "vdj/text.h"
 
 namespace vc::app {
 namespace {
@@ -341,6 +344,62 @@ const FirstRunCase kFirstRunCases[] = {
 INSTANTIATE_TEST_SUITE_P(StartUp, FirstRunTest, ::testing::ValuesIn(kFirstRunCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// At start-up VirtualDJ is not running: an empty settings.xml is damaged, not being rewritten.
+TEST_F(StartUpTest, EmptySettingsFileIsKeptAsideAndTheDefaultWritten) {
+  platform::midi::fake::AddSource("Kestrovan");
+  WriteSettings("");
+  Start();
+  ui::headless::QueueClose(id::kMainWindow);
+  RunMainWindow();
+  EXPECT_TRUE(Spoken("speech system ready."));
+  EXPECT_EQ(ReadAll(docs_ + "/settings.xml"), vdj::DefaultVDJSettingsTemplate());
+  EXPECT_TRUE(fs::IsFile(docs_ + "/settings.damaged.xml"));
+  EXPECT_EQ(fs::FileSize(docs_ + "/settings.damaged.xml"), 0);
+  Shutdown();
+}
+
+// The user protected settings.xml (mode 0444): it is never replaced, and the failed edits are told.
+TEST_F(StartUpTest, ReadOnlySettingsFileIsLeftAloneAndTheFailureTold) {
+  platform::midi::fake::AddSource("Kestrovan");
+  std::string text(vdj::DefaultVDJSettingsTemplate());
+  const std::string on = "<createMidiLog modified=\"yes\">yes</createMidiLog>";
+  text.replace(text.find(on), on.size(), "<createMidiLog>no</createMidiLog>");
+  WriteSettings(text);
+  ASSERT_EQ(chmod((docs_ + "/settings.xml").c_str(), 0444), 0);
+  Start();
+  EXPECT_EQ(ReadAll(docs_ + "/settings.xml"), text);
+  struct stat st {};
+  ASSERT_EQ(stat((docs_ + "/settings.xml").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  const std::string message = vdj::text::LineBreaks(lang::Text("LangSettingsNotSaved"));
+  int told = 0;
+  for (const auto& box : ui::headless::Boxes()) told += box.text == message;
+  EXPECT_EQ(told, 1) << "the start-up edits are written, and fail, once";
+  EXPECT_TRUE(Spoken(message));
+  Shutdown();
+}
+
+// A full disk at exit: the preferences are not saved, and the user is told before the end.
+TEST_F(StartUpTest, PreferencesThatCannotBeSavedAtExitAreTold) {
+  platform::midi::fake::AddSource("Kestrovan");
+  Start();
+  ui::headless::QueueClose(id::kMainWindow);
+  RunMainWindow();
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 64;  // the disk is full after 64 bytes
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Shutdown();
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_FALSE(fs::Exists(docs_ + "/Qantor.bin"));
+  const std::string message = vdj::text::LineBreaks(lang::Text("LangPreferencesNotSaved"));
+  EXPECT_EQ(LastBoxText(), message);
+  EXPECT_TRUE(Spoken(message));
+  EXPECT_FALSE(fs::Exists(docs_ + "/Devices/Kestrovan.xml"));
+}
+
 // The shutdown's checks: the warning when VirtualDJ was started but never connected, and the
 // deletion of a large VirtualDJ log report.
 struct ShutdownCase {
@@ -409,25 +468,34 @@ struct Refusal {
 class RefusalTest : public StartUpTest {
  protected:
   // Runs start-up in a child process and returns its exit status; boxes are read from the UI log.
-  int RunChild() {
+  // What the child wrote on standard error, when asked for.
+  int RunChild(std::string* errors = nullptr) {
     // The sound output's thread of an earlier test may hold its lock at the moment of the fork;
     // the child would then wait for it for ever.
     platform::sound::Stop();
+    const std::string err = home_ + "/stderr.txt";
     pid_t pid = fork();
     if (pid == 0) {
+      if (errors) std::freopen(err.c_str(), "w", stderr);
       Start();
       _exit(99);  // start-up went through
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    if (errors) *errors = ReadAll(err);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 };
 
+// Run by hand without a display, the refusal says on the terminal why it stopped.
 TEST_F(RefusalTest, NoVirtualBus) {
-  EXPECT_EQ(RunChild(), 1);
+  std::string errors;
+  EXPECT_EQ(RunChild(&errors), 1);
   EXPECT_NE(ReadAll(log_).find("box"), std::string::npos);
   EXPECT_FALSE(fs::Exists(docs_ + "/Devices/Kestrovan.xml"));
+  EXPECT_EQ(errors.rfind("vocentra: Error: Cannot find a virtual midi port on this computer.\n\n1. ", 0), 0u)
+      << errors;
+  EXPECT_NE(errors.find("VOCENTRA_MIDI_API=jack"), std::string::npos) << errors;
 }
 
 TEST_F(RefusalTest, NoVirtualDJAtAll) {
@@ -449,21 +517,42 @@ TEST_F(RefusalTest, VirtualDJInstalledButItsDataFolderMissing) {
   EXPECT_NE(ReadAll(log_).find("Cannot find VDJ Data folder"), std::string::npos) << ReadAll(log_);
 }
 
+// The other copy runs from another login: its XDG folders differ, the home folder is the same.
 TEST_F(RefusalTest, SecondCopyGetsOnlyTheCues) {
   platform::midi::fake::AddSource("Kestrovan");
-  // Another copy holds the lock.
+  const std::string lock = home_ + "/.local/state/vocentra/vocentra.lock";
   pid_t holder = fork();
   if (holder == 0) {
+    setenv("XDG_RUNTIME_DIR", (home_ + "/other-run").c_str(), 1);
+    setenv("XDG_STATE_HOME", (home_ + "/other-state").c_str(), 1);
     AcquireSingleInstanceLock();
     pause();
     _exit(0);
   }
-  test::WaitForFile(home_ + "/run/vocentra.lock", 1000);
+  test::WaitForFile(lock, 1000);
   usleep(50000);
   int status = RunChild();
-  Stop(holder);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(ReadAll(log_).find("\"box\""), std::string::npos);
+
+  // Killed, it holds nothing: its lock file is still there, and the next start goes through.
+  Stop(holder);  // SIGKILL
+  EXPECT_TRUE(fs::Exists(lock));
+  EXPECT_EQ(RunChild(), 99);
+}
+
+// The key-map stage fails after the device and mapper files were written: they go on the way out.
+TEST_F(RefusalTest, FailureAfterTheDeviceFilesLeavesNoneBehind) {
+  platform::midi::fake::AddSource("Kestrovan");
+  const std::string map = docs_ + "/Mappers/KEYBOARD - AccessKeys.xml";
+  fs::CreateFolders(docs_ + "/Mappers");
+  ASSERT_TRUE(fs::WriteFileAtomic(map, "the user's own"));
+  ASSERT_EQ(chmod(map.c_str(), 0444), 0);  // the write fails as on a full disk
+  EXPECT_EQ(RunChild(), 1);
+  EXPECT_NE(ReadAll(log_).find("\"box\""), std::string::npos);
+  EXPECT_FALSE(fs::Exists(docs_ + "/Devices/Kestrovan.xml"));
+  EXPECT_FALSE(fs::Exists(docs_ + "/Mappers/Kestrovan.xml"));
+  EXPECT_EQ(ReadAll(map), "the user's own");
 }
 
 TEST_F(RefusalTest, VirtualDJAlreadyRunning) {

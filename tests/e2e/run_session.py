@@ -50,6 +50,20 @@ try:
     open(go, "w").close()
     sim.wait(120)
     check(sim.returncode == 0, "vdj-sim played the whole session")
+    # Its port went with it: the bus is gone, then VirtualDJ comes back on a new one.
+    check(wait_for(lambda: "MIDI bus lost." in transcript(speech_log), 10), "the loss of the bus is spoken")
+    go2 = os.path.join(work, "go2")
+    with open(os.path.join(source, "tests", "e2e", "return.vdjsim")) as f:
+        back = start_sim(vdjsim, f.read().replace("@GO2@", go2).replace("@NEVER@", os.path.join(work, "never")),
+                         "", env, work)
+    check(back is not None, "vdj-sim's port exists again")
+    if back is None:
+        raise SystemExit(1)
+    procs.append(back)
+    check(wait_for(lambda: "MIDI bus found again." in transcript(speech_log), 10), "the return of the bus is spoken")
+    open(go2, "w").close()
+    check(wait_for(lambda: any("Back on the bus" in line for line in transcript(speech_log)), 20),
+          "a display after the return is spoken")
     time.sleep(1.0)
     stop(prog)
     check(prog.returncode == 0, "the program shut down normally on SIGTERM (status %s)" % prog.returncode)

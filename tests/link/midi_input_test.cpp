@@ -3,14 +3,17 @@
 #include "link/midi_input.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/hooks.h"
+#include "language/language.h"
 #include "platform/midi.h"
 #include "ui/headless/headless.h"
 
@@ -102,6 +105,14 @@ TEST_F(MidiInput, StartUpWithoutABusShowsTheInstructionsAndEnds) {
   core::SetFatalExitHandler(nullptr);
   ASSERT_EQ(ui::headless::Boxes().size(), 1u);
   EXPECT_EQ(ui::headless::Boxes()[0].title, "Error");
+  // Each platform's own steps: on Linux a JACK or ALSA port, not the macOS MIDI set-up.
+#ifdef __APPLE__
+  EXPECT_EQ(ui::headless::Boxes()[0].text, lang::Text("LangErrorNoMidiPortOSX"));
+#else
+  EXPECT_EQ(ui::headless::Boxes()[0].text, lang::Text("LangErrorNoMidiPortLinux"));
+  EXPECT_NE(ui::headless::Boxes()[0].text.find("JACK"), std::string::npos);
+  EXPECT_EQ(ui::headless::Boxes()[0].text.find("IAC"), std::string::npos);
+#endif
   EXPECT_EQ(
       ui::headless::Boxes()[0].text.rfind("Cannot find a virtual midi port on this computer.\r\n\r\n1. ", 0),
       0u);
@@ -111,6 +122,15 @@ TEST_F(MidiInput, StartUpWithoutABusShowsTheInstructionsAndEnds) {
   EXPECT_EQ(InitMidiPorts(), 0);
   EXPECT_EQ(ConnectedSourceName(), "Kestrovan");
   EXPECT_EQ(ui::headless::Boxes().size(), 1u);
+}
+
+// A machine without an ALSA sequencer: no transport, and nothing printed on the terminal.
+TEST(AlsaTransport, MissingSequencerIsQuiet) {
+  if (access("/dev/snd/seq", F_OK) == 0) GTEST_SKIP() << "this machine has an ALSA sequencer";
+  ::testing::internal::CaptureStderr();
+  auto input = vc::platform::midi::CreateInput(vc::platform::midi::Api::Alsa, "KestrovanMIDI");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(input, nullptr);
 }
 
 TEST(OwnPortName, DropsTheClientPart) {
@@ -180,6 +200,47 @@ TEST_F(MidiInput, NothingArrivesAfterClose) {
   std::lock_guard lock(mutex);
   EXPECT_EQ(received, (std::vector<std::string>{"before"}));
   EXPECT_TRUE(cues.empty());
+}
+
+// The bus goes away mid-set and comes back (restarted): the loss and the return are told, and
+// what VirtualDJ sends after the return is received again.
+TEST_F(MidiInput, ABusThatGoesAwayIsToldAndConnectedAgainWhenItReturns) {
+  std::vector<BusEvent> events;
+  SetBusHandler([&](BusEvent e) {
+    std::lock_guard lock(mutex);
+    events.push_back(e);
+    cv.notify_all();
+  });
+  auto wait_events = [&](std::size_t n) {
+    std::unique_lock lock(mutex);
+    return cv.wait_for(lock, std::chrono::seconds(10), [&] { return events.size() >= n; });
+  };
+  fake::AddSource("Kestrovan");
+  ASSERT_TRUE(OpenMidiInput());
+  ASSERT_TRUE(fake::Send("Kestrovan", Display("before", 20)));
+  ASSERT_TRUE(WaitFor(1));
+
+  fake::RemoveSource("Kestrovan");
+  ASSERT_TRUE(wait_events(1));
+  EXPECT_EQ(ConnectedSourceName(), "");
+  // Another bus alone is no return; VirtualDJ's comes back under its second name.
+  fake::AddSource("Other");
+  fake::AddSource("KestroVan");
+  ASSERT_TRUE(wait_events(2));
+  EXPECT_EQ(events, (std::vector<BusEvent>{BusEvent::Lost, BusEvent::Found}));
+  EXPECT_EQ(ConnectedSourceName(), "KestroVan");
+  ASSERT_TRUE(fake::Send("KestroVan", Display("after", 20)));
+  ASSERT_TRUE(WaitFor(2));
+  EXPECT_EQ(received, (std::vector<std::string>{"before", "after"}));
+
+  // A bus that stays is never told about; closing ends the watch.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  CloseMidi();
+  fake::RemoveSource("KestroVan");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  SetBusHandler(nullptr);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(events.size(), 2u);
 }
 
 }  // namespace

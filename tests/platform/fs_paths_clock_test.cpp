@@ -48,6 +48,29 @@ TEST(Fs, AtomicWriteThatFailsKeepsTheOldFile) {
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"settings.xml", "sub"}));
 }
 
+// The mode decides, not access(): the tests run as root, who may write anything.
+TEST(Fs, AtomicWriteKeepsThePermissionBitsAndNeverReplacesAReadOnlyFile) {
+  TempDir dir;
+  const std::string path = dir / "settings.xml";
+  struct Case {
+    mode_t mode;
+    bool replaced;
+  };
+  for (Case c : {Case{0600, true}, Case{0640, true}, Case{0755, true}, Case{0444, false}, Case{0400, false},
+                 Case{0044, false}}) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_TRUE(fs::DeleteFile(path));
+    ASSERT_TRUE(fs::WriteFileAtomic(path, "old"));
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    EXPECT_EQ(fs::WriteFileAtomic(path, "new"), c.replaced);
+    EXPECT_EQ(fs::ReadFile(path).value_or(""), c.replaced ? "new" : "old");
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"settings.xml"});
+  }
+}
+
 TEST(Fs, SizesExistenceAndListing) {
   TempDir dir;
   ASSERT_TRUE(fs::WriteFileAtomic(dir / "b.txt", "12345"));

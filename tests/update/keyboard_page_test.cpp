@@ -35,7 +35,7 @@ TEST(KeyboardPage, SectionsHeadingsAndCounts) {
       {"-- Deck Keyboard Commands --", 21},
       {"-- Deck Information Announcement Commands (Remaining time, BPM. etc) --", 13},
       {"-- Seek Mode and Track Position Keyboard Commands --", 8},
-      {"-- Volume and Crossfade Slider Keyboard Commands --", 25},
+      {"-- Volume and Crossfade Slider Keyboard Commands --", 26},  // with SHIFT+T, the tempo page keys
       {"-- Volume and Crossfade Level Announcement Commands --", 8},
       {"-- Pad Page Commands --", 55},
       {"-- Effects Commands --", 30},

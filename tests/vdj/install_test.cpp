@@ -20,6 +20,7 @@
 #include "support.h"
 #include "ui/headless/headless.h"
 #include "vdj/install.h"
+#include "vdj/text.h"
 #include "platform/process.h"
 
 extern char** environ;
@@ -163,8 +164,14 @@ class Launch : public Installation {
   int device_writes = 0;
 };
 
-TEST_F(Launch, NothingKnownOrAlreadyRunning) {
-  EXPECT_TRUE(Start("64"));
+// Without an executable the user is told so rather than left pressing a button that never answers.
+TEST_F(Launch, NothingKnownSaysSo) {
+  for (const char* width : {"64", "32"}) {
+    ui::headless::Reset();
+    EXPECT_TRUE(Start(width));
+    ASSERT_EQ(ui::headless::Boxes().size(), 1u) << width;
+    EXPECT_EQ(ui::headless::Boxes()[0].text, text::LineBreaks(lang::Text("LangNoVDJExecutable")));
+  }
   EXPECT_EQ(device_writes, 0);
   EXPECT_TRUE(platform::synth::SpokenTexts().empty());
 }

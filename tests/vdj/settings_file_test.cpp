@@ -8,11 +8,13 @@
 #include "language/language.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/synth.h"
 #include "support.h"
 #include "ui/headless/headless.h"
 #include "vdj/edits.h"
 #include "vdj/install.h"
 #include "vdj/settings.h"
+#include "vdj/text.h"
 
 namespace vc::vdj {
 namespace {
@@ -163,11 +165,64 @@ TEST_F(SettingsFile, PartialFileIsRetriedThenRefused) {
   EXPECT_EQ(ReadVDJSettings(), "");
 }
 
-TEST_F(SettingsFile, EmptyFileIsNeverReplacedByTheDefault) {
+// At start-up VirtualDJ is not running: a file that is not whole is damaged, not half-written.
+TEST_F(SettingsFile, DamagedFileAtStartUpIsKeptAsideAndReplacedByTheDefault) {
+  const std::string whole = Settings("\r\n", 30) + "\r\n";
+  for (const std::string& damaged : {std::string(), std::string("<settings>"), whole.substr(0, whole.size() / 2)}) {
+    SCOPED_TRACE(damaged.size());
+    ui::headless::Reset();
+    platform::fs::DeleteFile(vdj + "/settings.bak");
+    WriteAll(settings_path(), damaged);
+    const int64_t start = platform::clock::NowMs();
+    EXPECT_EQ(ReadVDJSettings(ReadMode::StartUp), DefaultVDJSettingsTemplate());
+    EXPECT_EQ(platform::clock::NowMs() - start, 100) << "read once: trying again cannot mend it";
+    EXPECT_EQ(settings(), DefaultVDJSettingsTemplate());
+    EXPECT_EQ(ReadAll(vdj + "/settings.damaged.xml"), damaged);
+    EXPECT_EQ(ReadAll(vdj + "/settings.bak"), DefaultVDJSettingsTemplate());
+    ASSERT_EQ(ui::headless::Boxes().size(), 1u) << "the user is told";
+    EXPECT_EQ(ui::headless::Boxes()[0].text, text::LineBreaks(lang::Text("LangSettingsDamagedReplaced")));
+    EXPECT_TRUE(recorder().exits.empty());
+  }
+  // The quiet reads while VirtualDJ may run keep waiting for a whole file and never replace it.
   WriteAll(settings_path(), "");
+  EXPECT_EQ(ReadVDJSettings(), "");
+  EXPECT_EQ(settings(), "");
+}
+
+TEST_F(SettingsFile, DamagedFileThatCannotBeReplacedEndsTheStart) {
+  WriteAll(settings_path(), "<settings>");
+  ASSERT_EQ(chmod(settings_path().c_str(), 0444), 0);
   EXPECT_EQ(ReadVDJSettings(ReadMode::StartUp), "");
-  EXPECT_EQ(ReadAll(settings_path()), "");
-  EXPECT_EQ(recorder().exits.size(), 1u);
+  EXPECT_EQ(settings(), "<settings>");
+  ASSERT_EQ(ui::headless::Boxes().size(), 1u);
+  EXPECT_EQ(ui::headless::Boxes()[0].text, text::LineBreaks(lang::Text("LangErrorNoSettingsXMLFile")));
+  EXPECT_EQ(recorder().exits, std::vector<int>{1});
+}
+
+// The mode decides, not access(): the tests run as root.
+TEST_F(SettingsFile, ReadOnlyFileStaysReadOnlyAndUnchangedAndTheFailureIsReported) {
+  std::string text = Settings("\n");
+  text.insert(text.find("\t</options>"), "\t\t<createMidiLog>no</createMidiLog>\n");
+  WriteAll(settings_path(), text);
+  ASSERT_EQ(chmod(settings_path().c_str(), 0444), 0);
+  const std::string before = settings();
+  EXPECT_FALSE(WriteVDJSettings(Settings("\r\n", 40)));
+  ChangeVDJSettings("createMidiLogON");
+  EXPECT_EQ(settings(), before);
+  struct stat st {};
+  ASSERT_EQ(stat(settings_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  ASSERT_EQ(ui::headless::Boxes().size(), 1u);
+  const std::string message = text::LineBreaks(lang::Text("LangSettingsNotSaved"));
+  EXPECT_EQ(ui::headless::Boxes()[0].text, message);
+  EXPECT_EQ(platform::synth::SpokenTexts().back(), message);
+
+  // A writable file keeps its own mode when it is replaced.
+  ASSERT_EQ(chmod(settings_path().c_str(), 0640), 0);
+  ChangeVDJSettings("createMidiLogON");
+  EXPECT_NE(settings(), before);
+  ASSERT_EQ(stat(settings_path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(SettingsFile, StartUpFailureShowsTheBoxOnceAndEnds) {

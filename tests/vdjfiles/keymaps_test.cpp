@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "core/globals.h"
+#include "language/language.h"
 #include "language/text.h"
 #include "pads/quick_select.h"
 #include "sampler/quick_select.h"
@@ -75,6 +76,71 @@ TEST(ConvertKeyMapForMac, SeekEntryDifferingByOneCharacterGetsNoCopy) {
   const auto values = MapValues(ConvertKeyMapForMac(map));
   EXPECT_EQ(std::count(values.begin(), values.end(), "CTRL+RIGHT"), 0);
   EXPECT_EQ(std::count(values.begin(), values.end(), "CTRL+LEFT"), 1);
+}
+
+std::string ActionOf(const std::string& map, const std::string& key) {
+  const std::string open = "<map value=\"" + key + "\" action=\"";
+  const auto at = map.find(open);
+  if (at == std::string::npos) return "";
+  const auto begin = at + open.size();
+  return map.substr(begin, map.find('"', begin) - begin);
+}
+
+// The English help text of a keyboard-map key.
+std::string Help(const std::string& key) {
+  for (const auto& pair : lang::Current()->AccessKeysLangList)
+    if (pair.key == key) return pair.text;
+  return "";
+}
+
+// Each page-key group key switches to its own group and says so in the words of its help key; the
+// page keys then act on that group's control of each deck.
+TEST(AccessibleMap, PageKeyGroupsMatchTheirTexts) {
+  ASSERT_TRUE(lang::ApplyLanguage("en"));
+  const std::string map = Shipped("keymaps/AccessKeys.xml");
+  struct Group {
+    const char* key;
+    const char* help;
+    int mode;
+    const char* verb;  // what PAGE.UP does to deck 1 in this group
+    const char* confirmation;
+  };
+  const Group groups[] = {
+      {"SHIFT+V", "KBHSv", 0, "deck 1 volume +2%", "Page keys set to volumes mode."},
+      {"SHIFT+G", "KBHSg", 1, "deck 1 gain +2%", "Page keys set to gain levels mode."},
+      {"SHIFT+I", "KBHSi", 2, "deck 1 level +2%", "Page Keys set to Input Level Controls."},
+      {"SHIFT+K", "KBHSk", 3, "deck 1 key +1", "Page Keys set to Key Mode."},
+      {"SHIFT+T", "KBHSt", 4, "deck 1 pitch +0.1%", "Page keys set to Tempo / BPM mode."},
+  };
+  const std::string page_up = ActionOf(map, "PAGE.UP");
+  for (const Group& g : groups) {
+    SCOPED_TRACE(g.key);
+    const std::string action = ActionOf(map, g.key);
+    const std::string help = std::string(g.help) + (std::string(g.key) == "SHIFT+K" ? "_h" : "_1");
+    EXPECT_EQ(action, "var $helpmode ? show_text &quot;%%" + help + "%%&quot; 40ms : set $pagemode " +
+                          std::to_string(g.mode) + " &amp; show_text &quot;%%" + g.help + "_2%%&quot; 40ms");
+    EXPECT_EQ(Help(std::string(g.help) + "_2"), g.confirmation);
+    if (g.mode == 0)
+      EXPECT_TRUE(page_up.ends_with(std::string(": ") + g.verb)) << page_up;
+    else
+      EXPECT_NE(page_up.find("var $pagemode " + std::to_string(g.mode) + " ? " + g.verb + " :"), std::string::npos)
+          << page_up;
+  }
+  // The first help texts say what the key does now.
+  EXPECT_EQ(Help("KBHSg_1"), "Set the page keys to gain levels mode.");
+  EXPECT_EQ(Help("KBHSi_1"), "Set the page keys to Input Level Controls.");
+  EXPECT_EQ(Help("KBHSt_1"), "Set the page keys to Tempo / BPM mode.");
+  // Tempo matching moved to CTRL+T with help texts of its own; the page keys no longer touch the
+  // filter.
+  EXPECT_EQ(ActionOf(map, "CTRL+T"),
+            "var $helpmode ? show_text &quot;%%KBHCt_1%%&quot; 40ms : match_bpm &amp; show_text &quot;%%KBHCt_2%%&quot; 40ms");
+  EXPECT_EQ(Help("KBHCt_2"), "Tempo matched.");
+  EXPECT_EQ(map.find("match_bpm"), map.rfind("match_bpm"));
+  EXPECT_EQ(page_up.find("filter"), std::string::npos);
+  // One entry a key, also once converted for the Mac.
+  for (const auto& values : {MapValues(map), MapValues(ConvertKeyMapForMac(map))})
+    for (const char* key : {"CTRL+T", "SHIFT+T", "SHIFT+I", "SHIFT+G"})
+      EXPECT_EQ(std::count(values.begin(), values.end(), key), 1) << key;
 }
 
 TEST(ConvertPadNameAnnouncements, RequestsBecomePulses) {

@@ -234,9 +234,9 @@ class DataFile : public VdjFilesTest, public ::testing::WithParamInterface<FileP
                                               ? std::set<std::string>{"CMD+SHIFT+CTRL+RIGHT", "SHIFT+F11"}
                                               : std::set<std::string>{"CTRL+ALT+SHIFT+RIGHT"};
       EXPECT_EQ(Repeated(keys), twice);
-      EXPECT_EQ(keys.size(), GetParam().generated ? 370u : 368u);
+      EXPECT_EQ(keys.size(), GetParam().generated ? 371u : 369u);
       if (!GetParam().generated) {
-        const std::vector<std::size_t> sizes = {7, 2, 12, 18, 21, 12, 12, 41, 8, 85, 89, 22, 6, 10, 11, 6, 4, 1, 0};
+        const std::vector<std::size_t> sizes = {7, 2, 12, 18, 21, 12, 12, 42, 8, 85, 89, 22, 6, 10, 11, 6, 4, 1, 0};
         ASSERT_EQ(xml.comments.size(), sizes.size());
         EXPECT_EQ(std::accumulate(sizes.begin(), sizes.end(), std::size_t{1}), keys.size());
       }

@@ -146,7 +146,7 @@ def build(keys, helps):
         t(k) for k in ["CTRL+RIGHT|ALT+RIGHT", "CTRL+LEFT|ALT+LEFT", "CMD+RIGHT", "CMD+LEFT", "CTRL+END|CMD+CTRL+END",
                        "CTRL+HOME|CMD+CTRL+HOME", "CMD+END", "CMD+HOME"]]))
     sections.append(("-- Volume and Crossfade Slider Keyboard Commands --", [
-        t(k) for k in ["SHIFT+V", "SHIFT+G", "SHIFT+I", "PAGE.UP", "PAGE.DOWN", "SHIFT+PAGE.UP", "SHIFT+PAGE.DOWN",
+        t(k) for k in ["SHIFT+V", "SHIFT+G", "SHIFT+I", "SHIFT+T", "PAGE.UP", "PAGE.DOWN", "SHIFT+PAGE.UP", "SHIFT+PAGE.DOWN",
                        "CTRL+PAGE.UP", "CTRL+PAGE.DOWN", "SHIFT+CTRL+PAGE.UP", "SHIFT+CTRL+PAGE.DOWN", "CMD+PAGE.UP",
                        "CMD+PAGE.DOWN", "CMD+SHIFT+PAGE.UP", "CMD+SHIFT+PAGE.DOWN", "SHIFT+LEFT", "SHIFT+RIGHT", "END",
                        "HOME", ",|VKEY_43", ".|VKEY_47", "SHIFT+,|SHIFT+VKEY_43", "SHIFT+.|SHIFT+VKEY_47",
@@ -194,7 +194,7 @@ def build(keys, helps):
         t(k) for k in ["O", "CTRL+O", "CMD+O", "SHIFT+CTRL+O", "CMD+SHIFT+O", "SHIFT+F"]]))
     sections.append(("-- Beat Grid, Tempo and Metronome  Commands --", [
         t(k) for k in ["M", "F8", "SPACE", "CMD+CTRL+B", "CMD+CTRL+LEFT", "CMD+CTRL+RIGHT", "CMD+SHIFT+CTRL+LEFT",
-                       "CMD+SHIFT+CTRL+RIGHT", "CMD+CTRL+UP", "CMD+CTRL+DOWN", "CMD+SHIFT+=", "CMD+SHIFT+-", "SHIFT+T",
+                       "CMD+SHIFT+CTRL+RIGHT", "CMD+CTRL+UP", "CMD+CTRL+DOWN", "CMD+SHIFT+=", "CMD+SHIFT+-", "CTRL+T",
                        "CMD+SHIFT+P", "B", "F3", "F4", "SHIFT+CTRL+F7", "SHIFT+CTRL+TAB"]]))
     sections.append(("-- Headphone and Microphone Commands  --", [
         t(k) for k in ["H", "SHIFT+H", "CTRL+H", "CMD+H", "CMD+SHIFT+H", "SHIFT+CTRL+H", "CMD+CTRL+PAGE.UP",
@@ -209,7 +209,7 @@ def build(keys, helps):
     return sections
 
 
-COUNTS = [3, 4, 23, 21, 13, 8, 25, 8, 55, 30, 51, 58, 30, 21, 16, 6, 19, 18, 15, 4, 1]
+COUNTS = [3, 4, 23, 21, 13, 8, 26, 8, 55, 30, 51, 58, 30, 21, 16, 6, 19, 18, 15, 4, 1]
 
 
 def main():

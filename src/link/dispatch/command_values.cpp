@@ -72,7 +72,9 @@ void Format(const Value& v) {
   std::string& p = v.call.payload;
   const std::string& type = v.rec.dataType;
   if (type == "DataType_Level") {
-    p = ReformatNumeric(p);
+    // Out of range the value is spoken as VirtualDJ sent it, as for the other position types.
+    const std::string percent = ReformatNumeric(p);
+    if (percent != "-1") p = percent;
   } else if (type == "DataType_LeftRight") {
     p = ReformatLeftRight(p, FormatWordsOf(*v.call.language));
   } else if (type == "DataType_Switch") {

@@ -83,7 +83,8 @@ void Connect(Call& call) {
   speech::Speak(call.Text("LangConnectedToVirtualDJ") + ". Using " + KeyboardMapNameForConnect() +
                     "Keyboard Layout.. ",
                 "WaitForNext");
-  if (core::ToLowerAscii(speech::GetSpeechHandlerName()) == "jaws") clk::Pause(2200);
+  // The stored choice of speech handler, not the name of the engine in use (always internal).
+  if (core::ToLowerAscii(speech::GetSpeechHandler()) == "jaws") clk::Pause(2200);
   if (auto h = Hooks(); h && h->disable_controls) h->disable_controls();
   g.ConnectTimeMs = clk::NowMs();
   g.ConnectCount.fetch_add(1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -226,6 +227,7 @@ class HeadlessBackend final : public Backend {
   bool clipboard_fails_ = false;
   std::vector<BoxRecord> boxes_;
   std::string log_path_;
+  bool echo_boxes_ = false;
 
   bool LoadText(std::string_view text, std::string* error) {
     std::deque<AnswerItem> answers;
@@ -741,7 +743,26 @@ class HeadlessBackend final : public Backend {
         .Bool("answered", rec.answered);
     if (rec.masked) line.Bool("masked", true);
     LogLine(std::move(line));
+    if (echo_boxes_ && (rec.kind == "message" || rec.kind == "input")) EchoBox(rec);
     boxes_.push_back(std::move(rec));
+  }
+
+  // Run by hand, the program has no one to see its boxes: a refusal says on the terminal why it
+  // stopped.
+  static void EchoBox(const BoxRecord& rec) {
+    std::string text;
+    for (std::size_t i = 0; i < rec.text.size(); ++i) {
+      const char c = rec.text[i];
+      if (c == '\r') {
+        text += '\n';
+        if (i + 1 < rec.text.size() && rec.text[i + 1] == '\n') ++i;
+      } else {
+        text += c;
+      }
+    }
+    std::string out = "vocentra: " + (rec.title.empty() ? std::string() : rec.title + ": ") + text + "\n";
+    std::fwrite(out.data(), 1, out.size(), stderr);
+    std::fflush(stderr);
   }
 
   bool TakeWoken() {
@@ -918,6 +939,9 @@ Backend& Instance() {
 }
 void Reset() {
   H().Reset();
+}
+void SetEchoBoxes(bool on) {
+  H().echo_boxes_ = on;
 }
 
 void QueueAnswer(Answer answer) {

@@ -48,6 +48,10 @@ Backend& Instance();
 // the box records and the log file. Call it at the start of each test.
 void Reset();
 
+// Writes the title and text of every message and input box to standard error as well (the
+// program run headless; Reset() keeps it).
+void SetEchoBoxes(bool on);
+
 // Answers for the next boxes, in order.
 void QueueAnswer(Answer answer);              // a message box; Cancel also cancels the others
 void QueueTextAnswer(std::string_view text);  // an input box confirmed with this text

@@ -28,6 +28,7 @@ bool Start([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   if (!headless) core::DebugLog("add", "Built without a window system: running headless.");
 #endif
   detail::SetBackend(&headless::Instance());
+  headless::SetEchoBoxes(true);
   return true;
 }
 

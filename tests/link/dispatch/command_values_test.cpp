@@ -242,9 +242,9 @@ TEST_F(CommandValues, UnreadableValuesAndUnknownHeadersAreHarmless) {
   Value("@DeckOneKey@", "??");
   Msg("F0213F001FFF", "0.5");
   Msg("F0213F00", "0.5");
-  // Out of range or not a number: the percent marker, and a crossfade value as it came.
-  EXPECT_EQ(Spoken(), (Texts{"Deck 1 Volume -1", "Audio Crossfade " + std::string(3000, '9')}));
-  EXPECT_EQ(StoredValue("@DeckOneVolume@"), "-1");
+  // Out of range: a volume as it came, like a crossfade value (one rule for every position).
+  EXPECT_EQ(Spoken(), (Texts{"Deck 1 Volume 1e999", "Audio Crossfade " + std::string(3000, '9')}));
+  EXPECT_EQ(StoredValue("@DeckOneVolume@"), "1e999");
 }
 
 TEST_F(CommandValues, DebugOutputGoesToTheLogNotABox) {

@@ -29,6 +29,23 @@ TEST_F(Handshake, ConnectCollectsTheMapSentenceAndCounts) {
             Texts{"Connected to Virtual DJ. Using AccessKeysKeyboard Layout.. Deck 1 playing"});
 }
 
+// The stored speech handler decides the extra pause for a screen reader that needs it.
+TEST_F(Handshake, ConnectPausesLongerForTheJawsHandler) {
+  auto connect_ms = [&](const char* handler) {
+    speech::SetSpeechHandler(handler);
+    core::G().VDJConnected = 0;
+    const int64_t before = Now();
+    Msg(kConnect);
+    return Now() - before;
+  };
+  const int64_t plain = connect_ms("Internal");
+  EXPECT_GE(plain, 1000);
+  EXPECT_EQ(connect_ms("NVDA"), plain);
+  EXPECT_EQ(connect_ms("jaws"), plain + 2200);
+  EXPECT_EQ(connect_ms("JAWS"), plain + 2200);
+  speech::SetSpeechHandler("Internal");
+}
+
 TEST_F(Handshake, ConnectSentenceNamesTheMapInForce) {
   struct Case {
     const char* mapper;  // nullptr: settings.xml cannot be read

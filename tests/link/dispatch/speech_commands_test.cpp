@@ -179,10 +179,10 @@ TEST_F(SpeechCommands, HelpKeysSpeakThroughMuteAndOpenTheWindow) {
     const char* text;
   } cases[] = {
       {"%%KBHSv_2%%", 4000, "Page keys set to volumes mode."},
-      {"%%KBHSg_2%%", 4000, "Page keys set to gain mode."},
-      {"%%KBHSi_2%%", 4000, "Page keys set to filter mode."},
+      {"%%KBHSg_2%%", 4000, "Page keys set to gain levels mode."},
+      {"%%KBHSi_2%%", 4000, "Page Keys set to Input Level Controls."},
       {"%%KBHSk_2%%", 5000, "Page Keys set to Key Mode."},
-      {"%%KBHSt_2%%", 5000, "Tempo matched."},
+      {"%%KBHSt_2%%", 5000, "Page keys set to Tempo / BPM mode."},
   };
   Out("@MuteSpeech@");
   Spoken();
