@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/preferences.h"
 #include "app/program.h"
+#include "audio/audio.h"
 #include "broadcast/broadcast.h"
 #include "browserinfo/browserinfo.h"
 #include "core/build_settings.h"
@@ -308,6 +309,15 @@ const MenuCommand kCommands[] = {
      [](bool&) { StartVirtualDJ("32"); }, '1', ui::kNone},
     {id::kCmdStart64, kNoMenu, nullptr, nullptr, P::kShortcutOnly, E::kAlways,
      [](bool&) { StartVirtualDJ("64"); }, '2', ui::kNone},
+    // VirtualDJ writes settings.xml again when it closes: no audio edit while it is connected.
+    {id::kCmdAudioConfig, kNoMenu, nullptr, nullptr, P::kShortcutOnly, E::kAlways,
+     [](bool&) {
+       if (G().VDJConnected.load())
+         speech::Speak(Text("LangAudioConfigVDJConnected"));
+       else
+         audio::EditAudioConfigs();
+     },
+     'a', ui::kCommand | ui::kOption},
 };
 
 }  // namespace

@@ -33,6 +33,7 @@ inline constexpr int kCmdReturn = 13, kCmdStart32 = 49, kCmdStart64 = 50, kCmdSt
 inline constexpr int kCmdExport = 99, kCmdPopupCode = 100, kCmdSettingByName = 102;
 inline constexpr int kCmdInstallInfo = 105, kCmdImport = 108, kCmdExample = 115;
 inline constexpr int kCmdVerbosity = 200;  // the V key
+inline constexpr int kCmdAudioConfig = 143;  // the audio configuration editor
 }  // namespace id
 
 // Whether a command is in the menu bar, decided once when the window is set up: a later language

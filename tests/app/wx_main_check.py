@@ -58,6 +58,64 @@ ITEMS = [
 check = Checks()
 procs = []
 
+# The audio configuration editor, opened with Ctrl+Alt+A (hardware key codes of Xvfb's keymap).
+KEY_A, KEY_C, KEY_N, RETURN = 38, 54, 57, 36
+AUDIO_TITLE = "VDJ Audio Configuration: Current Configuration  "
+AUDIO_REPORT = ('Audio device found: name="Speakers (Realtek)" hardwareID:"{s1}"\n'
+                'Audio device found: asio="ASIO4ALL v2" hardwareID:"{a1}"\n')
+
+
+def check_named(node, what, want):
+    """The wanted (role, name) pairs are in node's tree and no control in it is unnamed."""
+    nodes = tree.nodes(node)
+    present = {(r, n) for r, n, _, _ in nodes}
+    for pair in want:
+        check(pair in present, "%s: a %s named %r" % (what, pair[0], pair[1]))
+    unnamed = [(r, d) for r, n, _, d in nodes if r in tree.NAMED_ROLES and not n.strip()]
+    check(not unnamed, "%s: every control named (unnamed %r)" % (what, unnamed))
+
+
+def check_audio_editor(app, docs, screenshot):
+    tree.key(KEY_A, (tree.CONTROL, tree.ALT))
+    if not check(tree.wait_for(lambda: tree.dialog(app, AUDIO_TITLE + "config 1") is not None),
+                 "Ctrl+Alt+A opens the audio configuration editor"):
+        return
+    time.sleep(0.5)
+    subprocess.run(["import", "-window", "root", screenshot], check=False)
+    check_named(tree.dialog(app, AUDIO_TITLE + "config 1"), "editor", [
+        ("label", "Press 'F1' at any time for keyboard command help."), ("table", "VDJ Device"),
+        ("table column header", "VDJ Device"), ("table column header", "Audio Device"),
+        ("table column header", "Channel"), ("table cell", "master"), ("table cell", "default"),
+        ("table cell", "chan 1 & 2")])
+    tree.key(KEY_C)
+    chooser = "Select Audio Configuration."
+    if check(tree.wait_for(lambda: tree.dialog(app, chooser) is not None), "C opens the setup chooser"):
+        # (GTK shows a single-column list as a table.)
+        check_named(tree.dialog(app, chooser), "setup chooser", [("table", chooser), ("table cell", "config 1")])
+        tree.key(tree.ESCAPE)
+        tree.wait_for(lambda: tree.dialog(app, chooser) is None)
+    # Shift+N: Yes to the question, the proposed name, then A opens the source picker.
+    tree.key(KEY_N, (tree.SHIFT,))
+    time.sleep(1)
+    tree.key(RETURN)
+    time.sleep(1)
+    tree.key(RETURN)
+    if check(tree.wait_for(lambda: tree.dialog(app, AUDIO_TITLE + "Kestrovan 1") is not None),
+             "Shift+N makes Kestrovan 1 the setup shown"):
+        tree.key(KEY_A)
+        picker = "Select VDJ source device to use."
+        if check(tree.wait_for(lambda: tree.dialog(app, picker) is not None), "A opens the source picker"):
+            check_named(tree.dialog(app, picker), "source picker", [
+                ("label", "Press 'F1' at any time for keyboard command help."), ("table", picker),
+                ("table cell", "master"), ("table cell", "line in 2")])
+            tree.key(tree.ESCAPE)
+            tree.wait_for(lambda: tree.dialog(app, picker) is None)
+    tree.key(tree.ESCAPE)
+    check(tree.wait_for(lambda: not any(n.startswith(AUDIO_TITLE) for r, n, _, _ in tree.nodes(app)
+                                        if r in ("frame", "dialog"))), "Escape closes the editor")
+    with open(os.path.join(docs, "settings.xml"), encoding="utf-8", errors="replace") as f:
+        check('<audioConfig current="Kestrovan 1">' in f.read(), "the new setup is VirtualDJ's current one")
+
 
 def check_window(app):
     nodes = tree.nodes(app)
@@ -112,6 +170,8 @@ def main():
         return
     procs.append(sim)
 
+    with open(os.path.join(docs, "Log Report.txt"), "w") as f:
+        f.write(AUDIO_REPORT)
     output = os.path.join(out, "app_wx_main.out")
     prog = subprocess.Popen([vocentra], env=env, stdout=open(output, "w"), stderr=subprocess.STDOUT)
     procs.append(prog)
@@ -128,6 +188,12 @@ def main():
     subprocess.run(["import", "-window", "root", screenshot], check=False)
     check_window(app)
     if check.failures:
+        print("--- accessibility tree")
+        for role, name, _, depth in tree.nodes(app):
+            print("  " * depth + "%s %r" % (role, name))
+    failed = len(check.failures)
+    check_audio_editor(app, docs, os.path.join(out, "app_wx_audio.png"))
+    if len(check.failures) > failed:
         print("--- accessibility tree")
         for role, name, _, depth in tree.nodes(app):
             print("  " * depth + "%s %r" % (role, name))

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../vdj/support.h"
 #include "language/text.h"
+#include "platform/fs.h"
 
 namespace vc::audio::testing {
 
@@ -38,7 +38,7 @@ class UiLog {
 
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
-    const std::string text = vdj::testing::ReadAll(path_);
+    const std::string text = platform::fs::ReadFile(path_).value_or("");
     for (std::string_view l : lang::SplitLines(text)) out.emplace_back(l);
     return out;
   }
