@@ -227,8 +227,7 @@ const MenuCommand kCommands[] = {
     {id::kUsePerformanceKeymap, kUserKeyMaps, "LangMenuUsePerformanceKeymap", nullptr, P::kAlways,
      E::kWhileIdle,
      [](bool&) {
-       vdjfiles::WriteContributedKeyMap("zentq");
-       CustomKeymapAsDefault();
+       if (vdjfiles::WriteContributedKeyMap("zentq")) CustomKeymapAsDefault();
      }},
     {id::kViewPerformanceKeymap, kUserKeyMaps, "LangMenuViewPerformanceKeymap", nullptr, P::kAlways,
      E::kWhileIdle, ViewCustomKeymapHelp},

@@ -113,39 +113,6 @@ class RtMidiInput final : public Input {
 
 }  // namespace
 
-Api ChosenApi() {
-  const char* env = std::getenv("VOCENTRA_MIDI_API");
-  std::string v = env ? env : "";
-  if (v == "jack") return Api::Jack;
-  if (v == "alsa") return Api::Alsa;
-  if (v == "coremidi") return Api::CoreMidi;
-  if (v == "fake") return Api::Fake;
-#if defined(__APPLE__)
-  return Api::CoreMidi;
-#else
-  return Api::Alsa;
-#endif
-}
-
-std::string OwnPortName(Api api, std::string_view listed) {
-  if (api != Api::Jack && api != Api::Alsa) return std::string(listed);
-  std::string name(listed);
-  if (api == Api::Alsa) {
-    // Drop the trailing " client:port" numbers.
-    std::size_t blank = name.rfind(' ');
-    if (blank != std::string::npos) {
-      std::string_view tail = std::string_view(name).substr(blank + 1);
-      std::size_t colon = tail.find(':');
-      bool numbers = colon != std::string_view::npos && colon > 0 && colon + 1 < tail.size() &&
-                     tail.find_first_not_of("0123456789:") == std::string_view::npos;
-      if (numbers) name.erase(blank);
-    }
-  }
-  std::size_t colon = name.find(':');
-  if (colon != std::string::npos) name.erase(0, colon + 1);
-  return name;
-}
-
 #ifdef VC_MIDI_ALSA_LIB
 static void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
 #endif

@@ -1,2 +1,15 @@
-# Sound output (see sound.h): one mixer, the default device through RtAudio, a null backend without one.
-vc_library(vc_platform_sound SOURCES sound.cpp sound_rtaudio.cpp DEPS vc_platform vc_base PKG rtaudio alsa)
+# Sound output (see sound.h): one mixer; the default device through RtAudio when it is found (with
+# ALSA's error hook on Linux), else no device (sound_none.cpp), and the mixer's null backend plays.
+vc_library(vc_platform_sound SOURCES sound.cpp DEPS vc_platform vc_base)
+pkg_check_modules(PC_rtaudio IMPORTED_TARGET rtaudio)
+if(PC_rtaudio_FOUND)
+  target_sources(vc_platform_sound PRIVATE sound_rtaudio.cpp)
+  target_link_libraries(vc_platform_sound PUBLIC PkgConfig::PC_rtaudio)
+  if(NOT APPLE)
+    pkg_check_modules(PC_alsa REQUIRED IMPORTED_TARGET alsa)
+    target_link_libraries(vc_platform_sound PUBLIC PkgConfig::PC_alsa)
+  endif()
+else()
+  message(STATUS "RtAudio not found: no sound device, the null backend plays")
+  target_sources(vc_platform_sound PRIVATE sound_none.cpp)
+endif()

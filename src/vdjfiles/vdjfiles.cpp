@@ -238,7 +238,4 @@ std::string EscapeForScriptString(std::string_view text) {
 }
 
 
-bool WriteContributedKeyMap(const std::string& /*id*/) { return false; }
-void DownloadCustomKeymap(const std::string& /*id*/) {}
-
 }  // namespace vc::vdjfiles

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <utility>
@@ -119,6 +120,30 @@ const CommandCase kCases[] = {
      }},
     {"DisableLoginPanel", "menu 121",
      [](FrameTest&, const std::string& docs) { EXPECT_EQ(vdj::GetValueFromTags(Settings(docs), "dontLogin"), "yes"); }},
+    // In a fresh home the custom map is the default one: replacing it asks first.
+    {"PerformanceKeymapInstalled", "answer yes\nanswer yes\nmenu 169",
+     [](FrameTest&, const std::string& docs) {
+       const std::string map = fs::ReadFile(docs + "/Mappers/KEYBOARD - CustomAccessKeys.xml").value_or("");
+       EXPECT_NE(map.find("(ckid)zentq(/ckid)"), std::string::npos);
+       EXPECT_NE(map.find("<map value=\"CMD+CTRL+A\""), std::string::npos);
+       EXPECT_EQ(map.find("\"CTRL+ALT+"), std::string::npos);
+       EXPECT_NE(map.find("set $dmmvt 1 &amp; mic_talkover 33% 1000ms"), std::string::npos);
+       const std::string check = "xmllint --noout '" + docs + "/Mappers/KEYBOARD - CustomAccessKeys.xml'";
+       EXPECT_EQ(std::system(check.c_str()), 0);
+       EXPECT_GT(fs::FileSize(docs + "/Mappers/ckmhelp.html"), 0);
+       EXPECT_GT(fs::FileSize(docs + "/Mappers/KEYBOARD - CustomAccessKeys.before-contributed.bak"), 0);
+       EXPECT_NE(Settings(docs).find("mapper=\"KEYBOARD - CustomAccessKeys\""), std::string::npos);
+       EXPECT_TRUE(BoxShown(lang::Text("LangCustomKeymapInfo")));
+     }},
+    {"PerformanceKeymapAnsweredNo", "answer no\nmenu 169",
+     [](FrameTest&, const std::string& docs) {
+       const std::string map = fs::ReadFile(docs + "/Mappers/KEYBOARD - CustomAccessKeys.xml").value_or("");
+       EXPECT_EQ(map.find("zentq"), std::string::npos);
+       EXPECT_FALSE(fs::Exists(docs + "/Mappers/ckmhelp.html"));
+       EXPECT_FALSE(fs::Exists(docs + "/Mappers/KEYBOARD - CustomAccessKeys.before-contributed.bak"));
+       EXPECT_EQ(Settings(docs).find("KEYBOARD - CustomAccessKeys"), std::string::npos);
+       EXPECT_EQ(hl::Boxes().size(), 1u);  // the question only
+     }},
     {"NoCustomHelpPage", "menu 170",
      [](FrameTest&, const std::string&) { EXPECT_TRUE(BoxShown(lang::Text("LangNoCustomHelp"))); }},
     {"HelpCopyOfViewKeymapRunsTheSameCommand", "menu 1170",

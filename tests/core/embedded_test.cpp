@@ -2,27 +2,36 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/build_settings.h"
 #include "core/embedded.h"
 
 namespace vc::core {
 
-TEST(Embedded, FileComesBackByteForByte) {
-  std::ifstream in(VC_SOURCE_DIR "/data/test/bom-crlf.txt", std::ios::binary);
+std::string OnDisk(const std::string& path) {
+  std::ifstream in(VC_SOURCE_DIR "/data/" + path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
-  auto data = EmbeddedFile("test/bom-crlf.txt");
-  ASSERT_TRUE(data);
-  EXPECT_EQ(*data, ss.str());
-  EXPECT_TRUE(data->starts_with("\xef\xbb\xbfline one\r\n"));
-  EXPECT_EQ(data->size(), ss.str().size());
+  return ss.str();
+}
+
+// A text with a byte-order mark and CR LF lines, and a binary file with NUL bytes.
+TEST(Embedded, FilesComeBackByteForByte) {
+  for (const std::string path : {"language/es.lang", "sounds/AlertSoundA.wav"}) {
+    auto data = EmbeddedFile(path);
+    ASSERT_TRUE(data) << path;
+    EXPECT_EQ(*data, OnDisk(path)) << path;
+  }
+  EXPECT_TRUE(EmbeddedFile("language/es.lang")->starts_with("\xef\xbb\xbf\r\n"));
+  EXPECT_NE(EmbeddedFile("sounds/AlertSoundA.wav")->find('\0'), std::string::npos);
 }
 
 TEST(Embedded, UnknownPathAndListing) {
-  EXPECT_FALSE(EmbeddedFile("test/none.txt"));
-  auto list = EmbeddedList("test/");
-  EXPECT_NE(std::find(list.begin(), list.end(), "test/bom-crlf.txt"), list.end());
+  EXPECT_FALSE(EmbeddedFile("language/none.lang"));
+  auto list = EmbeddedList("sounds/");
+  EXPECT_EQ(list, (std::vector<std::string>{"sounds/AlertSoundA.wav", "sounds/AlertSoundB.wav"}));
 }
 
 TEST(BuildSettings, DefaultAndEnvironmentOverride) {

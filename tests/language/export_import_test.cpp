@@ -159,23 +159,26 @@ TEST_F(LanguageFiles, ExportThatCannotBeWrittenSaysSo) {
   EXPECT_EQ(Boxes().back().first, "Error");
 }
 
+// A file of an earlier version: every old header takes its present form, each time it stands;
+// present names, another letter case and unknown sections stay as they are.
 TEST_F(LanguageFiles, OldSectionNamesTakeTheirPresentForm) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"[Programe display strings]", "[Gui]"},
-      {"[Menu Items]", "[[GuiMenu]"},
-      {"Messages]", "[MessageBoxes]"},
-      {"[Formating\"]", "[[Formating]"},
-      {"Control Positions\"]", "[Control Positions]"},
-      {"Speech Commands\"]", "[Speech Commands]"},
-      {"Midi\"]", "[Midi]"},
-      {"AutoAnnounce\"]", "[AutoAnnounce]"},
-      {"VDJStartupChecks\"]", "[VDJStartupChecks]"},
-      {"VDJOptionsWindow\"]", "[VDJOptionsWindow]"},
-      {"[Formating]", "[Formating]"},
-      {"[messages]", "[messages]"},  // case counts
-      {"a Messages] b Messages]", "a [MessageBoxes] b [MessageBoxes]"},
-  };
-  for (const auto& [from, to] : cases) EXPECT_EQ(RenameOldSections(from), to) << from;
+  const std::string old_file =
+      "\xEF\xBB\xBF[Programe display strings]\r\nLangA = a\r\n"
+      "Menu Items]\r\nLangB = b\r\n"
+      "Midi\"]\r\nLangC = c\r\n"
+      "[Gui]\r\n"
+      "midi\"]\r\n"
+      "[Unknown]\r\nLangD = d\r\n"
+      "Midi\"]\r\nLangE = e\r\n";
+  EXPECT_EQ(RenameOldSections(old_file),
+            "\xEF\xBB\xBF[Gui]\r\nLangA = a\r\n"
+            "[GuiMenu]\r\nLangB = b\r\n"
+            "[Midi]\r\nLangC = c\r\n"
+            "[Gui]\r\n"
+            "midi\"]\r\n"
+            "[Unknown]\r\nLangD = d\r\n"
+            "[Midi]\r\nLangE = e\r\n");
+  EXPECT_EQ(RenameOldSections("[Formating]\r\n"), "[Formating]\r\n");  // already present: once only
 }
 
 TEST_F(LanguageFiles, ImportInstallsTheFileAsTestLanguage) {

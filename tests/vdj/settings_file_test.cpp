@@ -294,43 +294,63 @@ TEST_F(SettingsFile, LargeFileChangesOnlyTheEditedValue) {
                                  "<setting300x7 modified=\"yes\">R&amp;B</setting300x7>"));
 }
 
-// Real users' files: a read and write changes their line ends only, and an edit only its element.
-TEST_F(SettingsFile, RealFilesChangeOnlyWhereEdited) {
-  auto files = platform::fs::ListFolder(std::string(VC_SHARED_FIXTURES) + "/settings");
-  ASSERT_TRUE(files && !files->empty());
+// A read and write changes a file's line ends only, and an edit only its element. Run over the
+// files of a folder; false when it cannot be listed.
+bool ChangesOnlyWhereEdited(const std::string& folder, const std::string& settings_path) {
+  auto files = platform::fs::ListFolder(folder);
+  if (!files) return false;
+  EXPECT_FALSE(files->empty()) << folder;
   for (const auto& f : *files) {
     SCOPED_TRACE(f.name);
-    const std::string original = ReadAll(std::string(VC_SHARED_FIXTURES) + "/settings/" + f.name);
-    WriteAll(settings_path(), original);
+    const std::string original = ReadAll(folder + "/" + f.name);
+    WriteAll(settings_path, original);
     const std::string text = ReadVDJSettings();
-    ASSERT_EQ(text, ToCrLf(original));
-    ASSERT_TRUE(WriteVDJSettings(text));
-    EXPECT_EQ(settings(), ToCrLf(original));
+    EXPECT_EQ(text, ToCrLf(original));
+    if (!WriteVDJSettings(text)) {
+      ADD_FAILURE() << "not written";
+      continue;
+    }
+    EXPECT_EQ(ReadAll(settings_path), ToCrLf(original));
 
     ChangeVDJSettings("createMidiLogON");
     std::string want = Replaced(ToCrLf(original), "<createMidiLog>no</createMidiLog>",
                                 "<createMidiLog modified=\"yes\">yes</createMidiLog>");
-    EXPECT_EQ(settings(), want);
+    EXPECT_EQ(ReadAll(settings_path), want);
 
     const std::string list = GetValueFromTags(want, "dontShowAgain");
     ChangeVDJSettings("DontShowAgain");
-    const std::string now = GetValueFromTags(settings(), "dontShowAgain");
+    const std::string now = GetValueFromTags(ReadAll(settings_path), "dontShowAgain");
     for (const char* item :
          {"backLoop", "KestrovanVocentra-detected", "videoskin", "eqMode3", "AutoSmartKey", "eqMode5", "eqMode1"})
-      EXPECT_TRUE(VDJSettingListHas(settings(), "dontShowAgain", item)) << item;
+      EXPECT_TRUE(VDJSettingListHas(ReadAll(settings_path), "dontShowAgain", item)) << item;
     if (list != "Not Set") {
       EXPECT_TRUE(now.starts_with(list + ", ")) << now;
     }
     // Nothing else moved: putting the old element back gives the file before the edit.
-    std::string back = settings();
+    std::string back = ReadAll(settings_path);
     const std::string element = "<dontShowAgain modified=\"yes\">" + now + "</dontShowAgain>";
     const std::size_t at = back.find(element);
-    ASSERT_NE(at, std::string::npos);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no edited element in " << back;
+      continue;
+    }
     std::size_t old_at = want.find("<dontShowAgain");
     std::size_t old_end = want.find('\n', old_at);
     back.replace(at, element.size(), want.substr(old_at, old_end - 1 - old_at));
     EXPECT_EQ(back, want);
   }
+  return true;
+}
+
+// Our own files: LF and CR LF lines, a setting twice, empty elements, a raw "&".
+TEST_F(SettingsFile, OwnFilesChangeOnlyWhereEdited) {
+  ASSERT_TRUE(ChangesOnlyWhereEdited(VC_SOURCE_DIR "/tests/vdj/fixtures/settings", settings_path()));
+}
+
+// Real users' files.
+TEST_F(SettingsFile, RealFilesChangeOnlyWhereEdited) {
+  if (!ChangesOnlyWhereEdited(std::string(VC_SHARED_FIXTURES) + "/settings", settings_path()))
+    GTEST_SKIP() << "no real users' files at " VC_SHARED_FIXTURES;
 }
 
 TEST_F(SettingsFile, DefaultNeedsTheFolder) {

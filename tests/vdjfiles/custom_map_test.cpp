@@ -171,15 +171,17 @@ TEST_F(CustomMap, ImportRefusesOtherMappersAndStopsOnNo) {
   EXPECT_FALSE(fs::Exists(Custom()));
 }
 
-// Users' own keyboard maps pass the renewal with only the program's lines added.
-TEST_F(CustomMap, RealMappersKeepEveryLine) {
-  auto list = fs::ListFolder(VC_SHARED_FIXTURES "/mappers");
-  ASSERT_TRUE(list && !list->empty());
+// Keyboard maps pass the renewal with only the program's lines added: every other line stays, in
+// CR LF. Run over the maps of a folder; false when it cannot be listed.
+bool RenewalKeepsEveryLine(const std::string& folder, const std::string& custom) {
+  auto list = fs::ListFolder(folder);
+  if (!list) return false;
+  EXPECT_FALSE(list->empty()) << folder;
   for (const auto& entry : *list) {
-    const std::string original = ReadAll(VC_SHARED_FIXTURES "/mappers/" + entry.name);
-    WriteAll(Custom(), original);
+    const std::string original = ReadAll(folder + "/" + entry.name);
+    WriteAll(custom, original);
     UpdateCustomAccessKeys();
-    std::string renewed = ReadAll(Custom());
+    std::string renewed = ReadAll(custom);
     const auto lines = renewed.find(ProgramLines());
     if (lines != std::string::npos) renewed.erase(lines, ProgramLines().size());
     std::string expected;
@@ -189,6 +191,18 @@ TEST_F(CustomMap, RealMappersKeepEveryLine) {
     }
     EXPECT_EQ(renewed, expected + "\n") << entry.name;
   }
+  return true;
+}
+
+// Our own maps: LF and CR LF lines, a key mapped twice, an empty action, a raw "&".
+TEST_F(CustomMap, OwnMappersKeepEveryLine) {
+  ASSERT_TRUE(RenewalKeepsEveryLine(VC_SOURCE_DIR "/tests/vdjfiles/fixtures/mappers", Custom()));
+}
+
+// Users' own keyboard maps.
+TEST_F(CustomMap, RealMappersKeepEveryLine) {
+  if (!RenewalKeepsEveryLine(VC_SHARED_FIXTURES "/mappers", Custom()))
+    GTEST_SKIP() << "no real users' files at " VC_SHARED_FIXTURES;
 }
 
 }  // namespace

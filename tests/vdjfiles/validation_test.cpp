@@ -1,10 +1,12 @@
 // Every shipped data file and every file the program writes into VirtualDJ's folder, read by a
 // real XML parser and checked for what VirtualDJ and the program rely on.
+#include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <memory>
@@ -12,7 +14,9 @@
 #include <set>
 
 #include "core/embedded.h"
+#include "core/helpers.h"
 #include "language/language.h"
+#include "language/text.h"
 #include "link/commands.h"
 #include "platform/fs.h"
 #include "support.h"
@@ -269,16 +273,269 @@ class DataFile : public VdjFilesTest, public ::testing::WithParamInterface<FileP
 };
 
 TEST_P(DataFile, IsWellFormedAndHasItsShape) {
+  if (Is(".html")) return;  // the help page is HTML, checked below
   ASSERT_TRUE(xml.ok) << "not well-formed XML";
   EXPECT_EQ(data.find("\xEF\xBB\xBF"), std::string::npos);
   if (Is("device") || Is("Devices/")) CheckDevice();
   else if (Is("mapper.xml") || Is("Mappers/Kestrovan.xml")) CheckMapper();
   else if (Is("AccessKeys")) CheckKeyboardMap();
+  else if (Is("PerformanceKeys.xml")) EXPECT_EQ(xml.root_attributes["device"], "KEYBOARD");  // checked below
   else if (Is("pads/") || Is("Pads/")) CheckPadPage();
   else ADD_FAILURE() << "a file this test does not know";
 }
 
 INSTANTIATE_TEST_SUITE_P(All, DataFile, ::testing::ValuesIn(AllFiles()), PrintName);
+
+// ---- The contributed performance map and its help page ----
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t end = text.find("\r\n", pos);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(pos));
+      break;
+    }
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  return lines;
+}
+
+std::set<std::string> Matches(const std::string& text, const std::regex& re) {
+  std::set<std::string> found;
+  for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) found.insert((*it)[1]);
+  return found;
+}
+
+// The sections of the map, each with its keys in file order (Windows key names).
+const std::vector<std::pair<std::string, std::vector<std::string>>> kPerformanceSections = {
+    {"Default Keyboard Commands (Don't edit these)",
+     {"ONINIT", "CTRL+ALT+A", "CTRL+SHIFT+TAB", "CTRL+TAB", "ALT+UP", "ALT+DOWN", "CTRL+F", "RETURN", "TAB",
+      "SHIFT+LEFT", "SHIFT+RIGHT", "ALT+L", "ALT+D"}},
+    {"Seek Controls",
+     {"CTRL+ALT+]", "CTRL+ALT+[", "CTRL+[", "CTRL+]", "ALT+[", "ALT+]", "CTRL+ALT+SHIFT+F2", "CTRL+ALT+SHIFT+F1"}},
+    {"this will switch the skin between 2 and 4 decks.", {"ALT+F12"}},
+    {"Press to play and Press again to stop sample from playing.",
+     {"SHIFT+F1", "SHIFT+F2", "SHIFT+F3", "SHIFT+F4", "SHIFT+F5", "SHIFT+F6", "SHIFT+F7", "SHIFT+F8"}},
+    {"Sets the different sample pads. E.G. F10 to move to pad 9 to 16 and F9 to go back to pads 1 to 8.", {"F9", "F10"}},
+    {"moves to next and prior sample bank.", {"F11", "F12"}},
+    {"Increase and decrease respective volumes.",
+     {"ALT+F11", "SHIFT+F11", "SHIFT+F12", "CTRL+PAGE.DOWN", "CTRL+PAGE.UP", "ALT+PAGE.DOWN", "ALT+PAGE.UP",
+      "SHIFT+PAGE.DOWN", "SHIFT+PAGE.UP", "CTRL+ALT+PAGE.DOWN", "CTRL+ALT+PAGE.UP"}},
+    {"Sampler effect bads and banks.", {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8"}},
+    {"Deck switcher", {"SHIFT+[", "SHIFT+]"}},
+    {"Play controls.",
+     {"D", "L", "F", ";", "CTRL+ALT+P", "CTRL+ALT+SHIFT+P", "CTRL+B", "SHIFT+Z", "SHIFT+M", "SHIFT+X", "SHIFT+,",
+      "SHIFT+C", "SHIFT+.", "SHIFT+V", "SHIFT+/"}},
+    {"Cue play controls for deck 1 and 2.", {"Z", "M", "X", ",", "C", ".", "V", "/"}},
+    {"Deck selection", {"[", "]"}},
+    {"Scratch Controls", {"A", "S", "J", "K", "SHIFT+A", "SHIFT+J", "SHIFT+S", "SHIFT+K"}},
+    {"Pitch and BPM controls.",
+     {"ALT+Q", "ALT+W", "ALT+U", "ALT+I", "CTRL+ALT+Q", "CTRL+ALT+W", "CTRL+ALT+U", "CTRL+ALT+I", "ALT+E", "ALT+R",
+      "ALT+T", "ALT+O", "ALT+P", "ALT+Y"}},
+    {"Sync controls.", {"5", "6", "'", "\\"}},
+    {"crossfader and gain controls.", {"G", "H", "CTRL+LEFT", "CTRL+RIGHT", "SHIFT+G", "SHIFT+H", "T", "Y"}},
+    {"Looping controls",
+     {"Q", "U", "W", "I", "E", "O", "R", "P", "SHIFT+Q", "SHIFT+U", "SHIFT+W", "SHIFT+I", "SHIFT+E", "SHIFT+O",
+      "SHIFT+R", "SHIFT+P", "CTRL+SHIFT+Q", "CTRL+SHIFT+U"}},
+    {"Effects editor", {"CTRL+SHIFT+`"}},
+    {"Effects and pad  controls",
+     {"0",        "1",        "2",        "3",        "4",        "7",        "8",        "9",        "B",
+      "N",        "CTRL+-",   "CTRL+=",   "ALT+-",    "ALT+=",    "SHIFT+-",  "SHIFT+=",  "CTRL+1",   "CTRL+SHIFT+1",
+      "CTRL+2",   "CTRL+SHIFT+2", "CTRL+3", "CTRL+SHIFT+3", "CTRL+4", "CTRL+SHIFT+4", "CTRL+5", "CTRL+SHIFT+5",
+      "CTRL+6",   "CTRL+SHIFT+6", "CTRL+7", "CTRL+SHIFT+7", "CTRL+8", "CTRL+SHIFT+8", "CTRL+9", "CTRL+SHIFT+9",
+      "ALT+1",    "ALT+SHIFT+1", "ALT+2",  "ALT+SHIFT+2", "ALT+3",  "ALT+SHIFT+3", "ALT+4",  "ALT+SHIFT+4",
+      "ALT+5",    "ALT+SHIFT+5", "ALT+6",  "ALT+SHIFT+6", "ALT+7",  "ALT+SHIFT+7", "ALT+8",  "ALT+SHIFT+8"}},
+    {"Mic controls", {"`", "SHIFT+`", " ALT+`"}},
+    {"SEPS controls switcher", {"NUM+", "NUM-"}},
+    {"Sample pad num switcher", {"SHIFT+NUM+", "SHIFT+NUM-"}},
+    {"NumDeckSwitcher", {"NUM1", "NUM2", "NUM3", "NUM4", "NUM5", "NUM6", "NUM7", "NUM8", "NUM9", "NUM0", "NUM."}},
+    {"sampler volumes", {"CTRL+SHIFT+RIGHT", "CTRL+SHIFT+LEFT"}},
+    {"Sampler individual slot volumes", {"CTRL+SHIFT+DOWN", "CTRL+SHIFT+UP", "CTRL+ALT+R", "CTRL+R", "CTRL+SHIFT+R"}},
+    {"Adding files and folders", {"ALT+A", "ALT+S", "ALT+K"}},
+    {"Menu commands", {"CTRL+ALT+'", "CTRL+ALT+RETURN", "CTRL+ALT+Z"}},
+};
+
+TEST(PerformanceMap, HasTheContributedMapsShape) {
+  const std::string data = Shipped("keymaps/PerformanceKeys.xml");
+  ASSERT_FALSE(data.empty());
+  EXPECT_TRUE(std::all_of(data.begin(), data.end(), [](unsigned char c) { return c < 0x80; }));
+  ASSERT_TRUE(data.ends_with("\r\n"));
+  EXPECT_EQ(data.find('\n'), data.find("\r\n") + 1);
+  EXPECT_EQ(lang::ReplaceAll(data, "\r\n", "").find('\n'), std::string::npos);
+  const auto lines = Lines(data.substr(0, data.size() - 2));
+  ASSERT_GT(lines.size(), 5u);
+  const std::vector<std::string> head(lines.begin(), lines.begin() + 5);
+  EXPECT_EQ(head, (std::vector<std::string>{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                                            "<mapper device=\"KEYBOARD\" version=\"830\" date=\"2021--03-10\">",
+                                            "<info> Grayowl Performance V5.0</info>", "<!-- (ckid)zentq(/ckid)  -->",
+                                            "<!-- (ckversion)5.0(/ckversion) -->"}));
+  const Parsed xml = Parse(data);
+  ASSERT_TRUE(xml.ok);
+
+  // The keys, section by section; a comment that names no section (the notes) is passed over.
+  std::map<std::string, std::size_t> section_of;
+  for (std::size_t i = 0; i < kPerformanceSections.size(); ++i) section_of[" " + kPerformanceSections[i].first + " "] = i;
+  std::vector<std::vector<std::string>> keys(kPerformanceSections.size());
+  std::vector<std::string> actions;
+  int current = -1;
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("<map value=") != std::string::npos; }),
+            214);
+  // The document in order: libxml2 keeps comments and elements in one list.
+  {
+    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
+        xmlReadMemory(data.data(), static_cast<int>(data.size()), "m.xml", nullptr, XML_PARSE_NONET), xmlFreeDoc);
+    for (xmlNode* n = xmlDocGetRootElement(doc.get())->children; n; n = n->next) {
+      auto text = [](xmlNode* node) {
+        xmlChar* t = xmlNodeGetContent(node);
+        std::string s = t ? reinterpret_cast<const char*>(t) : "";
+        xmlFree(t);
+        return s;
+      };
+      if (n->type == XML_COMMENT_NODE && section_of.count(text(n))) current = static_cast<int>(section_of[text(n)]);
+      if (n->type != XML_ELEMENT_NODE || std::string(reinterpret_cast<const char*>(n->name)) != "map") continue;
+      ASSERT_GE(current, 0) << "a key before the first section";
+      xmlChar* v = xmlGetProp(n, BAD_CAST "value");
+      xmlChar* a = xmlGetProp(n, BAD_CAST "action");
+      ASSERT_TRUE(v && a);
+      keys[static_cast<std::size_t>(current)].push_back(reinterpret_cast<const char*>(v));
+      actions.push_back(reinterpret_cast<const char*>(a));
+      xmlFree(v);
+      xmlFree(a);
+    }
+  }
+  for (std::size_t i = 0; i < kPerformanceSections.size(); ++i)
+    EXPECT_EQ(keys[i], kPerformanceSections[i].second) << kPerformanceSections[i].first;
+  ASSERT_EQ(actions.size(), 214u);
+  EXPECT_EQ(actions[0], "set $swdeckselect 0 & set $numrowmode 1 & set $numpadmode 0 & set $micmode 0 & "
+                        "set $metronome 0 & set $altnavmode 0 & set $harmonickeymode 0 & set $decks42 1");
+  EXPECT_EQ(actions[1], "show_text \"%%AccessKeysMapperSelected%%\" 40ms & controller_mapping \"KEYBOARD\" \"AccessKeys\"");
+
+  // The start-up line is the first indented one (a tab and a blank), the switch key follows it;
+  // 11 key lines stand in the first column.
+  std::vector<std::string> key_lines;
+  for (const auto& line : lines)
+    if (line.find("<map value=") != std::string::npos) key_lines.push_back(line);
+  EXPECT_TRUE(key_lines[0].starts_with("\t <map value=\"ONINIT\""));
+  EXPECT_TRUE(key_lines[1].starts_with("\t<map value=\"CTRL+ALT+A\""));
+  EXPECT_EQ(std::count_if(key_lines.begin(), key_lines.end(), [](const std::string& l) { return l.starts_with("<map"); }),
+            11);
+
+  // What the keys speak: "#" texts, these at-sign commands, and help keys the program knows.
+  std::string all;
+  for (const auto& a : actions) all += a + "\n";
+  EXPECT_EQ(Matches(all, std::regex("\"(@[^@\"]*@)\"")),
+            (std::set<std::string>{"@CopyFile@", "@DeckOneBpm@", "@DeckTwoBpm@", "@DeckThreeBpm@", "@DeckFourBpm@",
+                                   "@MasterVolume@", "@fx11@", "@fx12@", "@fx13@", "@fx21@", "@fx22@", "@fx23@",
+                                   "@fx31@", "@fx32@", "@fx33@", "@fx41@", "@fx42@", "@fx43@"}));
+  EXPECT_EQ(Matches(all, std::regex("@([^@\"\\s]+)@")).size(), 18u);  // no at-sign command outside a show_text
+  ASSERT_TRUE(link::SetupCommandData());
+  std::set<std::string> commands = {"@CopyFile@"};  // a speech command of its own
+  for (const auto& r : link::CommandList()) commands.insert(r.name);
+  for (const auto& at : Matches(all, std::regex("\"(@[^@\"]*@)\""))) EXPECT_TRUE(commands.count(at)) << at;
+  const std::set<std::string> help_keys = Matches(all, std::regex("%%([A-Za-z0-9_]+)%%"));
+  EXPECT_EQ(help_keys.size(), 52u);
+  const auto known = KeysOf(lang::Current()->AccessKeysLangList);
+  for (const auto& k : help_keys) EXPECT_TRUE(known.count(k)) << k;
+  for (const auto& k : {"KBHe_1", "KBsetspad25to32", "VDJ2021ONLY", "TagPanelOpened", "ClearPlaylist"})
+    EXPECT_TRUE(help_keys.count(k)) << k;
+  // Every "#" text can be spoken as it stands: it ends the script string it is in.
+  for (const auto& t : Matches(all, std::regex("show_text \"#([^\"]*)\""))) {
+    EXPECT_EQ(t.find_first_of("`@%"), std::string::npos) << t;
+    EXPECT_FALSE(t.empty());
+  }
+  // Each key but the start-up line, the switch and the help mode key tells what it does in help mode.
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    if (i < 2 || actions[i].starts_with("var $helpmode ? set $helpmode 0")) continue;
+    EXPECT_TRUE(actions[i].starts_with("var $helpmode ? show_text \"") ||
+                actions[i].starts_with("var $helpmode ? doubleclick ? show_text \""))
+        << actions[i].substr(0, 60);
+  }
+  // The talkover line as the options editor renews it: its values are followed by "ms ".
+  EXPECT_NE(data.find("set $dmmvt 1 &amp; mic_talkover 33% 1000ms &amp; "), std::string::npos);
+  // Written for macOS, the key names change and the file stays well-formed.
+  const std::string mac = ConvertKeyMapForMac(data);
+  EXPECT_EQ(mac.find("\"CTRL+ALT+"), std::string::npos);
+  EXPECT_NE(mac.find("<map value=\"CMD+CTRL+A\""), std::string::npos);
+  EXPECT_NE(mac.find("<map value=\" ALT+`\""), std::string::npos);
+  EXPECT_TRUE(Parse(mac).ok);
+}
+
+// "CTRL+ALT+A" as the help page writes it: "CTRL + ALT + A".
+std::string HelpName(std::string key) {
+  key = std::string(core::TrimBlanks(key));
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t plus; (plus = key.find('+', start)) != std::string::npos && plus + 1 < key.size();) {
+    const std::string part = key.substr(start, plus - start);
+    if (part != "CTRL" && part != "ALT" && part != "SHIFT") break;
+    out += part + " + ";
+    start = plus + 1;
+  }
+  return out + key.substr(start);
+}
+
+TEST(PerformanceMap, HelpPageNamesEveryKey) {
+  const std::string data = Shipped("keymaps/PerformanceKeysHelp.html");
+  ASSERT_FALSE(data.empty());
+  EXPECT_TRUE(std::all_of(data.begin(), data.end(), [](unsigned char c) { return c < 0x80; }));
+  EXPECT_EQ(lang::ReplaceAll(data, "\r\n", "").find_first_of("\r\n"), std::string::npos);
+  EXPECT_TRUE(data.starts_with("<HTML>\r\n<h1>Grayowl Performance KeyMap V5</h1>\r\n<h3>"));
+  EXPECT_TRUE(data.ends_with("\r\n</HTML>\r\n\r\n"));
+  // Read as HTML by a real parser: the headings and bold key names, in order.
+  std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
+      htmlReadMemory(data.data(), static_cast<int>(data.size()), "help.html", nullptr,
+                     HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING),
+      xmlFreeDoc);
+  ASSERT_TRUE(doc);
+  std::vector<std::string> h1, h3, bold;
+  std::function<void(xmlNode*)> walk = [&](xmlNode* n) {
+    for (; n; n = n->next) {
+      if (n->type == XML_ELEMENT_NODE) {
+        xmlChar* t = xmlNodeGetContent(n);
+        const std::string name = reinterpret_cast<const char*>(n->name), text = reinterpret_cast<const char*>(t);
+        xmlFree(t);
+        if (name == "h1") h1.push_back(text);
+        if (name == "h3") h3.push_back(text);
+        if (name == "b") bold.push_back(text);
+      }
+      walk(n->children);
+    }
+  };
+  walk(xmlDocGetRootElement(doc.get()));
+  EXPECT_EQ(h1, std::vector<std::string>{"Grayowl Performance KeyMap V5"});
+  ASSERT_EQ(h3.size(), 22u);
+  EXPECT_NE(h3[0].find('@'), std::string::npos);  // the author's contact
+  EXPECT_EQ(std::vector<std::string>(h3.begin() + 1, h3.end()),
+            (std::vector<std::string>{"-- Miscellaneous Commands --", "-- Browser Commands --",
+                                      "-- Deck Selection Commands --", "-- Seek Controls --", "-- volumes. --",
+                                      "-- Used to set Cue points -- ", "-- stem controls --", "-- Scratch Controls --",
+                                      "-- Pitch and BPM controls. --", "-- Sync controls. --",
+                                      "-- crossfader controls. --", "-- Looping controls --", "-- Effects controls --",
+                                      "-- EQ --", "--Sampler Commands --", "-- Pad Pages (When set to  pads mode) --",
+                                      "-- Number pad  functions --", "-- SEPS controls switcher --",
+                                      "-- Sample pad mode --", "-- Effects Mode --", "-- Record and broadcast --"}));
+  EXPECT_EQ(bold.size(), 218u);
+  // Each key line: the bold name, two blanks, a colon, two blanks and what the key does.
+  static const std::regex line("^<b>([^<]+)</b>  :  [^<>]+$");
+  std::size_t key_lines = 0;
+  for (const auto& l : Lines(data))
+    if (l.starts_with("<b>")) {
+      ++key_lines;
+      EXPECT_TRUE(std::regex_match(l, line)) << l;
+    }
+  EXPECT_EQ(key_lines, 218u);
+  const std::set<std::string> named(bold.begin(), bold.end());
+  for (const auto& [section, keys] : kPerformanceSections)
+    for (const auto& key : keys) {
+      if (key == "ONINIT") continue;
+      EXPECT_TRUE(named.count(HelpName(key))) << key << " as " << HelpName(key);
+    }
+  EXPECT_TRUE(named.count("CTRL + ALT + A"));
+  EXPECT_TRUE(named.count("SHIFT + NUM+"));
+}
 
 }  // namespace
 }  // namespace vc::vdjfiles

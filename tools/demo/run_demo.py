@@ -65,7 +65,7 @@ def interrupted(signum, frame):
 def main(work, procs):
     real_home = os.path.expanduser("~")
     home, docs = make_home(work, source)
-    shutil.copytree(os.path.join(source, "data", "demo", "VirtualDJ"), docs, dirs_exist_ok=True,
+    shutil.copytree(os.path.join(source, "tools", "demo", "VirtualDJ"), docs, dirs_exist_ok=True,
                     ignore=shutil.ignore_patterns(".keep"))
     ui = "wx" if display_reachable() else "headless"
     env = environment(home, work, server_name("demo", source), ui=ui)
@@ -97,7 +97,7 @@ def main(work, procs):
         env["VOCENTRA_SOUND_CAPTURE"] = wav
         say("no sound device: the speech goes into " + wav)
     speech_log = env["VOCENTRA_SPEECH_LOG"]
-    with open(os.path.join(source, "data", "demo", "session.vdjsim")) as f:
+    with open(os.path.join(source, "tools", "demo", "session.vdjsim")) as f:
         script_text = f.read()
 
     jackd = start_jack(env, work)
