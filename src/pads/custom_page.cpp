@@ -25,7 +25,9 @@ bool IsPadSlot(std::string_view name) {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 struct Attr {
   std::string name;
@@ -219,7 +221,8 @@ std::optional<PageText> ParsePadPage(std::string_view text) {
     ListedPad pad;
     pad.slot = e.name;
     const Attr* name = FindAttr(e, "name");
-    if (name) pad.name = vdj::text::DecodeXml(text.substr(name->value_begin, name->value_end - name->value_begin));
+    if (name)
+      pad.name = vdj::text::DecodeXml(text.substr(name->value_begin, name->value_end - name->value_begin));
     pad.action = vdj::text::DecodeXml(text.substr(e.start_end, e.content_end - e.start_end));
     pad.line_begin = line_begin;
     pad.line_end = line_end;
@@ -242,8 +245,8 @@ std::optional<PageText> ParsePadPage(std::string_view text) {
 namespace {
 
 std::string NewPadElement(const NewPad& p) {
-  return "<" + p.slot + " name=\"" + vdj::text::EscapeXmlAttribute(p.name) + "\">" + vdj::text::EscapeXml(p.action) +
-         "</" + p.slot + ">";
+  return "<" + p.slot + " name=\"" + vdj::text::EscapeXmlAttribute(p.name) + "\">" +
+         vdj::text::EscapeXml(p.action) + "</" + p.slot + ">";
 }
 
 std::string ChangedElement(std::string_view text, const ListedPad& pad, const PadEdit& edit) {
@@ -265,8 +268,9 @@ std::string ChangedElement(std::string_view text, const ListedPad& pad, const Pa
     content = vdj::text::EscapeXml(edit.action);
     end_tag = "</" + pad.slot + ">";
   } else {
-    content = edit.action == pad.action ? std::string(text.substr(pad.start_end, pad.content_end - pad.start_end))
-                                        : vdj::text::EscapeXml(edit.action);
+    content = edit.action == pad.action
+                  ? std::string(text.substr(pad.start_end, pad.content_end - pad.start_end))
+                  : vdj::text::EscapeXml(edit.action);
     end_tag = std::string(text.substr(pad.content_end, pad.element_end - pad.content_end));
   }
   return tag + content + end_tag;
@@ -279,7 +283,8 @@ struct Splice {
 
 }  // namespace
 
-std::string RenderPadPage(const PageText& page, const std::vector<PadEdit>& edits, const std::vector<NewPad>& added) {
+std::string RenderPadPage(const PageText& page, const std::vector<PadEdit>& edits,
+                          const std::vector<NewPad>& added) {
   const std::string& text = page.text;
   std::vector<Splice> splices;
   for (std::size_t i = 0; i < page.pads.size() && i < edits.size(); ++i) {
@@ -287,7 +292,8 @@ std::string RenderPadPage(const PageText& page, const std::vector<PadEdit>& edit
     const PadEdit& edit = edits[i];
     if (edit.kind == PadEdit::Remove) {
       splices.push_back({pad.line_begin, pad.line_end, ""});
-    } else if (edit.kind == PadEdit::Change && (edit.name != pad.name || edit.action != pad.action || pad.self_closed)) {
+    } else if (edit.kind == PadEdit::Change &&
+               (edit.name != pad.name || edit.action != pad.action || pad.self_closed)) {
       splices.push_back({pad.element_begin, pad.element_end, ChangedElement(text, pad, edit)});
     }
   }
@@ -311,7 +317,8 @@ std::string RenderPadPage(const PageText& page, const std::vector<PadEdit>& edit
       }
     }
   }
-  std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) { return a.begin < b.begin; });
+  std::stable_sort(splices.begin(), splices.end(),
+                   [](const Splice& a, const Splice& b) { return a.begin < b.begin; });
   std::string out;
   out.reserve(text.size() + 256);
   std::size_t cur = 0;

@@ -33,16 +33,17 @@ struct ListedPad {
 
 struct PageText {
   std::string text;
-  std::vector<ListedPad> pads;          // in file order
+  std::vector<ListedPad> pads;              // in file order
   std::vector<std::string> unlisted_slots;  // pad slots in use by pads the editor does not list
-  std::string indent = "\t";            // for new pad lines
-  std::string eol = "\n";               // for new lines
+  std::string indent = "\t";                // for new pad lines
+  std::string eol = "\n";                   // for new lines
   // The page element: its start tag, and where its end tag begins (npos when self-closed).
   std::size_t page_start_begin = 0, page_start_end = 0, page_close = std::string::npos;
 };
 
 // A missing custom.xml, or one of 10 bytes or less: an empty page in the form the editor writes.
-inline constexpr std::string_view kEmptyCustomPage = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<page>\n</page>\n";
+inline constexpr std::string_view kEmptyCustomPage =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<page>\n</page>\n";
 
 // The page in text, or nothing when it is not a pad page this code understands (no <page> root
 // element, an unclosed tag or comment, unbalanced elements).

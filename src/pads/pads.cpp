@@ -21,19 +21,23 @@ State& state() {
   return s;
 }
 
-void ResetState() { state() = State{}; }
+void ResetState() {
+  state() = State{};
+}
 
 namespace detail {
 
-std::string PadsFolder() { return vdj::state().VDJDocsPath + "/Pads"; }
+std::string PadsFolder() {
+  return vdj::state().VDJDocsPath + "/Pads";
+}
 
 void ShowAndSay(const std::string& text) {
   speech::Speak(text);
   ui::MessageBox(Text("LangError"), text);
 }
 
-void Gadget(int id, int window, ui::GadgetKind kind, int x, int y, int width, int height, const std::string& text,
-            const std::string& name, std::vector<ui::Column> columns) {
+void Gadget(int id, int window, ui::GadgetKind kind, int x, int y, int width, int height,
+            const std::string& text, const std::string& name, std::vector<ui::Column> columns) {
   ui::GadgetSpec g;
   g.id = id;
   g.window = window;
@@ -71,7 +75,9 @@ using namespace detail;
 
 namespace {
 
-std::string CustomPath() { return PadsFolder() + "/custom.xml"; }
+std::string CustomPath() {
+  return PadsFolder() + "/custom.xml";
+}
 
 enum class ReadResult { Ok, NoFolder, Unreadable };
 
@@ -116,7 +122,8 @@ bool HasUnsavedChanges() {
 
 void FillEditorList() {
   ui::ClearGadgetItems(id::kEditorList);
-  for (const CustomPad& p : state().CustomPadList) ui::AddGadgetItem(id::kEditorList, -1, p.slot + "\n" + p.name);
+  for (const CustomPad& p : state().CustomPadList)
+    ui::AddGadgetItem(id::kEditorList, -1, p.slot + "\n" + p.name);
 }
 
 // The pad dialog for the pad at index (-1: a new pad of slot).
@@ -143,7 +150,8 @@ int EditPadAt(int index, const std::string& slot, int parent) {
     ev = ui::WaitDialogEvent(id::kPadDialog, ui::kNoTimeout);
     if (ev.type == ui::EventType::Close) break;
     if (ev.type == ui::EventType::Menu && ev.id == 27) break;
-    bool confirm = ev.type == ui::EventType::Gadget && ev.id == id::kPadDone && ev.gadget_event == ui::GadgetEvent::Click;
+    bool confirm = ev.type == ui::EventType::Gadget && ev.id == id::kPadDone &&
+                   ev.gadget_event == ui::GadgetEvent::Click;
     if (ev.type == ui::EventType::Menu && ev.id == 13) {
       const int active = ui::GetActiveGadget();
       if (active == id::kNameField)
@@ -233,10 +241,11 @@ std::string SelectFreePadSlot(int parent) {
   const auto& st = state();
   std::vector<std::string> free;
   for (const std::string& slot : PadSlotTable()) {
-    const bool used = std::any_of(st.CustomPadList.begin(), st.CustomPadList.end(),
-                                  [&](const CustomPad& p) { return p.slot == slot; }) ||
-                      std::find(st.CustomPageRead.unlisted_slots.begin(), st.CustomPageRead.unlisted_slots.end(),
-                                slot) != st.CustomPageRead.unlisted_slots.end();
+    const bool used =
+        std::any_of(st.CustomPadList.begin(), st.CustomPadList.end(),
+                    [&](const CustomPad& p) { return p.slot == slot; }) ||
+        std::find(st.CustomPageRead.unlisted_slots.begin(), st.CustomPageRead.unlisted_slots.end(), slot) !=
+            st.CustomPageRead.unlisted_slots.end();
     if (!used) free.push_back(slot);
   }
   if (free.empty()) return "";
@@ -320,15 +329,17 @@ void EditCustomPadPage() {
     if (ev.type == ui::EventType::Close) {
       if (!HasUnsavedChanges()) break;
       if (ev.window == id::kEditor) {
-        const ui::Answer a = ui::MessageBox(title, Text("LangSaveCustomPadPageChanges"), ui::Buttons::YesNoCancel);
+        const ui::Answer a =
+            ui::MessageBox(title, Text("LangSaveCustomPadPageChanges"), ui::Buttons::YesNoCancel);
         if (a == ui::Answer::Cancel || (a == ui::Answer::Yes && !Save())) continue;
-      } else if (ui::MessageBox(title, Text("LangSaveCustomPadPageChanges"), ui::Buttons::YesNo) == ui::Answer::Yes) {
+      } else if (ui::MessageBox(title, Text("LangSaveCustomPadPageChanges"), ui::Buttons::YesNo) ==
+                 ui::Answer::Yes) {
         Save();  // the program is ending: a failure is reported, and the editor closes all the same
       }
       break;
     }
-    const bool done_click =
-        ev.type == ui::EventType::Gadget && ev.id == id::kEditorDone && ev.gadget_event == ui::GadgetEvent::Click;
+    const bool done_click = ev.type == ui::EventType::Gadget && ev.id == id::kEditorDone &&
+                            ev.gadget_event == ui::GadgetEvent::Click;
     if (ev.type != ui::EventType::Menu && !done_click) continue;
     const int row = ui::GetGadgetState(id::kEditorList);
     const int count = static_cast<int>(st.CustomPadList.size());

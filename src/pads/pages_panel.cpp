@@ -18,9 +18,10 @@ using lang::Text;
 using namespace detail;
 
 const std::vector<std::string>& BuiltInPadPagesTable() {
-  static const std::vector<std::string> table = {
-      "stems", "hotcues", "slicer", "sampler",   "keycue", "dmx",         "custom",       "loop roll",
-      "scratch", "cueloop", "beatjump", "loop", "saved loops", "manual loop", "remix points", "scratchbank"};
+  static const std::vector<std::string> table = {"stems",       "hotcues",     "slicer",       "sampler",
+                                                 "keycue",      "dmx",         "custom",       "loop roll",
+                                                 "scratch",     "cueloop",     "beatjump",     "loop",
+                                                 "saved loops", "manual loop", "remix points", "scratchbank"};
   return table;
 }
 
@@ -28,7 +29,9 @@ namespace {
 
 constexpr const char* kHiddenKey = "padsPagesHidden";
 
-std::string HiddenMark() { return " (" + Text("LangHidden") + ")"; }
+std::string HiddenMark() {
+  return " (" + Text("LangHidden") + ")";
+}
 
 // The page files of the Pads folder: *.xml (lower case, as VirtualDJ writes them) holding a page end.
 void AddUserPages(std::vector<PadPageRecord>& list) {
@@ -37,7 +40,8 @@ void AddUserPages(std::vector<PadPageRecord>& list) {
   for (const fs::Entry& e : *entries) {
     if (e.is_folder || e.name.size() <= 4 || e.name.compare(e.name.size() - 4, 4, ".xml") != 0) continue;
     auto data = fs::ReadFile(PadsFolder() + "/" + e.name);
-    if (data && data->find("</page>") != std::string::npos) list.push_back({e.name.substr(0, e.name.size() - 4)});
+    if (data && data->find("</page>") != std::string::npos)
+      list.push_back({e.name.substr(0, e.name.size() - 4)});
   }
 }
 
@@ -99,7 +103,8 @@ std::string OpenPadPagesPanel(bool read_user_pages, const std::string& mode, int
   for (;;) {
     ev = ui::WaitDialogEvent(id::kManager, ui::kNoTimeout);
     if (ev.type == ui::EventType::Close) break;
-    if (ev.type == ui::EventType::Gadget && ev.id == id::kManagerDone && ev.gadget_event == ui::GadgetEvent::Click)
+    if (ev.type == ui::EventType::Gadget && ev.id == id::kManagerDone &&
+        ev.gadget_event == ui::GadgetEvent::Click)
       break;
     if (ev.type != ui::EventType::Menu) continue;
     if (ev.id == 27) break;

@@ -16,9 +16,9 @@ using lang::Text;
 using namespace detail;
 
 void LoadQuickSelectPadPageDefaults() {
-  static constexpr std::array<const char*, 10> kPages = {"loop",   "hotcues",   "sampler", "stems",
-                                                         "slicer", "scratch",   "equalizer",
-                                                         "Kestrovan Effects", "custom", "kestrovan"};
+  static constexpr std::array<const char*, 10> kPages = {
+      "loop",    "hotcues",   "sampler",           "stems",  "slicer",
+      "scratch", "equalizer", "Kestrovan Effects", "custom", "kestrovan"};
   auto slots = core::G().QuickSelectPadPages.Get();
   for (int i = 0; i < 10; ++i) {
     const std::string digit = std::to_string((i + 1) % 10);

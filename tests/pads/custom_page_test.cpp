@@ -1,7 +1,8 @@
 // The custom page as text: what is listed, and that a render changes only what was edited.
+#include "pads/custom_page.h"
+
 #include <gtest/gtest.h>
 
-#include "pads/custom_page.h"
 #include "support.h"
 
 namespace vc::pads {
@@ -60,8 +61,10 @@ TEST(CustomPage, ChangedPadKeepsItsLineAndOtherAttributes) {
   edits[0] = {PadEdit::Change, "New \"one\"", "play & stop"};  // the action as read: kept as written
   edits[1] = {PadEdit::Change, "Four", "cue < 4"};
   edits[2] = {PadEdit::Remove, "", ""};
-  std::string expected = testing::ReplacedOnce(kPage, "name=\"Go &amp; stop\">", "name=\"New &quot;one&quot;\">");
-  expected = testing::ReplacedOnce(expected, "<shift_pad4 />", "<shift_pad4 name=\"Four\">cue &lt; 4</shift_pad4>");
+  std::string expected =
+      testing::ReplacedOnce(kPage, "name=\"Go &amp; stop\">", "name=\"New &quot;one&quot;\">");
+  expected =
+      testing::ReplacedOnce(expected, "<shift_pad4 />", "<shift_pad4 name=\"Four\">cue &lt; 4</shift_pad4>");
   expected = testing::ReplacedOnce(expected, "  <pad2 name='a > b'>goto_cue 2</pad2>  \r\n", "");
   const std::string out = RenderPadPage(*page, edits, {});
   EXPECT_EQ(out, expected);
@@ -73,10 +76,11 @@ TEST(CustomPage, AddedPadsGoBeforeThePageEndInTheFilesForm) {
   ASSERT_TRUE(page);
   const std::string out = RenderPadPage(*page, std::vector<PadEdit>(page->pads.size()),
                                         {{"pad7", "Say \"hi\" & go", "a & b < c"}, {"pad8", "it's", "x"}});
-  EXPECT_EQ(out, testing::ReplacedOnce(kPage, "</page>\r\n",
-                                       "  <pad7 name=\"Say &quot;hi&quot; &amp; go\">a &amp; b &lt; c</pad7>\r\n"
-                                       "  <pad8 name=\"it&apos;s\">x</pad8>\r\n"
-                                       "</page>\r\n"));
+  EXPECT_EQ(out,
+            testing::ReplacedOnce(kPage, "</page>\r\n",
+                                  "  <pad7 name=\"Say &quot;hi&quot; &amp; go\">a &amp; b &lt; c</pad7>\r\n"
+                                  "  <pad8 name=\"it&apos;s\">x</pad8>\r\n"
+                                  "</page>\r\n"));
   EXPECT_TRUE(WellFormed(out));
   auto again = ParsePadPage(out);
   ASSERT_TRUE(again);
@@ -104,7 +108,8 @@ TEST(CustomPage, AddedPadsInPagesWithoutLinesOfTheirOwn) {
 }
 
 TEST(CustomPage, DecodesEveryReference) {
-  auto page = ParsePadPage("<page>\n\t<pad1 name=\"&#65;&#x42;&lt;&apos;\">&quot;x&quot; &gt; y</pad1>\n</page>\n");
+  auto page =
+      ParsePadPage("<page>\n\t<pad1 name=\"&#65;&#x42;&lt;&apos;\">&quot;x&quot; &gt; y</pad1>\n</page>\n");
   ASSERT_TRUE(page);
   ASSERT_EQ(page->pads.size(), 1u);
   EXPECT_EQ(page->pads[0].name, "AB<'");

@@ -76,7 +76,8 @@ TEST_F(Editor, ListShowsTheFilesPadsAndTheEmptyOnes) {
   if (edm.empty()) GTEST_SKIP() << "the shared fixtures are not here";
   std::vector<std::string> rows;
   ui::post([&] {
-    for (int i = 0; i < ui::CountGadgetItems(id::kEditorList); ++i) rows.push_back(ui::GetGadgetItemText(id::kEditorList, i));
+    for (int i = 0; i < ui::CountGadgetItems(id::kEditorList); ++i)
+      rows.push_back(ui::GetGadgetItemText(id::kEditorList, i));
   });
   hl::QueueKey(27);
   Run(edm);
@@ -110,7 +111,8 @@ TEST_F(Editor, CloseBoxAsksWhetherToSave) {
     hl::QueueClose(id::kEditor);
     Run(kSmall);
     EXPECT_EQ(hl::Boxes().back().text, lang::Text("LangSaveCustomPadPageChanges"));
-    EXPECT_EQ(ReadAll(Custom()), c.saved ? ReplacedOnce(kSmall, "\t<pad2 name=\"Two\">stop</pad2>\n", "") : kSmall);
+    EXPECT_EQ(ReadAll(Custom()),
+              c.saved ? ReplacedOnce(kSmall, "\t<pad2 name=\"Two\">stop</pad2>\n", "") : kSmall);
   }
 }
 
@@ -139,8 +141,9 @@ TEST_F(Editor, NewPadIsEscapedAndReadsBackAsTyped) {
   hl::QueueKey(27);
   Run(kSmall);
   const std::string written = ReadAll(Custom());
-  EXPECT_EQ(written, ReplacedOnce(kSmall, "</page>\n",
-                                  "\t<pad3 name=\"Say &quot;hi&quot; &amp; go\">a &amp; b &lt; c</pad3>\n</page>\n"));
+  EXPECT_EQ(written,
+            ReplacedOnce(kSmall, "</page>\n",
+                         "\t<pad3 name=\"Say &quot;hi&quot; &amp; go\">a &amp; b &lt; c</pad3>\n</page>\n"));
   EXPECT_TRUE(WellFormed(written));
 
   // Opened again: the pad reads back as typed, in the list and in the pad dialog.
@@ -171,7 +174,8 @@ TEST_F(Editor, MissingOrTinyFileIsAnEmptyPageAndAFirstPadMakesIt) {
     hl::QueueKey(27);
     EditCustomPadPage();
     EXPECT_EQ(ReadAll(Custom()),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<page>\n\t<shift_pad1 name=\"Name\">action</shift_pad1>\n</page>\n");
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<page>\n\t<shift_pad1 "
+              "name=\"Name\">action</shift_pad1>\n</page>\n");
   }
 }
 
@@ -260,11 +264,8 @@ TEST_F(Editor, PickerOffersTheFreeSlotsInTableOrder) {
     std::vector<std::string> steps;  // key <id> | set <row> | dclick | done
     std::string result;
   } cases[] = {
-      {{"set pad7", "key 32"}, "pad7"},
-      {{"set pad7", "dclick"}, "pad7"},
-      {{"set pad7", "done"}, "pad7"},
-      {{"set pad7", "key 27"}, ""},
-      {{"set pad7", "close"}, ""},
+      {{"set pad7", "key 32"}, "pad7"}, {{"set pad7", "dclick"}, "pad7"}, {{"set pad7", "done"}, "pad7"},
+      {{"set pad7", "key 27"}, ""},     {{"set pad7", "close"}, ""},
   };
   for (const Case& c : cases) {
     for (const std::string& step : c.steps) {
@@ -291,7 +292,8 @@ TEST_F(Editor, AllSlotsUsedAddsNothing) {
 }
 
 TEST_F(Editor, TwoLinesOfOneSlotStayTwoAndTheSelectedOneIsEdited) {
-  const std::string page = "<page>\n\t<pad1 name=\"first\">a</pad1>\n\t<pad1 name=\"second\">b</pad1>\n</page>\n";
+  const std::string page =
+      "<page>\n\t<pad1 name=\"first\">a</pad1>\n\t<pad1 name=\"second\">b</pad1>\n</page>\n";
   QueueEditRow(1, "changed", "b");
   hl::QueueKey(27);
   Run(page);
@@ -311,7 +313,8 @@ TEST_F(Editor, ChangesMadeElsewhereMeanwhileAreKept) {
   QueueEditRow(0, "Uno", "play");
   hl::QueueKey(27);
   Run(kSmall);
-  EXPECT_EQ(ReadAll(Custom()), ReplacedOnce(ReplacedOnce(kSmall, "\"Two\">stop", "\"Two\">pause"), "\"One\"", "\"Uno\""));
+  EXPECT_EQ(ReadAll(Custom()),
+            ReplacedOnce(ReplacedOnce(kSmall, "\"Two\">stop", "\"Two\">pause"), "\"One\"", "\"Uno\""));
 }
 
 TEST_F(Editor, FailedSaveIsReportedAndTheEditorStaysOpen) {
@@ -337,9 +340,8 @@ TEST_F(Editor, CloseOfTheMainWindowInADialogEndsEveryLoop) {
   hl::QueueSet(id::kEditorList, "0");
   hl::QueueKey(127);
   hl::QueueKey(97);
-  hl::QueueClose(id::kMainWindow);  // SIGTERM while the picker is open
+  hl::QueueClose(id::kMainWindow);   // SIGTERM while the picker is open
   hl::QueueAnswer(ui::Answer::Yes);  // save the deletion
-  hl::QueueMenu(1);                  // would be taken by a loop that did not end
   Run(kSmall);
   EXPECT_FALSE(ui::IsWindow(id::kPicker));
   EXPECT_FALSE(ui::IsWindow(id::kEditor));

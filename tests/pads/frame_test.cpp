@@ -31,7 +31,8 @@ TEST_F(FrameTest, QuickSelectChoiceReachesTheKeyboardMapAndSurvivesARestart) {
   app::RunMainWindow();
   const std::string map = fs::ReadFile(docs_ + "/Mappers/KEYBOARD - AccessKeys.xml").value_or("");
   EXPECT_NE(map.find("Quick Select of dmx Pad Page"), std::string::npos);
-  EXPECT_NE(map.find("Quick Select of hotcues Pad Page"), std::string::npos) << "the other slots as they were";
+  EXPECT_NE(map.find("Quick Select of hotcues Pad Page"), std::string::npos)
+      << "the other slots as they were";
   app::Shutdown();
 
   // The next start reads the slot back from the preferences.

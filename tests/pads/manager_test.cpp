@@ -50,8 +50,10 @@ TEST_F(Manager, ListsTheBuiltInPagesInTableOrderWithTheirMarks) {
   hl::QueueKey(27);
   EXPECT_EQ(OpenPadPagesPanel(false, "manage", id::kMainWindow), "");
   const std::vector<std::string> expected = {
-      "stems", "hotcues", "slicer",   "sampler", "keycue",      "dmx (Hidden)",  "custom",       "loop roll (Hidden)",
-      "scratch", "cueloop", "beatjump", "loop",  "saved loops", "manual loop", "remix points", "scratchbank"};
+      "stems",       "hotcues",      "slicer",       "sampler",
+      "keycue",      "dmx (Hidden)", "custom",       "loop roll (Hidden)",
+      "scratch",     "cueloop",      "beatjump",     "loop",
+      "saved loops", "manual loop",  "remix points", "scratchbank"};
   EXPECT_EQ(rows_, expected);
   EXPECT_EQ(BuiltInPadPagesTable().size(), 16u);
 }
@@ -62,7 +64,8 @@ TEST_F(Manager, ToggleComparesWholeEntriesAndChangesNothingElse) {
   QueueToggle("loop");
   hl::QueueKey(27);
   OpenPadPagesPanel(false, "manage", id::kMainWindow);
-  EXPECT_EQ(settings(), ReplacedOnce(before, "<padsPagesHidden>loop roll<", "<padsPagesHidden modified=\"yes\">loop roll, loop<"));
+  EXPECT_EQ(settings(), ReplacedOnce(before, "<padsPagesHidden>loop roll<",
+                                     "<padsPagesHidden modified=\"yes\">loop roll, loop<"));
   EXPECT_TRUE(Said("Pad Page Manager Closed."));
 }
 
@@ -86,7 +89,8 @@ TEST_F(Manager, ThreeTogglesOfOneRowAreOne) {
   hl::QueueKey(13);
   hl::QueueKey(27);
   OpenPadPagesPanel(false, "manage", id::kMainWindow);
-  EXPECT_EQ(settings(), ReplacedOnce(before, "<padsPagesHidden>stems, dmx<", "<padsPagesHidden modified=\"yes\">dmx<"));
+  EXPECT_EQ(settings(),
+            ReplacedOnce(before, "<padsPagesHidden>stems, dmx<", "<padsPagesHidden modified=\"yes\">dmx<"));
 }
 
 TEST_F(Manager, WithoutTheElementTheToggleSaysItCannotHide) {
@@ -109,7 +113,9 @@ TEST_F(Manager, TogglesGoToSettingsAsTheyAreAtClose) {
   QueueToggle("scratchbank");
   hl::QueueGadget(id::kManagerDone);
   OpenPadPagesPanel(false, "manage", id::kMainWindow);
-  EXPECT_EQ(settings(), ReplacedOnce(meanwhile, "<padsPagesHidden />", "<padsPagesHidden modified=\"yes\">hotcues, scratchbank</padsPagesHidden>"));
+  EXPECT_EQ(settings(),
+            ReplacedOnce(meanwhile, "<padsPagesHidden />",
+                         "<padsPagesHidden modified=\"yes\">hotcues, scratchbank</padsPagesHidden>"));
 }
 
 TEST_F(Manager, FailedWriteIsSaidAndShown) {

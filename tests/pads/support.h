@@ -14,7 +14,9 @@ class PadsTest : public vdj::testing::VdjTest {
  protected:
   void SetUp() override;
   void TearDown() override;
-  std::string Pads(const std::string& name = "") const { return vdj + "/Pads" + (name.empty() ? "" : "/" + name); }
+  std::string Pads(const std::string& name = "") const {
+    return vdj + "/Pads" + (name.empty() ? "" : "/" + name);
+  }
   std::string Custom() const { return Pads("custom.xml"); }
   // Whether the window was opened since the test began (with that title and parent when given).
   bool Opened(int window, const std::string& title = "", int parent = -1) const;
