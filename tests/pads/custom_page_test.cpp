@@ -99,11 +99,18 @@ TEST(CustomPage, AddedPadsInPagesWithoutLinesOfTheirOwn) {
       {"<page name=\"p\" />\n", "<page name=\"p\">\n\t<pad1 name=\"n\">a</pad1>\n</page>\n"},
       {kEmptyCustomPage.data(),
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<page>\n\t<pad1 name=\"n\">a</pad1>\n</page>\n"},
+      // What shares its line with </page> keeps it: a line of its own would list it afterwards.
+      {"<page>\n\t<shift_pad3 />\t</page>\n", "<page>\n\t<pad1 name=\"n\">a</pad1>\n\t<shift_pad3 />\t</page>\n"},
+      {"<page><pad2>b</pad2></page>", "<page>\n\t<pad1 name=\"n\">a</pad1>\n<pad2>b</pad2></page>"},
   };
   for (const Case& c : cases) {
     auto page = ParsePadPage(c.text);
     ASSERT_TRUE(page) << c.text;
-    EXPECT_EQ(RenderPadPage(*page, {}, {{"pad1", "n", "a"}}), c.expected) << c.text;
+    const std::string out = RenderPadPage(*page, {}, {{"pad1", "n", "a"}});
+    EXPECT_EQ(out, c.expected) << c.text;
+    auto again = ParsePadPage(out);
+    ASSERT_TRUE(again) << out;
+    EXPECT_EQ(again->pads.size(), page->pads.size() + 1) << out;
   }
 }
 
