@@ -24,9 +24,9 @@ class Backend {
   // masked: a password entry (the typed characters are not shown).
   virtual std::optional<std::string> InputBox(std::string_view title, std::string_view prompt,
                                               std::string_view preset, bool masked) = 0;
-  // kind: "file", "save" or "folder".
+  // kind: "file" or "folder".
   virtual std::string Choose(std::string_view kind, std::string_view title, std::string_view start_folder,
-                             std::string_view default_name, std::string_view filter) = 0;
+                             std::string_view filter) = 0;
   // False when the clipboard did not take the text.
   virtual bool SetClipboardText(std::string_view text) = 0;
   virtual std::string GetClipboardText() = 0;

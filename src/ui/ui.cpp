@@ -78,14 +78,10 @@ std::optional<std::string> MaskedInputBox(std::string_view title, std::string_vi
   return B().InputBox(title, prompt, preset, true);
 }
 std::string ChooseFile(std::string_view title, std::string_view start_folder, std::string_view filter) {
-  return B().Choose("file", title, start_folder, "", filter);
-}
-std::string ChooseSaveFile(std::string_view title, std::string_view start_folder,
-                           std::string_view default_name, std::string_view filter) {
-  return B().Choose("save", title, start_folder, default_name, filter);
+  return B().Choose("file", title, start_folder, filter);
 }
 std::string ChooseFolder(std::string_view title, std::string_view start_folder) {
-  return B().Choose("folder", title, start_folder, "", "");
+  return B().Choose("folder", title, start_folder, "");
 }
 bool SetClipboardText(std::string_view text) {
   return B().SetClipboardText(text);

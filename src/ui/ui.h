@@ -30,9 +30,6 @@ std::optional<std::string> MaskedInputBox(std::string_view title, std::string_vi
 // A modal chooser of one existing file. filter is "shown text|*.a;*.b" (several pairs joined by
 // "|" are allowed); start_folder may be empty. Returns the chosen path, or "" when cancelled.
 std::string ChooseFile(std::string_view title, std::string_view start_folder, std::string_view filter);
-// The same for a file to save (the file need not exist); default_name is proposed.
-std::string ChooseSaveFile(std::string_view title, std::string_view start_folder,
-                           std::string_view default_name, std::string_view filter);
 // A modal chooser of a folder; "" when cancelled.
 std::string ChooseFolder(std::string_view title, std::string_view start_folder);
 

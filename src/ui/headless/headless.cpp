@@ -306,7 +306,7 @@ class HeadlessBackend final : public Backend {
   }
 
   std::string Choose(std::string_view kind, std::string_view title, std::string_view start_folder,
-                     std::string_view, std::string_view) override {
+                     std::string_view) override {
     BoxRecord rec{std::string(kind), std::string(title), "", std::string(start_folder), "", true};
     std::optional<AnswerItem> a = TakeAnswer();
     if (!a)

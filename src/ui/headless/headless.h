@@ -79,7 +79,7 @@ void SetClipboardFails(bool fail);
 
 // Every box shown since Reset(), in order.
 struct BoxRecord {
-  std::string kind;  // "message", "input", "file", "save", "folder"
+  std::string kind;  // "message", "input", "file", "folder"
   std::string title;
   std::string text;    // message or prompt
   std::string preset;  // input box preset, chooser start folder

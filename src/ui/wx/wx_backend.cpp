@@ -158,14 +158,14 @@ class WxBackend final : public Backend {
   }
 
   std::string Choose(std::string_view kind, std::string_view title, std::string_view start_folder,
-                     std::string_view default_name, std::string_view filter) override {
+                     std::string_view filter) override {
     if (kind == "folder") {
       wxDirDialog box(BoxParent(), W(title), W(start_folder), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
       return box.ShowModal() == wxID_OK ? U(box.GetPath()) : "";
     }
-    const long style = kind == "save" ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog box(BoxParent(), W(title), W(start_folder), W(default_name),
-                     filter.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : W(filter), style);
+    wxFileDialog box(BoxParent(), W(title), W(start_folder), wxEmptyString,
+                     filter.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : W(filter),
+                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     return box.ShowModal() == wxID_OK ? U(box.GetPath()) : "";
   }
 
