@@ -311,15 +311,9 @@ std::string RenderPadPage(const PageText& page, const std::vector<PadEdit>& edit
       if (AllBlanks(std::string_view(text).substr(line_begin, page.page_close - line_begin))) {
         for (const NewPad& p : added) with += page.indent + NewPadElement(p) + page.eol;
         splices.push_back({line_begin, line_begin, with});
-      } else if (line_begin >= page.page_start_end) {
-        // Whole lines before the line that ends the page: splitting that line would set what
-        // stands before </page> on a line of its own, and change which pads are listed.
-        for (const NewPad& p : added) with += page.indent + NewPadElement(p) + page.eol;
-        splices.push_back({line_begin, line_begin, with});
       } else {
-        // The page opens and closes on one line: the new pads go right after <page>.
         for (const NewPad& p : added) with += page.eol + page.indent + NewPadElement(p);
-        splices.push_back({page.page_start_end, page.page_start_end, with + page.eol});
+        splices.push_back({page.page_close, page.page_close, with + page.eol});
       }
     }
   }

@@ -99,9 +99,9 @@ TEST(CustomPage, AddedPadsInPagesWithoutLinesOfTheirOwn) {
       {"<page name=\"p\" />\n", "<page name=\"p\">\n\t<pad1 name=\"n\">a</pad1>\n</page>\n"},
       {kEmptyCustomPage.data(),
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<page>\n\t<pad1 name=\"n\">a</pad1>\n</page>\n"},
-      // What shares its line with </page> keeps it: a line of its own would list it afterwards.
-      {"<page>\n\t<shift_pad3 />\t</page>\n", "<page>\n\t<pad1 name=\"n\">a</pad1>\n\t<shift_pad3 />\t</page>\n"},
-      {"<page><pad2>b</pad2></page>", "<page>\n\t<pad1 name=\"n\">a</pad1>\n<pad2>b</pad2></page>"},
+      {"<page><pad2>b</pad2></page>", "<page><pad2>b</pad2>\n\t<pad1 name=\"n\">a</pad1>\n</page>"},
+      // Not at a start tag, or inside markup: the line is split before </page>.
+      {"<page><!--\n<pad2>b</pad2>--></page>", "<page><!--\n<pad2>b</pad2>-->\n\t<pad1 name=\"n\">a</pad1>\n</page>"},
   };
   for (const Case& c : cases) {
     auto page = ParsePadPage(c.text);

@@ -21,7 +21,7 @@ TEST_F(FrameTest, QuickSelectChoiceReachesTheKeyboardMapAndSurvivesARestart) {
   ASSERT_TRUE(fs::CreateFolder(docs_ + "/Pads"));  // the Pad Pages menu is offered only then
   platform::midi::fake::AddSource("Kestrovan");
   Start();
-  hl::QueueMenu(128);
+  hl::QueueMenu(app::id::kQuickSelectPadPages);
   hl::QueueSet(id::kQuickSelectList, "3");
   hl::QueueKey(13);
   hl::QueueSet(id::kManagerList, "dmx");
