@@ -96,7 +96,9 @@ class Panel {
   std::string text_;
   std::string mode_;
   std::vector<std::pair<std::string, std::string>> tags_;  // key, value, in the order first set
-  bool video_changed_ = false;
+  // Which of the two comma lists an edit changed: only that one is written again.
+  bool urls_changed_ = false;
+  bool keys_changed_ = false;
   std::vector<SettingRow> rows_;
   int saved_row_ = -1;
 };
@@ -107,7 +109,15 @@ std::string Panel::Apply(std::string base) const {
     if (Editable(vdj::GetValueFromTags(as_read_, key)) == value) continue;
     base = vdj::SetValueInTags(base, key, value);
   }
-  if (video_changed_) base = WriteBroadcastSettings(base, "video");
+  if (urls_changed_ || keys_changed_) {
+    const std::string video = WriteBroadcastSettings(base, "video");
+    if (urls_changed_)
+      base = vdj::SetValueInTags(base, "broadcastVideoURL",
+                                 Editable(vdj::GetValueFromTags(video, "broadcastVideoURL")));
+    if (keys_changed_)
+      base = vdj::SetValueInTags(base, "broadcastVideoKey",
+                                 Editable(vdj::GetValueFromTags(video, "broadcastVideoKey")));
+  }
   if (state().servers_changed) base = WriteBroadcastSettings(base, "server");
   return base;
 }
@@ -264,7 +274,7 @@ void Panel::EditVideoRow(const SettingRow& row) {
     SetTag("broadcastVideoProvider", code);
     // With vimeo chosen, its ingest address goes into the URL list.
     if (code == VideoProviderCode("number", "vimeo")) {
-      video_changed_ = true;
+      urls_changed_ = true;
       text_ = Apply(as_read_);
     }
   } else if (row.label == Text("LangVideoURL") || row.label == Text("LangVideoAPI")) {
@@ -278,7 +288,7 @@ void Panel::EditVideoRow(const SettingRow& row) {
       return;
     }
     (url ? provider.url : provider.key) = TrimSpaces(*answer);
-    video_changed_ = true;
+    (url ? urls_changed_ : keys_changed_) = true;
     text_ = Apply(as_read_);
   } else if (row.label == Text("LangVideoQuality")) {
     std::optional<std::string> answer = OpenBroadcastValueSelectionPanel("video", "videoquality", "");

@@ -198,7 +198,7 @@ void ReadServers(std::string_view inner, std::vector<BroadcastServer>& out) {
   }
 }
 
-// The n-th field (from 0) of a comma list, without its blanks; "" past the last.
+// The fields of a comma list, each without the blanks at its ends.
 std::vector<std::string> CommaFields(std::string_view list) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -338,21 +338,22 @@ std::string ReadBroadcastSettings(std::string_view settings_text) {
   st.VideoProviderList.clear();
   for (const VideoProviderInfo& info : VideoPresetTable())
     st.VideoProviderList.push_back({std::string(info.id), std::string(info.default_url), "", ""});
+  // An empty text would make GetValueFromTags read settings.xml.
+  if (settings_text.empty()) return std::string(kNotAvailable);
   const std::string urls = vdj::GetValueFromTags(settings_text, "broadcastVideoURL");
   const std::string keys = vdj::GetValueFromTags(settings_text, "broadcastVideoKey");
-  if (!settings_text.empty() && !IsMarker(urls)) {
+  if (!IsMarker(urls)) {
     const std::vector<std::string> fields = CommaFields(urls);
     for (std::size_t n = 0; n < st.VideoProviderList.size() && n < fields.size(); ++n) {
       VideoProvider& p = st.VideoProviderList[n];
       p.url = fields[n] == p.defaultUrl ? "" : fields[n];
     }
   }
-  if (!settings_text.empty() && !IsMarker(keys)) {
+  if (!IsMarker(keys)) {
     const std::vector<std::string> fields = CommaFields(keys);
     for (std::size_t n = 0; n < st.VideoProviderList.size() && n < fields.size(); ++n)
       st.VideoProviderList[n].key = fields[n];
   }
-  if (settings_text.empty()) return std::string(kNotAvailable);
   return vdj::GetValueFromTags(settings_text, "broadcastMode");
 }
 

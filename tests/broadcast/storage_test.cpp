@@ -292,6 +292,15 @@ TEST_F(StorageTest, VideoWriteDropsTrailingEmptyFieldsAndWritesVimeoWhenItIsChos
   EXPECT_EQ(WriteBroadcastSettings(text, "Video"), text);
 }
 
+TEST_F(StorageTest, AnEmptyTextReadsNoFile) {
+  WriteSettings(VideoText("3", "a,b,c,d", "k,k,k,k"));
+  EXPECT_EQ(ReadBroadcastSettings(""), "Not Available");
+  EXPECT_TRUE(Servers().empty());
+  for (const VideoProvider& p : state().VideoProviderList) EXPECT_EQ(p.url + p.key, "");
+  EXPECT_EQ(WriteBroadcastSettings("", "video"), "");
+  EXPECT_EQ(WriteBroadcastSettings("", "server"), "");
+}
+
 TEST(VideoProviderCodeTest, CodesAndNamesGoBothWaysExactly) {
   const char* ids[] = {"facebook", "youtube", "periscope",   "twitch",
                        "vimeo",    "other",   "restream.io", "mixcloud"};

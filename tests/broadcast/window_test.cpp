@@ -224,6 +224,19 @@ TEST_F(WindowTest, AStreamKeyIsStoredTrimmedHiddenInTheListAndSpokenOnRequest) {
   EXPECT_NE(std::find(spoken.begin(), spoken.end(), "abc"), spoken.end());
 }
 
+TEST_F(WindowTest, AKeyEditLeavesTheAddressListAsItStood) {
+  std::string text = vdj::text::ReplaceAll(DefaultSettings(), "<broadcastVideoURL />",
+                                           "<broadcastVideoURL>rtmp://f,rtmp://y</broadcastVideoURL>");
+  text = vdj::text::ReplaceAll(text, "<broadcastMode>direct<", "<broadcastMode>video<");
+  WriteSettings(text);
+  Row(2);
+  hl::QueueTextAnswer("k");
+  CloseAnd(ui::Answer::Yes);
+  OpenBroadcastSettingsPanel();
+  EXPECT_EQ(ChangedLines(text, Settings()),
+            (std::vector<std::string>{"\t\t<broadcastVideoKey>k</broadcastVideoKey>"}));
+}
+
 TEST_F(WindowTest, VideoProviderAndAddressEdits) {
   WriteSettings(DefaultSettings());
   hl::QueueSet(kMode, "1");
