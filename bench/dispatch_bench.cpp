@@ -74,8 +74,10 @@ BENCHMARK(LoadedDeckText)->UseManualTime()->Unit(benchmark::kMicrosecond)->Itera
 void BrowserText(benchmark::State& state) {
   if (!Prepare(state)) return;
   Run(state, "F0213F110600",
-      {"<SW:0:><FP:/Music/One.mp3:><PA:Songs List:><CT:12:><TY:audio:><TI:One:><AR:Artist A:><BP:128:><YR:2001:>",
-       "<SW:0:><FP:/Music/Two.mp3:><PA:Songs List:><CT:12:><TY:audio:><TI:Two:><AR:Artist B:><BP:124:><YR:1999:>"});
+      {"<SW:0:><FP:/Music/One.mp3:><PA:Songs List:><CT:12:><TY:audio:><TI:One:><AR:Artist "
+       "A:><BP:128:><YR:2001:>",
+       "<SW:0:><FP:/Music/Two.mp3:><PA:Songs List:><CT:12:><TY:audio:><TI:Two:><AR:Artist "
+       "B:><BP:124:><YR:1999:>"});
 }
 BENCHMARK(BrowserText)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20000);
 

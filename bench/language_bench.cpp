@@ -17,7 +17,8 @@ std::string MakeFolder() {
   std::string text = "\xEF\xBB\xBF; Language ID: \"xx\"\r\n";
   for (const auto& section : keys.sections) {
     text += "[" + section.name + "]\r\n";
-    for (const auto& key : section.keys) text += key + " = \"" + key + " translated, with some more words\"\r\n";
+    for (const auto& key : section.keys)
+      text += key + " = \"" + key + " translated, with some more words\"\r\n";
   }
   while (text.size() < 100000) text += "; a translator's note to fill the file to its usual size\r\n";
   vc::platform::fs::WriteFileAtomic(folder + "Languages/xx.lang", text);

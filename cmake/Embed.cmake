@@ -1,5 +1,5 @@
 # Compiles every file under data/ into the program: byte arrays with their size, looked up by path
-# relative to data/ (see core/embedded.h).
+# relative to data/ (see base/embedded.h).
 function(vc_embed_data target datadir)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${datadir} ${datadir}/*)
   list(SORT files)

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/hooks.h"
+#include "base/hooks.h"
 #include "core/utf8.h"
 #include "language/language.h"
 #include "language/text.h"
@@ -49,9 +49,7 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   text = std::move(out);
 }
 
-void Remove(std::string& text, std::string_view what) {
-  ReplaceAll(text, what, "");
-}
+void Remove(std::string& text, std::string_view what) { ReplaceAll(text, what, ""); }
 
 bool Contains(std::string_view text, std::string_view what) {
   return text.find(what) != std::string_view::npos;
@@ -276,8 +274,8 @@ void StripTagMarkers(std::string& work) {
   std::string out;
   out.reserve(work.size());
   for (size_t i = 0; i < work.size(); ++i) {
-    if (work[i] == '<' && i + 3 < work.size() && work[i + 1] >= 'A' && work[i + 1] <= 'Z' && work[i + 2] >= 'A' &&
-        work[i + 2] <= 'Z' && work[i + 3] == ':') {
+    if (work[i] == '<' && i + 3 < work.size() && work[i + 1] >= 'A' && work[i + 1] <= 'Z' &&
+        work[i + 2] >= 'A' && work[i + 2] <= 'Z' && work[i + 3] == ':') {
       i += 3;
       continue;
     }

@@ -4,9 +4,9 @@
 #include "app/preferences.h"
 #include "app/program.h"
 #include "audio/audio.h"
+#include "base/build_settings.h"
 #include "broadcast/broadcast.h"
 #include "browserinfo/browserinfo.h"
-#include "core/build_settings.h"
 #include "core/globals.h"
 #include "language/language.h"
 #include "language/language_io.h"
@@ -77,12 +77,14 @@ void ImportTestLanguage() {
       "This is for translators to import there test language files.\r\n"
       "If you are not a translator, then select 'no'.\r\n"
       "If you would like To help With translating, Please contact me at:\r\n" +
-      core::BuildSetting("VOCENTRA_TRANSLATORS_CONTACT") + "\r\n\r\nDo you have a test language file to import?";
+      core::BuildSetting("VOCENTRA_TRANSLATORS_CONTACT") +
+      "\r\n\r\nDo you have a test language file to import?";
   if (ui::MessageBox("WARNING!", text, ui::Buttons::YesNo) != ui::Answer::Yes) return;
   if (lang::ImportLanguageFile(1, 1))
-    ui::MessageBox("Language Menu",
-                   "In the Language menu, there will now be a language named 'test Language', Found under the "
-                   "settings / Language menu, this will be available next time this program is started.");
+    ui::MessageBox(
+        "Language Menu",
+        "In the Language menu, there will now be a language named 'test Language', Found under the "
+        "settings / Language menu, this will be available next time this program is started.");
   else
     ui::MessageBox("Error", "Could not create Language Files.");
 }
@@ -114,7 +116,8 @@ void CreateMapperFiles() {
   vdjfiles::XtractPadPages(1);
   // One read and one write, so a settings.xml that cannot be written is reported once.
   vdj::ChangeVDJSettings({"LoadSecurity", "CheckUpdatesOff", "Controller", "CoverFlowOff", "DontShowAgain",
-                          "BrowseFirstLetterOff", "showTutorials", "showTipOfTheDay", "exclusiveAudioAccess"});
+                          "BrowseFirstLetterOff", "showTutorials", "showTipOfTheDay",
+                          "exclusiveAudioAccess"});
 }
 
 void EditBrowserTags() {
@@ -150,7 +153,8 @@ void ViewCustomKeymapHelp(bool&) {
 }
 
 void ResetCustomKeymap() {
-  if (ui::MessageBox("", Text("LangRUsureUwantResetCustomAccessKeys"), ui::Buttons::YesNo) != ui::Answer::Yes) return;
+  if (ui::MessageBox("", Text("LangRUsureUwantResetCustomAccessKeys"), ui::Buttons::YesNo) != ui::Answer::Yes)
+    return;
   vdjfiles::XtractVDJFiles(1, 1);
   KeyboardMapChanged();
 }
@@ -177,7 +181,8 @@ constexpr const char* kTools[] = {"LangMenuTools", nullptr};
 constexpr const char* kController[] = {"LangMenuTools", "LangMenuController", nullptr};
 constexpr const char* kPads[] = {"LangMenuTools", "LangMenuPadPages", nullptr};
 constexpr const char* kCustomKeys[] = {"LangMenuTools", "LangMenuCustomKeys", nullptr};
-constexpr const char* kUserKeyMaps[] = {"LangMenuTools", "LangMenuCustomKeys", "LangMenuUserKeyMaps", nullptr};
+constexpr const char* kUserKeyMaps[] = {"LangMenuTools", "LangMenuCustomKeys", "LangMenuUserKeyMaps",
+                                        nullptr};
 constexpr const char* kSettings[] = {"LangMenuSettings", nullptr};
 constexpr const char* kLanguages[] = {"LangMenuSettings", "LangMenuLanguageOptions", nullptr};
 constexpr const char* kSampler[] = {"LangMenuSampler", nullptr};

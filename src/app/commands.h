@@ -32,7 +32,7 @@ inline constexpr int kHelpViewKeymap = 1170;  // Help's copy of item 170, same c
 inline constexpr int kCmdReturn = 13, kCmdStart32 = 49, kCmdStart64 = 50, kCmdStatus = 57;
 inline constexpr int kCmdExport = 99, kCmdPopupCode = 100, kCmdSettingByName = 102;
 inline constexpr int kCmdInstallInfo = 105, kCmdImport = 108, kCmdExample = 115;
-inline constexpr int kCmdVerbosity = 200;  // the V key
+inline constexpr int kCmdVerbosity = 200;    // the V key
 inline constexpr int kCmdAudioConfig = 143;  // the audio configuration editor
 }  // namespace id
 
@@ -40,20 +40,20 @@ inline constexpr int kCmdAudioConfig = 143;  // the audio configuration editor
 // switch, a Pads folder made later or the end of the test mode changes nothing until the next start.
 enum class Presence {
   kAlways,
-  kPadsFolder,     // Documents/VirtualDJ/Pads exists
-  kTestLanguage,   // a test language file holds bytes and the translators' test mode lasts
-  kSpanish,        // the language is Spanish
-  kShortcutOnly,   // no menu item
+  kPadsFolder,    // Documents/VirtualDJ/Pads exists
+  kTestLanguage,  // a test language file holds bytes and the translators' test mode lasts
+  kSpanish,       // the language is Spanish
+  kShortcutOnly,  // no menu item
 };
 
 // When an item is disabled (the main controls' two states: VirtualDJ connected or not).
 enum class Enable {
-  kAlways,              // never disabled
-  kWhileIdle,           // disabled while VirtualDJ is connected
-  kWhileIdleWithBackup, // ... and while settings.bak holds nothing
-  kWhileIdleTestFile,   // ... set only while a test language file holds bytes
-  kWithRecordings,      // enabled only while idle and Sampler/Recordings exists
-  kWithRecordingsBank,  // ... and "Recordings Bank.xml" holds bytes
+  kAlways,               // never disabled
+  kWhileIdle,            // disabled while VirtualDJ is connected
+  kWhileIdleWithBackup,  // ... and while settings.bak holds nothing
+  kWhileIdleTestFile,    // ... set only while a test language file holds bytes
+  kWithRecordings,       // enabled only while idle and Sampler/Recordings exists
+  kWithRecordingsBank,   // ... and "Recordings Bank.xml" holds bytes
 };
 
 struct MenuCommand {

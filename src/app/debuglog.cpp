@@ -5,8 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/hooks.h"
 #include "core/helpers.h"
-#include "core/hooks.h"
 #include "platform/fs.h"
 #include "ui/ui.h"
 
@@ -17,7 +17,7 @@ namespace {
 const char kLogName[] = "Kestrovan Debug.log";
 
 struct LogState {
-  std::mutex file_mutex;   // one entry's choice, open, write and close at a time
+  std::mutex file_mutex;  // one entry's choice, open, write and close at a time
   std::mutex config_mutex;
   std::string program_folder;
   std::string documents_folder;
@@ -226,7 +226,8 @@ std::string MaskSecrets(std::string_view in) {
     // Element text: <name ...>value</name>.
     if (!name.empty() && tag.size() >= 2 && tag[tag.size() - 2] != '/' && IsSecretName(name, false)) {
       size_t lt = in.find('<', i);
-      if (lt != std::string_view::npos && lt > i && in.substr(lt).starts_with("</" + std::string(name) + ">")) {
+      if (lt != std::string_view::npos && lt > i &&
+          in.substr(lt).starts_with("</" + std::string(name) + ">")) {
         out += mask;
         i = lt;
       }

@@ -25,10 +25,10 @@ std::string MaskSecrets(std::string_view settings);
 namespace vc::app {
 // What the finish entry collects, supplied by the frame (the VirtualDJ settings access).
 struct DebugLogSources {
-  std::string (*vdj_docs_path)() = nullptr;       // VirtualDJ's documents folder, "" when unknown
-  void (*midi_log_off)() = nullptr;               // switch VirtualDJ's MIDI log off in settings.xml
-  std::string (*read_settings)() = nullptr;       // settings.xml's text, quietly ("" when unreadable)
-  std::string (*installation_info)() = nullptr;   // the installation report
+  std::string (*vdj_docs_path)() = nullptr;      // VirtualDJ's documents folder, "" when unknown
+  void (*midi_log_off)() = nullptr;              // switch VirtualDJ's MIDI log off in settings.xml
+  std::string (*read_settings)() = nullptr;      // settings.xml's text, quietly ("" when unreadable)
+  std::string (*installation_info)() = nullptr;  // the installation report
 };
 void SetDebugLogSources(const DebugLogSources& sources);
 }  // namespace vc::app

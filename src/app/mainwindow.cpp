@@ -199,10 +199,11 @@ void SetMainControlsNow(bool enable) {
     }
   }
   ui::HideGadget(id::kStatusText, true);
-  for (int g : {id::kVoiceLabel, id::kVoiceList, id::kPitchLabel, id::kPitchSlider, id::kRateLabel, id::kRateSlider,
-                id::kVolumeLabel, id::kVolumeSlider})
+  for (int g : {id::kVoiceLabel, id::kVoiceList, id::kPitchLabel, id::kPitchSlider, id::kRateLabel,
+                id::kRateSlider, id::kVolumeLabel, id::kVolumeSlider})
     ui::HideGadget(g, false);
-  for (int g : {id::kVoiceList, id::kPitchSlider, id::kRateSlider, id::kVolumeSlider}) ui::DisableGadget(g, off);
+  for (int g : {id::kVoiceList, id::kPitchSlider, id::kRateSlider, id::kVolumeSlider})
+    ui::DisableGadget(g, off);
   if (off || vdj::state().VDJExePath.size() > 1) ui::DisableGadget(id::kStart64, off);
   if (off || vdj::state().VDJ32ExePath.size() > 1) ui::DisableGadget(id::kStart32, off);
 }

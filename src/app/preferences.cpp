@@ -5,7 +5,7 @@
 
 #include "app/debuglog.h"
 #include "app/program.h"
-#include "core/build_settings.h"
+#include "base/build_settings.h"
 #include "core/globals.h"
 #include "core/prefs_file.h"
 #include "core/scrambler.h"
@@ -293,7 +293,8 @@ std::u16string DecodeUnits(std::string_view b) {
       len = 3;
     } else if ((c & 0xF8) == 0xF0 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
       cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(b[i + 1]) & 0x3Fu) << 12) |
-           ((static_cast<unsigned char>(b[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(b[i + 3]) & 0x3Fu);
+           ((static_cast<unsigned char>(b[i + 2]) & 0x3Fu) << 6) |
+           (static_cast<unsigned char>(b[i + 3]) & 0x3Fu);
       len = 4;
     } else {
       cp = 0xFFFD;  // a byte that no encoder here writes

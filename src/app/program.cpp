@@ -10,14 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "app/debuglog.h"
 #include "announcer/announcer.h"
+#include "app/debuglog.h"
 #include "app/mainwindow.h"
 #include "app/preferences.h"
 #include "audio/audio.h"
-#include "core/embedded.h"
+#include "base/embedded.h"
+#include "base/hooks.h"
 #include "core/globals.h"
-#include "core/hooks.h"
 #include "language/language.h"
 #include "language/language_io.h"
 #include "link/commands.h"
@@ -30,8 +30,8 @@
 #include "platform/sound.h"
 #include "sampler/quick_select.h"
 #include "speech/speech.h"
-#include "ui/ui.h"
 #include "ui/text_window.h"
+#include "ui/ui.h"
 #include "ui/window.h"
 #include "update/help.h"
 #include "update/update_check.h"
@@ -64,7 +64,8 @@ void StopRequested() {
   EndProgram(0);
 }
 
-// Connects the libraries' hooks to the frame: the debug log's sources, the message dispatch and its main-window changes, the tag expression.
+// Connects the libraries' hooks to the frame: the debug log's sources, the message dispatch and its
+// main-window changes, the tag expression.
 void InstallLibraryHooks() {
   DebugLogSources src;
   src.vdj_docs_path = [] { return vdj::state().VDJDocsPath; };
@@ -93,9 +94,11 @@ void InstallLibraryHooks() {
 // for ever: those of ended processes go, only in the folders the program writes.
 void RemoveStaleTemporaries() {
   const std::string docs = vdj::state().VDJDocsPath;
-  std::vector<std::string> folders = {ProgramFolder(), fs::Join(ProgramFolder(), "Languages"), DocumentsFolder()};
+  std::vector<std::string> folders = {ProgramFolder(), fs::Join(ProgramFolder(), "Languages"),
+                                      DocumentsFolder()};
   if (!docs.empty()) {
-    for (const char* sub : {"", "Devices", "Mappers", "Pads", "Sampler"}) folders.push_back(fs::Join(docs, sub));
+    for (const char* sub : {"", "Devices", "Mappers", "Pads", "Sampler"})
+      folders.push_back(fs::Join(docs, sub));
     for (const auto& e : fs::ListFolder(fs::Join(docs, "Sampler")).value_or(std::vector<fs::Entry>{}))
       if (e.is_folder) folders.push_back(fs::Join(fs::Join(docs, "Sampler"), e.name));
   }
@@ -124,8 +127,10 @@ const std::string& ChangeLogText() {
     std::string out;
     for (char c : raw) {
       if (c == '\r') continue;
-      if (c == '\n') out += "\r\n";
-      else out += c;
+      if (c == '\n')
+        out += "\r\n";
+      else
+        out += c;
     }
     return out;
   }();
@@ -172,7 +177,9 @@ void RefusalSignal() {
   }
 }
 
-bool IsMainThread() { return g_main_thread == std::thread::id() || std::this_thread::get_id() == g_main_thread; }
+bool IsMainThread() {
+  return g_main_thread == std::thread::id() || std::this_thread::get_id() == g_main_thread;
+}
 
 void EndProgram(int status) {
   if (!IsMainThread()) {
@@ -221,7 +228,8 @@ void StartUp() {
   Log("Get VDJ Executable Folder.");
   Log("Check if Dual VDJ Installed.");
   vdj::FindVDJInstallation();
-  if (vdj::state().VDJExePath.empty() && vdj::state().VDJ32ExePath.empty() && vdj::state().VDJDocsPath.empty()) {
+  if (vdj::state().VDJExePath.empty() && vdj::state().VDJ32ExePath.empty() &&
+      vdj::state().VDJDocsPath.empty()) {
     ui::MessageBox("", Text("LangNoVDJInstalled"));
     DebugLog("finish", "");
     EndProgram(1);

@@ -27,17 +27,17 @@ struct AudioSource {
 };
 
 struct AudioChannel {
-  std::string name;  // as offered to the user, "chan 1 & 2"
+  std::string name;               // as offered to the user, "chan 1 & 2"
   std::string left, right, mono;  // device channel numbers; "" where the attribute is not written
 };
 
 // One audio line of the setup being edited.
 struct AudioSetupRow {
-  std::string source;       // as it stands in the line (XML text)
-  std::string deviceName;   // decoded; a special word ("default", "defaultin", "internal"); the
-                            // alternative input form's name ends with " (Alt)"
-  std::string hardwareId;   // decoded, braces included
-  std::string driver;       // "sles" for the alternative input form, "" for the special words
+  std::string source;      // as it stands in the line (XML text)
+  std::string deviceName;  // decoded; a special word ("default", "defaultin", "internal"); the
+                           // alternative input form's name ends with " (Alt)"
+  std::string hardwareId;  // decoded, braces included
+  std::string driver;      // "sles" for the alternative input form, "" for the special words
   std::string monoChannel, leftChannel, rightChannel;
   std::string soundcard;    // the sound card value exactly as read
   std::string line;         // the audio line exactly as read, from "<audio" to "/>"

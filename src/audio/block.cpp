@@ -30,7 +30,9 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
   return out;
 }
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
 
 bool IsSpecialWord(std::string_view s) { return s == "default" || s == "defaultin" || s == "internal"; }
 
@@ -115,8 +117,9 @@ void ReadAudioSetup(std::string_view settingsText, std::string_view setupName) {
 
 void SortAudioDeviceList() {
   auto& rows = state().AudioSetupRowList;
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const AudioSetupRow& a, const AudioSetupRow& b) { return a.sourceIndex < b.sourceIndex; });
+  std::stable_sort(rows.begin(), rows.end(), [](const AudioSetupRow& a, const AudioSetupRow& b) {
+    return a.sourceIndex < b.sourceIndex;
+  });
 }
 
 std::string ComposeSoundcard(const AudioSetupRow& row) {
@@ -125,7 +128,8 @@ std::string ComposeSoundcard(const AudioSetupRow& row) {
   if (row.driver == "sles")
     return Cat({"wasapiin://sles://", EscapeXmlAttribute(row.hardwareId), " (",
                 EscapeXmlAttribute(ReplaceAll(row.deviceName, " (Alt)", "")), ")"});
-  return Cat({row.driver, "://", EscapeXmlAttribute(row.hardwareId), " (", EscapeXmlAttribute(row.deviceName), ")"});
+  return Cat(
+      {row.driver, "://", EscapeXmlAttribute(row.hardwareId), " (", EscapeXmlAttribute(row.deviceName), ")"});
 }
 
 std::string WriteAudioConfigSetup(std::string_view settingsText, std::string_view setupName) {
@@ -136,7 +140,8 @@ std::string WriteAudioConfigSetup(std::string_view settingsText, std::string_vie
   const std::string old_element =
       exists ? Cat({opening, GetTextBetween(text, opening, kSetupClosing), kSetupClosing}) : std::string();
   std::string element = Cat({opening, kCrLf});
-  for (const AudioSetupRow& row : state().AudioSetupRowList) element += Cat({"\t\t\t", AudioLine(row), kCrLf});
+  for (const AudioSetupRow& row : state().AudioSetupRowList)
+    element += Cat({"\t\t\t", AudioLine(row), kCrLf});
   element += Cat({"\t\t", kSetupClosing});
   if (element == old_element) return text;
   if (exists) return ReplaceAll(text, old_element, element);
@@ -148,14 +153,16 @@ std::string WriteAudioConfigSetup(std::string_view settingsText, std::string_vie
     const std::string place = Cat({kSetupClosing, kCrLf, tabs, kBlockClosing});
     const std::size_t at = text.find(place, block);
     // Only the end of this block: a later element's closing is not a place for the setup.
-    if (at != std::string::npos && at < text.find(kBlockClosing, block)) return text.replace(at, place.size(), inserted);
+    if (at != std::string::npos && at < text.find(kBlockClosing, block))
+      return text.replace(at, place.size(), inserted);
   }
   return text;
 }
 
 std::string SetCurrentAudioConfig(std::string_view settingsText, std::string_view setupName) {
   const std::string old = GetCurrentAudioConfig(settingsText);
-  return ReplaceAll(settingsText, Cat({kCurrentMarker, old, kTagEnd}), Cat({kCurrentMarker, setupName, kTagEnd}));
+  return ReplaceAll(settingsText, Cat({kCurrentMarker, old, kTagEnd}),
+                    Cat({kCurrentMarker, setupName, kTagEnd}));
 }
 
 int AudioSetupExists(std::string_view settingsText, std::string_view setupName) {

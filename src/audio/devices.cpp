@@ -2,8 +2,8 @@
 #include <array>
 
 #include "audio/audio.h"
+#include "base/hooks.h"
 #include "core/helpers.h"
-#include "core/hooks.h"
 #include "language/language.h"
 #include "language/text.h"
 #include "platform/clock.h"
@@ -74,7 +74,9 @@ std::string Stamped(std::string_view device_text) {
          std::string(kStampEnd);
 }
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
 
 std::string DocsFile(std::string_view name) { return fs::Join(vdj::state().VDJDocsPath, name); }
 
@@ -105,7 +107,8 @@ void LoadAudioRoutingTables() {
   State& s = state();
   s.AudioChannelList.clear();
   for (const ChannelRow& r : kAudioChannelTable)
-    s.AudioChannelList.push_back({std::string(r.name), std::string(r.left), std::string(r.right), std::string(r.mono)});
+    s.AudioChannelList.push_back(
+        {std::string(r.name), std::string(r.left), std::string(r.right), std::string(r.mono)});
   s.AudioSourceList.clear();
   for (const SourceRow& r : kAudioSourceTable)
     s.AudioSourceList.push_back({std::string(r.name), std::string(r.direction)});

@@ -52,7 +52,8 @@ void SetChannels(AudioSetupRow& row, const AudioChannel& c) {
 }
 
 bool SameDevice(const AudioSetupRow& a, const AudioSetupRow& b) {
-  return a.source == b.source && a.deviceName == b.deviceName && a.hardwareId == b.hardwareId && a.driver == b.driver;
+  return a.source == b.source && a.deviceName == b.deviceName && a.hardwareId == b.hardwareId &&
+         a.driver == b.driver;
 }
 bool SameChannels(const AudioSetupRow& a, const AudioSetupRow& b) {
   return a.monoChannel == b.monoChannel && a.leftChannel == b.leftChannel && a.rightChannel == b.rightChannel;
@@ -184,7 +185,8 @@ class Editor {
     ui::ClearGadgetItems(id::kEditorList);
     for (const AudioSetupRow& row : s.AudioSetupRowList) {
       const AudioChannel* pair = ChannelPair(row);
-      ui::AddGadgetItem(id::kEditorList, -1, row.source + "\n" + row.deviceName + "\n" + (pair ? pair->name : ""));
+      ui::AddGadgetItem(id::kEditorList, -1,
+                        row.source + "\n" + row.deviceName + "\n" + (pair ? pair->name : ""));
     }
     s.current_row = static_cast<int>(s.AudioSetupRowList.size()) - 1;
   }
@@ -251,7 +253,8 @@ class Editor {
   }
 
   void Escape() {
-    if (changed_ && Ask(Text("LangSaveAudioConfiguration"))) settings_ = WriteAudioConfigSetup(settings_, edited_);
+    if (changed_ && Ask(Text("LangSaveAudioConfiguration")))
+      settings_ = WriteAudioConfigSetup(settings_, edited_);
     settings_ = SetCurrentAudioConfig(settings_, AudioSetupExists(settings_, edited_) ? edited_ : opening_);
   }
 

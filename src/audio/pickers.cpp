@@ -171,7 +171,8 @@ std::string SelectAudioConfigWindow(std::string_view settingsText, std::string_v
   for (;;) {
     const std::string name = core::GetTextBetween(block, start, end);
     if (name.empty()) break;
-    if (!deleting || (!IsSafetySetup(name) && name != currentName)) ui::AddGadgetItem(id::kChooserList, -1, name);
+    if (!deleting || (!IsSafetySetup(name) && name != currentName))
+      ui::AddGadgetItem(id::kChooserList, -1, name);
     block = lang::ReplaceAll(block, start + name + end, "");
   }
   ui::SetActiveGadget(id::kChooserList);

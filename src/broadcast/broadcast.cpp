@@ -31,17 +31,11 @@ constexpr std::array<std::string_view, 4> kModeTexts = {"LangBroadcastModeDirect
                                                         "LangBroadcastModeServer",
                                                         "LangBroadcastModePodcast"};
 
-std::string Text(std::string_view key) {
-  return lang::Text(key);
-}
+std::string Text(std::string_view key) { return lang::Text(key); }
 
-bool IsMarker(std::string_view v) {
-  return v == "Not Set" || v == "Not Available";
-}
+bool IsMarker(std::string_view v) { return v == "Not Set" || v == "Not Available"; }
 // The value an edit starts from and is compared with: a marker stands for no value.
-std::string Editable(std::string_view v) {
-  return IsMarker(v) ? "" : std::string(v);
-}
+std::string Editable(std::string_view v) { return IsMarker(v) ? "" : std::string(v); }
 
 // The server rows the field edit knows: label key, picker key, field.
 struct ServerRow {

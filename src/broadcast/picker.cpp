@@ -22,9 +22,7 @@ constexpr int kForwardDelete = 127;
 constexpr int kF1 = 378;
 constexpr std::string_view kProtectedServer = "default";
 
-std::string Text(std::string_view key) {
-  return lang::Text(key);
-}
+std::string Text(std::string_view key) { return lang::Text(key); }
 
 // The language key of a server field's label, by picker key.
 std::string_view ServerFieldLabel(std::string_view key) {

@@ -42,9 +42,7 @@ int WritePlace(std::string_view attribute) {
   return -1;
 }
 
-bool Shoutcast(const BroadcastServer& s) {
-  return s.protocol == "1";
-}
+bool Shoutcast(const BroadcastServer& s) { return s.protocol == "1"; }
 
 // Whether the writer puts the field's attribute into the element, and with which value.
 bool Written(const BroadcastServer& s, ServerField f) {
@@ -78,9 +76,7 @@ struct RawElement {
   std::string tail;  // from after the last attribute to the end of "/>"
 };
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Parses the element that starts at text[at] ("<server" and a blank). On success *end is the
 // position after its "/>".
@@ -211,9 +207,7 @@ std::vector<std::string> CommaFields(std::string_view list) {
   return out;
 }
 
-bool IsMarker(std::string_view v) {
-  return v == kNotSet || v == kNotAvailable;
-}
+bool IsMarker(std::string_view v) { return v == kNotSet || v == kNotAvailable; }
 
 // Built from the last provider backwards: empty fields after the last set one are left out.
 std::string CommaList(const std::vector<VideoProvider>& providers, bool urls, bool vimeo_chosen) {
@@ -303,9 +297,7 @@ BroadcastState& state() {
   return s;
 }
 
-void ResetState() {
-  state() = BroadcastState{};
-}
+void ResetState() { state() = BroadcastState{}; }
 
 std::string TrimSpaces(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -357,9 +349,7 @@ std::string ReadBroadcastSettings(std::string_view settings_text) {
   return vdj::GetValueFromTags(settings_text, "broadcastMode");
 }
 
-bool HasServerBlock(std::string_view settings_text) {
-  return !OldBlock(settings_text).empty();
-}
+bool HasServerBlock(std::string_view settings_text) { return !OldBlock(settings_text).empty(); }
 
 std::string WriteBroadcastSettings(std::string_view settings_text, std::string_view mode) {
   const BroadcastState& st = state();

@@ -1,6 +1,6 @@
 #include "broadcast/tables.h"
 
-#include "core/embedded.h"
+#include "base/embedded.h"
 
 namespace vc::broadcast {
 

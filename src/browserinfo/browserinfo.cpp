@@ -101,7 +101,8 @@ void Move(int delta) {
   ui::RemoveGadgetItem(kEditorList, p);
   ui::AddGadgetItem(kEditorList, p + delta, label);
   ui::SetGadgetState(kEditorList, p + delta);
-  Say(ui::GetGadgetItemText(kEditorList, p + delta) + " " + lang::Text(delta < 0 ? "LangMovedUp" : "LangMovedDown"));
+  Say(ui::GetGadgetItemText(kEditorList, p + delta) + " " +
+      lang::Text(delta < 0 ? "LangMovedUp" : "LangMovedDown"));
 }
 
 }  // namespace
@@ -170,10 +171,17 @@ std::string EditBrowserTags(const std::string& tag_order) {
     unsigned mods;
     int id;
   } shortcuts[] = {
-      {ui::key::Return, ui::kNone, kReturn}, {ui::key::Escape, ui::kNone, kEscape}, {ui::key::F1, ui::kNone, kF1},
-      {'a', ui::kNone, kAdd},                {'+', ui::kNone, kPlus},               {'r', ui::kNone, kRemove},
-      {ui::key::Delete, ui::kNone, kDelete}, {'u', ui::kNone, kUp},                 {ui::key::Up, ui::kShift, kShiftUp},
-      {'d', ui::kNone, kDown},               {ui::key::Down, ui::kShift, kShiftDown},
+      {ui::key::Return, ui::kNone, kReturn},
+      {ui::key::Escape, ui::kNone, kEscape},
+      {ui::key::F1, ui::kNone, kF1},
+      {'a', ui::kNone, kAdd},
+      {'+', ui::kNone, kPlus},
+      {'r', ui::kNone, kRemove},
+      {ui::key::Delete, ui::kNone, kDelete},
+      {'u', ui::kNone, kUp},
+      {ui::key::Up, ui::kShift, kShiftUp},
+      {'d', ui::kNone, kDown},
+      {ui::key::Down, ui::kShift, kShiftDown},
   };
   for (const auto& s : shortcuts) ui::AddShortcut(kEditorWindow, s.key, s.mods, s.id);
   FillList(tag_order);
@@ -247,7 +255,8 @@ std::string EditBrowserTags(const std::string& tag_order) {
       // A close request of another window (the program is ending) must not be stopped by a box:
       // the opening order stands and the request goes on.
       if (foreign_close) break;
-      ui::MessageBox(lang::Text("LangError"), lang::ReplaceAll(lang::Text("LangYouNeedAtLeastOneItem"), "^", "\r\n"));
+      ui::MessageBox(lang::Text("LangError"),
+                     lang::ReplaceAll(lang::Text("LangYouNeedAtLeastOneItem"), "^", "\r\n"));
       ui::ActivateWindow(kEditorWindow);
     }
     if (refocus && ui::IsGadget(kEditorList)) ui::SetActiveGadget(kEditorList);

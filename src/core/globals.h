@@ -11,7 +11,7 @@
 namespace vc::core {
 
 inline constexpr const char* kProgramTitle = "Kestrovan VDJ Vocentra ";  // with its trailing blank
-extern const char* const kVersionText;  // cmake/Version.cmake
+extern const char* const kVersionText;                                   // cmake/Version.cmake
 extern const int32_t kVersionNumber;
 inline constexpr const char* kUpdateProductId = "qantormacos64";
 inline constexpr const char* kPathSep = "/";

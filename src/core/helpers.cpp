@@ -8,7 +8,8 @@
 
 namespace vc::core {
 
-std::string GetTextBetween(std::string_view text, std::string_view start_marker, std::string_view end_marker) {
+std::string GetTextBetween(std::string_view text, std::string_view start_marker,
+                           std::string_view end_marker) {
   if (text.empty() || start_marker.empty() || end_marker.empty()) return "";
   size_t p = text.find(start_marker);
   if (p == std::string_view::npos) return "";
@@ -51,11 +52,11 @@ int64_t ParseNumber(std::string_view text) {
     uint64_t digit = static_cast<uint64_t>(text[i] - '0');
     magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
   }
-  if (negative) return magnitude == (uint64_t{1} << 63) ? std::numeric_limits<int64_t>::min()
-                                                       : -static_cast<int64_t>(magnitude);
+  if (negative)
+    return magnitude == (uint64_t{1} << 63) ? std::numeric_limits<int64_t>::min()
+                                            : -static_cast<int64_t>(magnitude);
   return static_cast<int64_t>(magnitude);
 }
-
 
 bool IsFolderEmpty(const std::string& folder) {
   auto entries = platform::fs::ListFolder(folder);

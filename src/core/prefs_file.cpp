@@ -1,6 +1,5 @@
 #include "core/prefs_file.h"
 
-
 #include "core/helpers.h"
 #include "core/utf8.h"
 
@@ -156,7 +155,9 @@ void PrefsDocument::WriteText(std::string_view key, std::string_view value) {
   modified_ = true;
 }
 
-void PrefsDocument::WriteNumber(std::string_view key, int64_t value) { WriteText(key, std::to_string(value)); }
+void PrefsDocument::WriteNumber(std::string_view key, int64_t value) {
+  WriteText(key, std::to_string(value));
+}
 
 void PrefsDocument::AddComment(std::string_view text) {
   ApplyPending();

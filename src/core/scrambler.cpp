@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/build_settings.h"
+#include "base/build_settings.h"
 #include "platform/crypto.h"
 
 namespace vc::core {
 
-std::u16string CryptString(std::u16string_view text, int mode, std::string_view key, int strength, int offset) {
+std::u16string CryptString(std::u16string_view text, int mode, std::string_view key, int strength,
+                           int offset) {
   if (text.empty()) return u"";
   strength = std::clamp(strength, 3, 6);
   const int bit_shift = 6 - strength;
   // The digest's bytes in order are the first block; it is never used itself, only its
   // decryptions under themselves.
-  platform::crypto::Block block = platform::crypto::Md5(std::string(key) + BuildSetting("VOCENTRA_SCRAMBLER_SALT"));
+  platform::crypto::Block block =
+      platform::crypto::Md5(std::string(key) + BuildSetting("VOCENTRA_SCRAMBLER_SALT"));
   size_t index = 0;
   // Units move modulo 2^16, so the shift is worked out unsigned: any offset is safe.
   auto draw_shift = [&]() -> uint32_t {

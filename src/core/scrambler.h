@@ -11,6 +11,7 @@ namespace vc::core {
 // that the move lands on CR or LF: that one stays a line end (at strength 4 and offset 200 only
 // units from U+FF03 to U+FF41, the full-width forms, can land there). The result has as many
 // units as text and need not be valid UTF-16.
-std::u16string CryptString(std::u16string_view text, int mode, std::string_view key, int strength, int offset);
+std::u16string CryptString(std::u16string_view text, int mode, std::string_view key, int strength,
+                           int offset);
 
 }  // namespace vc::core

@@ -10,9 +10,12 @@ using K = StoredKind;
 using S = SpeechValue;
 
 const ScriptMirror kMirrors[] = {
-    {"swdeckselect", &G::swdeckselect, true}, {"numrowmode", &G::numrowmode, true},
-    {"numpadmode", &G::numpadmode, true},     {"micmode", &G::micmode, true},
-    {"metronome", &G::metronome, true},       {"altnavmode", &G::altnavmode, false},
+    {"swdeckselect", &G::swdeckselect, true},
+    {"numrowmode", &G::numrowmode, true},
+    {"numpadmode", &G::numpadmode, true},
+    {"micmode", &G::micmode, true},
+    {"metronome", &G::metronome, true},
+    {"altnavmode", &G::altnavmode, false},
     {"harmonickeymode", &G::harmonickeymode, false},
 };
 
@@ -52,7 +55,8 @@ std::vector<StoredValue> MakeTable() {
   for (const StoredValue& v : {
            StoredValue{"QuickSelectPadPages", nullptr, &G::QuickSelectPadPages, {}, K::kSlots},
            StoredValue{"QuickSelectSamplerBanks", nullptr, &G::QuickSelectSamplerBanks, {}, K::kSlots},
-           StoredValue{"DontSpeak", "SWSpeechOptionsWindowHelp", &G::SWSpeechOptionsWindowHelp, 1, K::kNumber8},
+           StoredValue{"DontSpeak", "SWSpeechOptionsWindowHelp", &G::SWSpeechOptionsWindowHelp, 1,
+                       K::kNumber8},
            StoredValue{"DontSpeak", "SWSpeechOptionsValueWindowHelp", &G::SWSpeechOptionsValueWindowHelp, 1,
                        K::kNumber8},
            StoredValue{"DontSpeak", "SWFirstLanguageText", &G::SWFirstLanguageText, 1, K::kNumber32},
@@ -84,9 +88,9 @@ const ScriptMirror* FindScriptMirror(std::string_view name) {
 Globals::Globals() {
   for (const StoredValue& v : StoredValues()) {
     if (auto f32 = std::get_if<std::atomic<int32_t> Globals::*>(&v.field))
-      this->**f32 = static_cast<int32_t>(v.def.number);
+      this->** f32 = static_cast<int32_t>(v.def.number);
     else if (auto f64 = std::get_if<std::atomic<int64_t> Globals::*>(&v.field))
-      this->**f64 = v.def.number;
+      this->** f64 = v.def.number;
     else if (auto t = std::get_if<GuardedText Globals::*>(&v.field))
       (this->**t).Set(v.def.text);
   }

@@ -33,8 +33,9 @@ enum class StoredKind {
 // speech layer's calls.
 enum class SpeechValue { kNone, kHandler, kBraille, kVoice, kRate, kPitch, kVolume, kLessVerbosity };
 
-using StoredField = std::variant<std::monostate, std::atomic<int32_t> Globals::*, std::atomic<int64_t> Globals::*,
-                                 GuardedText Globals::*, GuardedSlots Globals::*>;
+using StoredField =
+    std::variant<std::monostate, std::atomic<int32_t> Globals::*, std::atomic<int64_t> Globals::*,
+                 GuardedText Globals::*, GuardedSlots Globals::*>;
 
 struct StoredDefault {
   constexpr StoredDefault() = default;

@@ -91,8 +91,8 @@ std::string ExportText(std::string_view language_id) {
   for (const link::CommandRecord& r : link::CommandList())
     if (CharCount(r.template_) > 2) w.Entry(r.name, r.template_);
 
-  for (std::string_view line : {"", "Congratulations!. It Looks Like You're done.",
-                                "Thank you, for your hard work and help.", ""})
+  for (std::string_view line :
+       {"", "Congratulations!. It Looks Like You're done.", "Thank you, for your hard work and help.", ""})
     w.ClosingComment(line);
   return w.Text();
 }
@@ -114,8 +114,8 @@ int ExportLanguageFile() {
   if (!path.empty() && platform::fs::WriteFileAtomic(path, ExportText(id))) {
     ui::MessageBox("Language File Saved.", "The Language file has been saved to " + path);
   } else {
-    ui::MessageBox(Text("LangError"), "The Language file could not be saved to " +
-                                          (path.empty() ? DocumentsFolder() : path));
+    ui::MessageBox(Text("LangError"),
+                   "The Language file could not be saved to " + (path.empty() ? DocumentsFolder() : path));
   }
   return 0;
 }

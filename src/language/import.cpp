@@ -42,7 +42,8 @@ bool Import(std::string* errors) {
   text.reserve(file.size() + file.size() / 16);
   for (std::string_view line : SplitLines(file)) {
     text.append(line).append("\r\n");
-    if (!LanguageLineAccepted(line)) errors->append("Error in Language File. Line: ").append(line).append("\r\n");
+    if (!LanguageLineAccepted(line))
+      errors->append("Error in Language File. Line: ").append(line).append("\r\n");
   }
   if (text.find("[AccessKeys]") == std::string::npos) {
     ui::MessageBox(Text("LangError"), "This does not appear to be a language file.");
@@ -53,9 +54,10 @@ bool Import(std::string* errors) {
   if (!platform::fs::IsFolder(folder)) platform::fs::CreateFolder(folder);
   // Written beside the target and renamed over it, so a failed write leaves an earlier test.lang.
   if (errors->empty() && platform::fs::WriteFileAtomic(LanguageFilePath("test"), text + "\n")) return true;
-  ui::MessageBox("error Importing Language File",
-                 "Cannot Create test Language File. Or Language File Contains Errors.\"Find the error log at " +
-                     ErrorLogPath());
+  ui::MessageBox(
+      "error Importing Language File",
+      "Cannot Create test Language File. Or Language File Contains Errors.\"Find the error log at " +
+          ErrorLogPath());
   return false;
 }
 
@@ -88,9 +90,9 @@ int ImportLanguageFile(int /*mode*/, int fromMenu) {
   bool installed = Import(&errors);
   if (CharCount(errors) > 5) {
     AppendErrorLog("** Language File Import Errors **\r\n" + errors + "\r\n\r\n");
-    ui::MessageBox("Language File Read Error",
-                   "There were errors importing the Language File \r\nPlease find the log file at " +
-                       ErrorLogPath());
+    ui::MessageBox(
+        "Language File Read Error",
+        "There were errors importing the Language File \r\nPlease find the log file at " + ErrorLogPath());
   }
   return installed ? 1 : 0;
 }

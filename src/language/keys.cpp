@@ -2,8 +2,8 @@
 #include <map>
 #include <set>
 
-#include "core/embedded.h"
-#include "core/hooks.h"
+#include "base/embedded.h"
+#include "base/hooks.h"
 #include "language/language.h"
 #include "language/text.h"
 

@@ -5,10 +5,10 @@
 #include <map>
 #include <mutex>
 
-#include "core/embedded.h"
+#include "base/embedded.h"
+#include "base/hooks.h"
 #include "core/globals.h"
 #include "core/helpers.h"
-#include "core/hooks.h"
 #include "language/text.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -40,8 +40,7 @@ std::string WithoutQuotes(std::string_view text) {
 // byte-order mark and blanks. Only whole keys count, so "micmode" never finds "KBHmicmode".
 size_t FindEntry(std::string_view text, std::string_view key) {
   std::string needle = std::string(key) + " = \"";
-  for (size_t hit = text.find(needle); hit != std::string_view::npos;
-       hit = text.find(needle, hit + 1)) {
+  for (size_t hit = text.find(needle); hit != std::string_view::npos; hit = text.find(needle, hit + 1)) {
     size_t start = hit;
     while (start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t')) --start;
     if (start == kBom.size() && text.starts_with(kBom)) start = 0;
@@ -80,8 +79,7 @@ std::vector<LangPair> BuildPairs(const std::vector<KeyEntry>& table,
   return pairs;
 }
 
-std::shared_ptr<const Language> BuildLanguage(
-    const std::function<std::string(const KeyEntry&)>& value) {
+std::shared_ptr<const Language> BuildLanguage(const std::function<std::string(const KeyEntry&)>& value) {
   auto language = std::make_shared<Language>();
   const KeyTable& keys = LanguageKeys();
   language->texts.reserve(keys.texts.size());
@@ -102,9 +100,7 @@ void Publish(std::shared_ptr<const Language> language) {
 
 void SetFrameLinks(FrameLinks links) { Links() = std::move(links); }
 
-bool TestModeLasts() {
-  return int64_t{core::G().TestModeUntil.load()} > platform::clock::LocalNowSeconds();
-}
+bool TestModeLasts() { return int64_t{core::G().TestModeUntil.load()} > platform::clock::LocalNowSeconds(); }
 
 std::string DocumentsFolder() {
   if (!Links().documents_folder.empty()) return Links().documents_folder;
@@ -166,9 +162,9 @@ bool LoadLanguageFile(const std::string& path) {
   }
   if (CharCount(errors) > 5 && TestModeLasts()) {
     AppendErrorLog("** Language File Load Errors **\r\n" + errors + "\r\n");
-    ShowBox("Language File Read Error",
-            "There were errors importing the Language File \r\nPlease find the log file at " +
-                ErrorLogPath());
+    ShowBox(
+        "Language File Read Error",
+        "There were errors importing the Language File \r\nPlease find the log file at " + ErrorLogPath());
   }
   return result;
 }
@@ -184,8 +180,8 @@ std::string GetLanguageValue(std::string_view key, std::string_view english_defa
   size_t entry = FindEntry(LanguageText, key);
   if (entry == std::string::npos) {
     if (TestModeLasts() && english_default != "@@") {
-      AppendErrorLog("Missing Language Key: " + std::string(key) + " = \"" +
-                     std::string(english_default) + "\"");
+      AppendErrorLog("Missing Language Key: " + std::string(key) + " = \"" + std::string(english_default) +
+                     "\"");
     }
     return CaretsToLineBreaks(WithoutQuotes(english_default));
   }

@@ -76,8 +76,8 @@ void AppendErrorLog(std::string_view block);
 // mean the Documents folder (and its error log) and the current folder as program folder.
 struct FrameLinks {
   std::string error_log_path;
-  std::string program_folder;     // with its trailing "/"
-  std::string documents_folder;   // where the language export goes and the import chooser starts
+  std::string program_folder;    // with its trailing "/"
+  std::string documents_folder;  // where the language export goes and the import chooser starts
 };
 void SetFrameLinks(FrameLinks links);
 // The user's Documents folder, or the one the frame links set.
@@ -97,8 +97,8 @@ struct KeySection {
   std::vector<std::string> keys;  // a key may stand in more than one section
 };
 struct KeyTable {
-  std::vector<KeySection> sections;        // in file order, the two pair sections included
-  std::vector<KeyEntry> texts;             // the language texts, each key once, in table order
+  std::vector<KeySection> sections;            // in file order, the two pair sections included
+  std::vector<KeyEntry> texts;                 // the language texts, each key once, in table order
   std::vector<KeyEntry> AccessKeysKeyTable;    // keyboard-map help pairs
   std::vector<KeyEntry> DeviceMapperKeyTable;  // mapper words
 };

@@ -3,10 +3,10 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "core/embedded.h"
+#include "base/embedded.h"
 #include "core/globals.h"
-#include "core/stored_values.h"
 #include "core/helpers.h"
+#include "core/stored_values.h"
 
 namespace vc::link {
 namespace {

@@ -20,7 +20,8 @@ float ParseFloatC(std::string_view text) {
   // number ends after its leading 0.
   std::size_t at = copy.find_first_not_of(" \t\n\v\f\r");
   if (at != std::string::npos && (copy[at] == '+' || copy[at] == '-')) ++at;
-  if (at != std::string::npos && at + 1 < copy.size() && copy[at] == '0' && (copy[at + 1] == 'x' || copy[at + 1] == 'X'))
+  if (at != std::string::npos && at + 1 < copy.size() && copy[at] == '0' &&
+      (copy[at + 1] == 'x' || copy[at + 1] == 'X'))
     copy.resize(at + 1);
   if (c_locale == static_cast<locale_t>(nullptr)) return std::strtof(copy.c_str(), nullptr);
   return strtof_l(copy.c_str(), nullptr, c_locale);
@@ -63,9 +64,7 @@ std::string Position(std::string_view value, const std::string& lowest, const st
 
 }  // namespace
 
-std::string ReformatNumeric(std::string_view value) {
-  return std::to_string(Percent(value));
-}
+std::string ReformatNumeric(std::string_view value) { return std::to_string(Percent(value)); }
 
 std::string ReformatMinusPlusCenter(std::string_view value, const FormatWords& w) {
   return Position(value, w.lowestSetting, w.highestSetting, w.center, w.percentHigher, w.percentLower);

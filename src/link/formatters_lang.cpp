@@ -35,11 +35,7 @@ std::string ReformatMinusPlusCenter(std::string_view value) {
 std::string ReformatLeftRight(std::string_view value) {
   return ReformatLeftRight(value, CurrentFormatWords());
 }
-std::string ReformatSwitch(std::string_view value) {
-  return ReformatSwitch(value, CurrentFormatWords());
-}
-std::string ReformatTime(std::string_view time) {
-  return ReformatTime(time, CurrentFormatWords());
-}
+std::string ReformatSwitch(std::string_view value) { return ReformatSwitch(value, CurrentFormatWords()); }
+std::string ReformatTime(std::string_view time) { return ReformatTime(time, CurrentFormatWords()); }
 
 }  // namespace vc::link

@@ -19,12 +19,8 @@ std::string Hex(const unsigned char* data, std::size_t n) {
   return out;
 }
 
-bool IsRealtime(unsigned char b) {
-  return b >= 0xF8;
-}
-bool IsStatus(unsigned char b) {
-  return b >= 0x80;
-}
+bool IsRealtime(unsigned char b) { return b >= 0xF8; }
+bool IsStatus(unsigned char b) { return b >= 0x80; }
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/hooks.h"
+#include "base/hooks.h"
 #include "link/midi_decode.h"
 #include "platform/midi.h"
 #include "platform/sound.h"

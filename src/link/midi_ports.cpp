@@ -1,5 +1,5 @@
 // Start-up's opening of the MIDI input, with the user's instructions when there is no bus.
-#include "core/hooks.h"
+#include "base/hooks.h"
 #include "language/language.h"
 #include "link/midi_input.h"
 #include "ui/ui.h"

@@ -21,15 +21,11 @@ State& state() {
   return s;
 }
 
-void ResetState() {
-  state() = State{};
-}
+void ResetState() { state() = State{}; }
 
 namespace detail {
 
-std::string PadsFolder() {
-  return vdj::state().VDJDocsPath + "/Pads";
-}
+std::string PadsFolder() { return vdj::state().VDJDocsPath + "/Pads"; }
 
 void ShowAndSay(const std::string& text) {
   speech::Speak(text);
@@ -75,9 +71,7 @@ using namespace detail;
 
 namespace {
 
-std::string CustomPath() {
-  return PadsFolder() + "/custom.xml";
-}
+std::string CustomPath() { return PadsFolder() + "/custom.xml"; }
 
 enum class ReadResult { Ok, NoFolder, Unreadable };
 

@@ -29,9 +29,7 @@ namespace {
 
 constexpr const char* kHiddenKey = "padsPagesHidden";
 
-std::string HiddenMark() {
-  return " (" + Text("LangHidden") + ")";
-}
+std::string HiddenMark() { return " (" + Text("LangHidden") + ")"; }
 
 // The page files of the Pads folder: *.xml (lower case, as VirtualDJ writes them) holding a page end.
 void AddUserPages(std::vector<PadPageRecord>& list) {

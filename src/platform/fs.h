@@ -21,8 +21,8 @@ bool AppendFile(const std::string& path, std::string_view data, bool create = tr
 int64_t FileSize(const std::string& path);
 bool Exists(const std::string& path);  // a file or a folder (following links)
 bool IsFolder(const std::string& path);
-bool IsFile(const std::string& path);      // anything but a folder, of any size (following links)
-bool IsWritable(const std::string& path);  // an existing file or folder this process may write
+bool IsFile(const std::string& path);         // anything but a folder, of any size (following links)
+bool IsWritable(const std::string& path);     // an existing file or folder this process may write
 bool CreateFolder(const std::string& path);   // one level; true when it exists afterwards
 bool CreateFolders(const std::string& path);  // with all parents
 bool DeleteFile(const std::string& path);     // true when nothing is there afterwards
@@ -30,7 +30,7 @@ bool DeleteTree(const std::string& path);
 // Removes a folder only while it is empty (a link is not followed); true when nothing is there
 // afterwards.
 bool RemoveFolder(const std::string& path);
-bool Rename(const std::string& from, const std::string& to);  // replaces to atomically
+bool Rename(const std::string& from, const std::string& to);    // replaces to atomically
 bool CopyFile(const std::string& from, const std::string& to);  // atomic at the target
 
 struct Entry {

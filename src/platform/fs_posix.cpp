@@ -1,6 +1,4 @@
 #include <dirent.h>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,7 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/fs.h"
@@ -75,8 +75,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
   std::string tmp = posix::TempNameBeside(path);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  bool ok = (!exists || ::fchmod(fd, target.st_mode & 07777) == 0) && posix::WriteAll(fd, data) &&
-            ::fsync(fd) == 0;
+  bool ok =
+      (!exists || ::fchmod(fd, target.st_mode & 07777) == 0) && posix::WriteAll(fd, data) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) {
@@ -155,7 +155,9 @@ bool RemoveFolder(const std::string& path) {
   return errno == ENOENT;
 }
 
-bool Rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+bool Rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
 
 bool CopyFile(const std::string& from, const std::string& to) {
   auto data = ReadFile(from);
@@ -172,7 +174,8 @@ int RemoveStaleTemporaries(const std::string& folder) {
     const std::string& name = e.name;
     const std::size_t under = name.rfind('_');
     const std::size_t tmp = name.rfind(".tmp", under);
-    if (under == std::string::npos || tmp == std::string::npos || tmp == 0 || under == name.size() - 1) continue;
+    if (under == std::string::npos || tmp == std::string::npos || tmp == 0 || under == name.size() - 1)
+      continue;
     const std::string pid_text = name.substr(tmp + 4, under - tmp - 4);
     const std::string n_text = name.substr(under + 1);
     auto digits = [](const std::string& t) {

@@ -1,8 +1,8 @@
 // The parts of MIDI input that do not depend on a transport library.
+#include "platform/midi.h"
+
 #include <cstdlib>
 #include <string>
-
-#include "platform/midi.h"
 
 namespace vc::platform::midi {
 

@@ -65,9 +65,7 @@ Source* FindOpen(std::string_view name) {
 }  // namespace
 
 namespace detail {
-std::unique_ptr<Input> CreateFakeInput() {
-  return std::make_unique<FakeInput>();
-}
+std::unique_ptr<Input> CreateFakeInput() { return std::make_unique<FakeInput>(); }
 }  // namespace detail
 
 namespace fake {

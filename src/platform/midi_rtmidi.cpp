@@ -40,9 +40,7 @@ RtMidi::Api ToRtMidi(Api api) {
 // matching acquire, so everything set up before Open is visibly ordered before any delivery.
 std::atomic<std::uint64_t> g_publications{0};
 
-void LogError(RtMidiError::Type, const std::string& text, void*) {
-  core::DebugLog("add", "MIDI: " + text);
-}
+void LogError(RtMidiError::Type, const std::string& text, void*) { core::DebugLog("add", "MIDI: " + text); }
 
 class RtMidiInput final : public Input {
  public:

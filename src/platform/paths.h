@@ -4,9 +4,9 @@
 
 namespace vc::platform::paths {
 
-std::string Home();        // $HOME, else the password database's entry
-std::string Documents();   // the XDG documents folder (user-dirs.dirs), else Home()/Documents
-std::string ProgramFolder();  // the folder of the running executable
+std::string Home();            // $HOME, else the password database's entry
+std::string Documents();       // the XDG documents folder (user-dirs.dirs), else Home()/Documents
+std::string ProgramFolder();   // the folder of the running executable
 std::string ExecutablePath();  // the running executable's full path, "" when it cannot be found
 std::string CurrentFolder();
 bool SetCurrentFolder(const std::string& path);

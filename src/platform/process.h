@@ -12,8 +12,8 @@ namespace vc::platform::process {
 // taken it, or has closed its end); without, it shares ours. The process is not our child once this
 // returns, so it never lingers as a zombie. SIGPIPE is ignored in this process from the first call
 // with input. The process id, or -1 when nothing could be started.
-int Start(const std::string& program, const std::vector<std::string>& args, const std::string& working_folder = "",
-          const std::optional<std::string>& input = std::nullopt);
+int Start(const std::string& program, const std::vector<std::string>& args,
+          const std::string& working_folder = "", const std::optional<std::string>& input = std::nullopt);
 
 // Opens a file or an address with the desktop's opener (xdg-open, or open on macOS).
 bool OpenWithDesktop(const std::string& file_or_address);

@@ -39,7 +39,8 @@ bool ReadAll(int fd, void* buf, size_t n) {
 }
 
 // Runs in the grandchild between fork and exec: async-signal-safe calls only.
-[[noreturn]] void ExecChild(const char* program, char* const* argv, const char* folder, int stdin_fd, int status_fd) {
+[[noreturn]] void ExecChild(const char* program, char* const* argv, const char* folder, int stdin_fd,
+                            int status_fd) {
   // An ignored SIGPIPE and a blocked signal mask would be inherited across exec.
   struct sigaction sa {};
   sa.sa_handler = SIG_DFL;
@@ -109,7 +110,8 @@ int Start(const std::string& program, const std::vector<std::string>& args, cons
     int32_t id = -1;
     int err = 0;
     // The status pipe closes when exec succeeds; an error number comes through when it fails.
-    if (ReadAll(status_pipe[0], &id, sizeof id) && id > 0 && !ReadAll(status_pipe[0], &err, sizeof err)) pid = id;
+    if (ReadAll(status_pipe[0], &id, sizeof id) && id > 0 && !ReadAll(status_pipe[0], &err, sizeof err))
+      pid = id;
   }
   ::close(status_pipe[0]);
   if (input) {

@@ -73,12 +73,8 @@ State& S() {
   return *s;
 }
 
-uint32_t Le32(const unsigned char* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24;
-}
-uint16_t Le16(const unsigned char* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
+uint32_t Le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
+uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // Mixes frames of output into s.mix (mono, unclamped).
 void MixLocked(State& s, size_t frames) {
@@ -113,9 +109,7 @@ void MixLocked(State& s, size_t frames) {
   }
 }
 
-int16_t Clamp(float v) {
-  return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L));
-}
+int16_t Clamp(float v) { return static_cast<int16_t>(std::clamp(std::lround(v), -32768L, 32767L)); }
 
 void RenderToDevice(int16_t* out, size_t frames, int channels) {
   auto& s = S();
@@ -421,8 +415,6 @@ std::vector<int16_t> Render(size_t frames) {
   return out;
 }
 
-uint64_t StreamSamplesWritten() {
-  return S().written.load();
-}
+uint64_t StreamSamplesWritten() { return S().written.load(); }
 
 }  // namespace vc::platform::sound

@@ -223,8 +223,6 @@ std::unique_ptr<Engine> CreateSystemEngine() {
 }
 
 // espeak-ng lists its voices only once initialized, which is what creation does.
-std::vector<std::string> SystemVoices() {
-  return {};
-}
+std::vector<std::string> SystemVoices() { return {}; }
 
 }  // namespace vc::platform::synth

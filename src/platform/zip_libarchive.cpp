@@ -113,12 +113,13 @@ bool Writer::AddFile(std::string_view entry_name, const std::string& source) {
 
 bool Writer::AddData(std::string_view entry_name, std::string_view data) {
   size_t pos = 0;
-  return state_->WriteEntry(entry_name, static_cast<int64_t>(data.size()), [&](char* buf, size_t size) -> ssize_t {
-    size_t n = std::min(size, data.size() - pos);
-    std::copy_n(data.data() + pos, n, buf);
-    pos += n;
-    return static_cast<ssize_t>(n);
-  });
+  return state_->WriteEntry(entry_name, static_cast<int64_t>(data.size()),
+                            [&](char* buf, size_t size) -> ssize_t {
+                              size_t n = std::min(size, data.size() - pos);
+                              std::copy_n(data.data() + pos, n, buf);
+                              pos += n;
+                              return static_cast<ssize_t>(n);
+                            });
 }
 
 bool Writer::Close() {

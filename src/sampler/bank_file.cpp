@@ -29,7 +29,8 @@ std::vector<Attribute> SampleAttributes(std::string_view line) {
   return ElementAttributes(line, mark + 1);
 }
 
-std::string AttributeValue(const std::vector<Attribute>& attributes, std::string_view line, std::string_view name) {
+std::string AttributeValue(const std::vector<Attribute>& attributes, std::string_view line,
+                           std::string_view name) {
   for (const Attribute& a : attributes)
     if (a.name == name) return vdj::text::DecodeXml(line.substr(a.value_start, a.value_end - a.value_start));
   return "";
@@ -48,8 +49,8 @@ std::string NewSampleLine(const SampleEntry& e) {
   if (!e.group.empty()) out += " group=\"" + EscapeXmlAttribute(e.group) + "\"";
   if (!e.color.empty()) out += " color=\"" + EscapeXmlAttribute(e.color) + "\"";
   if (!e.filesize.empty()) out += " filesize=\"" + EscapeXmlAttribute(e.filesize) + "\"";
-  out += " col=\"" + EscapeXmlAttribute(e.col.value_or("")) + "\" row=\"" + EscapeXmlAttribute(e.row.value_or("")) +
-         "\" />";
+  out += " col=\"" + EscapeXmlAttribute(e.col.value_or("")) + "\" row=\"" +
+         EscapeXmlAttribute(e.row.value_or("")) + "\" />";
   return out;
 }
 
@@ -68,7 +69,9 @@ std::string SamplerFolder() {
   return docs.empty() ? "" : docs + "/Sampler/";
 }
 
-std::string BankFilePath(std::string_view bank_name) { return SamplerFolder() + std::string(bank_name) + ".xml"; }
+std::string BankFilePath(std::string_view bank_name) {
+  return SamplerFolder() + std::string(bank_name) + ".xml";
+}
 
 std::vector<SampleEntry> ParseSamplerBank(std::string_view text) {
   std::vector<SampleEntry> out;
@@ -106,8 +109,9 @@ std::string ComposeSamplerBank(std::string_view old_text, const std::vector<Samp
     if (close_line < 0 && lines[i].text.find("</samplerbank>") != std::string_view::npos)
       close_line = static_cast<long>(i);
   }
-  const bool keep_file = last_slot >= 0 || (close_line >= 0 && lines[static_cast<size_t>(close_line)].text.find(
-                                                                   "<samplerbank") == std::string_view::npos);
+  const bool keep_file =
+      last_slot >= 0 || (close_line >= 0 && lines[static_cast<size_t>(close_line)].text.find(
+                                                "<samplerbank") == std::string_view::npos);
   std::vector<std::pair<std::string, std::string>> out;
   size_t next = 0;
   auto rest = [&] {
@@ -170,7 +174,9 @@ void ExchangeSamples(std::vector<SampleEntry>& samples, size_t a, size_t b) {
   std::swap(samples[a].row, samples[b].row);
 }
 
-std::string SampleFilePath(const SampleEntry& entry) { return SamplerFolder() + entry.folder + entry.fileName; }
+std::string SampleFilePath(const SampleEntry& entry) {
+  return SamplerFolder() + entry.folder + entry.fileName;
+}
 
 std::string SampleFileInsideSampler(const SampleEntry& entry) {
   if (entry.fileName.empty()) return "";

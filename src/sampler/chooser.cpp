@@ -35,8 +35,9 @@ void FillList(const std::vector<std::string>& names) {
   ui::ClearGadgetItems(kChooserList);
   for (const std::string& name : names) {
     const size_t count = ReadSamplerBankFile(BankFilePath(name)).size();
-    ui::AddGadgetItem(kChooserList, -1,
-                      name + " : (" + std::to_string(count) + " " + lang::Text("LangSamplerBankSamples") + ")");
+    ui::AddGadgetItem(
+        kChooserList, -1,
+        name + " : (" + std::to_string(count) + " " + lang::Text("LangSamplerBankSamples") + ")");
   }
 }
 
@@ -54,8 +55,8 @@ enum class Deleted { Yes, Kept, Failed };
 // Deletes one sample of a bank being deleted: only a file inside the bank's own folder (and the
 // Sampler folder, links followed) that no other bank uses, since VirtualDJ's own banks share
 // folders such as Audio. Its folder goes when emptied.
-Deleted DeleteBankSample(const SampleEntry& s, const std::string& own_folder, const std::vector<std::string>& others,
-                         std::set<std::string>& done) {
+Deleted DeleteBankSample(const SampleEntry& s, const std::string& own_folder,
+                         const std::vector<std::string>& others, std::set<std::string>& done) {
   const std::string path = s.folder + s.fileName;
   if (s.fileName.empty() || HasDotDotPart(path)) return Deleted::Failed;
   const std::string file = SamplerFolder() + path;
@@ -104,7 +105,9 @@ bool DeleteBank(const std::string& name) {
 }  // namespace
 
 std::string SelectSamplerBank(int mode, int parent_window) {
-  const char* title_key = mode == 1 ? "LangSampleBanktoDelete" : mode == 2 ? "LangSampleBanktoSelect" : "LangSampleBanktoOpen";
+  const char* title_key = mode == 1   ? "LangSampleBanktoDelete"
+                          : mode == 2 ? "LangSampleBanktoSelect"
+                                      : "LangSampleBanktoOpen";
   const std::string title = lang::Text(title_key);
   ui::WindowSpec w;
   w.id = kChooserWindow;

@@ -148,7 +148,8 @@ void Editor::AddSample() {
 
 void Editor::DeleteSample() {
   const int row = ui::GetGadgetState(kEditorList);
-  if (bank_name_.empty() || samples_.empty() || row < 0 || static_cast<size_t>(row) >= samples_.size()) return;
+  if (bank_name_.empty() || samples_.empty() || row < 0 || static_cast<size_t>(row) >= samples_.size())
+    return;
   const SampleEntry entry = samples_[static_cast<size_t>(row)];
   if (ui::MessageBox("", Say("LangSampleeditorRUSure2DeleteSample", entry.fileName), ui::Buttons::YesNo) !=
       ui::Answer::Yes)
@@ -229,16 +230,19 @@ void Editor::Run() {
   list.y = 50;
   list.width = 780;
   list.height = 340;
-  list.columns = {{lang::Text("LangSlot"), 60}, {lang::Text("LangSampleName"), 576}, {lang::Text("LangSampleStatus"), 150}};
+  list.columns = {{lang::Text("LangSlot"), 60},
+                  {lang::Text("LangSampleName"), 576},
+                  {lang::Text("LangSampleStatus"), 150}};
   list.name = w.title;
   ui::CreateGadget(list);
   ui::SetGadgetFont(kEditorList, 1);
-  const std::pair<int, unsigned> keys[] = {{'n', ui::kNone},        {'o', ui::kNone},         {'a', ui::kNone},
-                                           {ui::key::Delete, ui::kNone}, {ui::key::Up, ui::kShift},
-                                           {ui::key::Down, ui::kShift},  {ui::key::F1, ui::kNone},
-                                           {ui::key::Escape, ui::kNone}};
+  const std::pair<int, unsigned> keys[] = {{'n', ui::kNone},          {'o', ui::kNone},
+                                           {'a', ui::kNone},          {ui::key::Delete, ui::kNone},
+                                           {ui::key::Up, ui::kShift}, {ui::key::Down, ui::kShift},
+                                           {ui::key::F1, ui::kNone},  {ui::key::Escape, ui::kNone}};
   const int ids[] = {110, 111, 97, 127, 30, 31, 378, 27};
-  for (size_t i = 0; i < std::size(ids); ++i) ui::AddShortcut(kEditorWindow, keys[i].first, keys[i].second, ids[i]);
+  for (size_t i = 0; i < std::size(ids); ++i)
+    ui::AddShortcut(kEditorWindow, keys[i].first, keys[i].second, ids[i]);
   ui::SetActiveGadget(kEditorList);
 
   ui::Event ev;
@@ -266,7 +270,8 @@ void Editor::Run() {
         Move(1);
         break;
       case 378:
-        ui::MessageBox(ui::StripAmpersands(lang::Text("LangHelp")), Say("LangSamplerEditorHelp"), ui::Buttons::Ok);
+        ui::MessageBox(ui::StripAmpersands(lang::Text("LangHelp")), Say("LangSamplerEditorHelp"),
+                       ui::Buttons::Ok);
         break;
       case 27:
         LeaveEmptyBank();

@@ -1,14 +1,15 @@
+#include "sampler/packs.h"
+
 #include <cctype>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "core/build_settings.h"
+#include "base/build_settings.h"
 #include "core/helpers.h"
 #include "platform/fs.h"
 #include "platform/zip.h"
 #include "sampler/bank_file.h"
-#include "sampler/packs.h"
 #include "sampler/sampler.h"
 #include "sampler/texts.h"
 #include "ui/ui.h"
@@ -52,7 +53,8 @@ void ExportSamplerBank() {
   const std::vector<SampleEntry> samples =
       bank_file.empty() ? std::vector<SampleEntry>{} : ReadSamplerBankFile(bank_file);
   if (samples.empty()) return;
-  const std::string answer = ui::ChooseFolder(lang::Text("LangSamplerExportSaveTo"), state().BankExportFolder);
+  const std::string answer =
+      ui::ChooseFolder(lang::Text("LangSamplerExportSaveTo"), state().BankExportFolder);
   state().BankExportFolder = answer.size() <= 1 ? "" : (answer.back() == '/' ? answer : answer + "/");
   if (answer.size() <= 1) return;
   std::string bank_name = fs::BaseName(bank_file);
@@ -111,7 +113,8 @@ void ImportSampleBank() {
   std::vector<std::string> names;
   while (reader.Next()) {
     if (static_cast<int64_t>(names.size()) >= entry_cap) {
-      ui::MessageBox("", Say("LangSampleImportFailed") + "\r" + Say("LangSampleImportTooLarge"), ui::Buttons::Ok);
+      ui::MessageBox("", Say("LangSampleImportFailed") + "\r" + Say("LangSampleImportTooLarge"),
+                     ui::Buttons::Ok);
       return;
     }
     names.push_back(core::ToUnixPath(reader.Name()));

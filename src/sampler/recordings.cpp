@@ -53,9 +53,9 @@ bool MoveFile(const std::string& from, const std::string& to) {
 void SaveRecordingsAsSamplerBank() {
   const std::string sampler = SamplerFolder();
   if (sampler.empty()) return;
-  const std::string name =
-      ui::InputBox(lang::Text("LangEnterNewSamplerBankNameTitle"), lang::Text("LangEnterNewSamplerBankName"), "")
-          .value_or("");
+  const std::string name = ui::InputBox(lang::Text("LangEnterNewSamplerBankNameTitle"),
+                                        lang::Text("LangEnterNewSamplerBankName"), "")
+                               .value_or("");
   if (name.empty()) return;
   const std::string bank_file = BankFilePath(name);
   const std::string new_folder = sampler + name;
@@ -111,8 +111,8 @@ void SaveRecordingsAsSamplerBank() {
         !MoveFile(r.sourcePath, r.targetPath))
       continue;
     moved.push_back(&r);
-    bank += "\t<sample path=\"" + vdj::text::EscapeXmlAttribute(r.samplePath) + "\" filesize=\"" + r.fileSize +
-            "\" col=\"" + r.col + "\" row=\"" + r.row + "\" />" + eol;
+    bank += "\t<sample path=\"" + vdj::text::EscapeXmlAttribute(r.samplePath) + "\" filesize=\"" +
+            r.fileSize + "\" col=\"" + r.col + "\" row=\"" + r.row + "\" />" + eol;
   }
   bank += "</samplerbank>" + eol + "\n";
 

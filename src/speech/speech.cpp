@@ -321,9 +321,7 @@ bool GetLessVerbosity() {
   return s.LessVerbosity;
 }
 
-std::string GetSpeechHandlerName() {
-  return "internal";
-}
+std::string GetSpeechHandlerName() { return "internal"; }
 
 void SetSpeechHandler(std::string_view name) {
   auto& s = Init();
@@ -339,9 +337,7 @@ std::string GetSpeechHandler() {
   return s.SpeechHandler;
 }
 
-bool GetBraille() {
-  return false;
-}
+bool GetBraille() { return false; }
 
 void SetBraille(bool flag) {
   auto& s = Init();
@@ -355,9 +351,7 @@ bool GetBrailleFlag() {
   return s.BrailleFlag;
 }
 
-bool ListSpeechAudioDevices() {
-  return false;
-}
+bool ListSpeechAudioDevices() { return false; }
 
 std::string GetPendingSpeech() {
   auto& s = Init();

@@ -108,7 +108,8 @@ class ShortcutTable {
     entries_.push_back(Entry{key_code, modifiers, id});
   }
   void Remove(int key_code, unsigned modifiers) {
-    std::erase_if(entries_, [&](const Entry& e) { return e.key_code == key_code && e.modifiers == modifiers; });
+    std::erase_if(entries_,
+                  [&](const Entry& e) { return e.key_code == key_code && e.modifiers == modifiers; });
   }
   // The command of a key pressed with exactly these modifiers.
   std::optional<int> Find(int key_code, unsigned modifiers) const {

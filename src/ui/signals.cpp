@@ -82,9 +82,7 @@ void InstallSignalHandlers() {
   });
 }
 
-bool StartupInterrupted() {
-  return g_received.load(std::memory_order_relaxed) > g_taken;
-}
+bool StartupInterrupted() { return g_received.load(std::memory_order_relaxed) > g_taken; }
 
 void DeliverSignalsAsCloseOf(int window) {
   g_close_window.store(window, std::memory_order_relaxed);

@@ -24,9 +24,7 @@ PostQueue& Posted() {
   return q;
 }
 
-Backend& B() {
-  return detail::CurrentBackend();
-}
+Backend& B() { return detail::CurrentBackend(); }
 
 }  // namespace
 
@@ -37,9 +35,7 @@ Backend& CurrentBackend() {
   return b ? *b : headless::Instance();
 }
 
-void SetBackend(Backend* backend) {
-  g_backend.store(backend, std::memory_order_release);
-}
+void SetBackend(Backend* backend) { g_backend.store(backend, std::memory_order_release); }
 
 void RunPosted() {
   PostQueue& q = Posted();
@@ -83,15 +79,9 @@ std::string ChooseFile(std::string_view title, std::string_view start_folder, st
 std::string ChooseFolder(std::string_view title, std::string_view start_folder) {
   return B().Choose("folder", title, start_folder, "");
 }
-bool SetClipboardText(std::string_view text) {
-  return B().SetClipboardText(text);
-}
-std::string GetClipboardText() {
-  return B().GetClipboardText();
-}
-std::string_view BackendName() {
-  return B().Name();
-}
+bool SetClipboardText(std::string_view text) { return B().SetClipboardText(text); }
+std::string GetClipboardText() { return B().GetClipboardText(); }
+std::string_view BackendName() { return B().Name(); }
 
 Event WaitEvent(int64_t timeout_ms) {
   Backend& b = B();
@@ -113,9 +103,7 @@ Event WaitEvent(int64_t timeout_ms) {
   }
 }
 
-void RequeueClose(int window) {
-  B().requeued_closes.push_back(window);
-}
+void RequeueClose(int window) { B().requeued_closes.push_back(window); }
 
 Event WaitDialogEvent(int window, int64_t timeout_ms) {
   const int64_t start = platform::clock::NowMs();
@@ -140,133 +128,61 @@ std::string StripAmpersands(std::string_view text) {
   return out;
 }
 
-bool OpenWindow(const WindowSpec& spec) {
-  return B().OpenWindow(spec);
-}
-void CloseWindow(int window) {
-  B().CloseWindow(window);
-}
-bool IsWindow(int window) {
-  return B().IsWindow(window);
-}
-void SetWindowTitle(int window, std::string_view title) {
-  B().SetWindowTitle(window, title);
-}
-std::string GetWindowTitle(int window) {
-  return B().GetWindowTitle(window);
-}
-void ActivateWindow(int window) {
-  B().ActivateWindow(window);
-}
-int ActiveWindow() {
-  return B().ActiveWindow();
-}
+bool OpenWindow(const WindowSpec& spec) { return B().OpenWindow(spec); }
+void CloseWindow(int window) { B().CloseWindow(window); }
+bool IsWindow(int window) { return B().IsWindow(window); }
+void SetWindowTitle(int window, std::string_view title) { B().SetWindowTitle(window, title); }
+std::string GetWindowTitle(int window) { return B().GetWindowTitle(window); }
+void ActivateWindow(int window) { B().ActivateWindow(window); }
+int ActiveWindow() { return B().ActiveWindow(); }
 
 void LoadFont(int id, std::string_view family, int points, bool bold) {
   B().LoadFont(id, family, points, bold);
 }
-void SetGadgetFont(int gadget, int font) {
-  B().SetGadgetFont(gadget, font);
-}
+void SetGadgetFont(int gadget, int font) { B().SetGadgetFont(gadget, font); }
 
-bool CreateGadget(const GadgetSpec& spec) {
-  return B().CreateGadget(spec);
-}
-void FreeGadget(int gadget) {
-  B().FreeGadget(gadget);
-}
-bool IsGadget(int gadget) {
-  return B().IsGadget(gadget);
-}
-GadgetKind GetGadgetKind(int gadget) {
-  return B().GetGadgetKind(gadget);
-}
-void SetGadgetText(int gadget, std::string_view text) {
-  B().SetGadgetText(gadget, text);
-}
-std::string GetGadgetText(int gadget) {
-  return B().GetGadgetText(gadget);
-}
-void SetGadgetState(int gadget, int state) {
-  B().SetGadgetState(gadget, state);
-}
-int GetGadgetState(int gadget) {
-  return B().GetGadgetState(gadget);
-}
+bool CreateGadget(const GadgetSpec& spec) { return B().CreateGadget(spec); }
+void FreeGadget(int gadget) { B().FreeGadget(gadget); }
+bool IsGadget(int gadget) { return B().IsGadget(gadget); }
+GadgetKind GetGadgetKind(int gadget) { return B().GetGadgetKind(gadget); }
+void SetGadgetText(int gadget, std::string_view text) { B().SetGadgetText(gadget, text); }
+std::string GetGadgetText(int gadget) { return B().GetGadgetText(gadget); }
+void SetGadgetState(int gadget, int state) { B().SetGadgetState(gadget, state); }
+int GetGadgetState(int gadget) { return B().GetGadgetState(gadget); }
 void AddGadgetItem(int gadget, int position, std::string_view text) {
   B().AddGadgetItem(gadget, position, text);
 }
-void RemoveGadgetItem(int gadget, int position) {
-  B().RemoveGadgetItem(gadget, position);
-}
-void ClearGadgetItems(int gadget) {
-  B().ClearGadgetItems(gadget);
-}
-int CountGadgetItems(int gadget) {
-  return B().CountGadgetItems(gadget);
-}
+void RemoveGadgetItem(int gadget, int position) { B().RemoveGadgetItem(gadget, position); }
+void ClearGadgetItems(int gadget) { B().ClearGadgetItems(gadget); }
+int CountGadgetItems(int gadget) { return B().CountGadgetItems(gadget); }
 std::string GetGadgetItemText(int gadget, int position, int column) {
   return B().GetGadgetItemText(gadget, position, column);
 }
 void SetGadgetItemText(int gadget, int position, std::string_view text, int column) {
   B().SetGadgetItemText(gadget, position, text, column);
 }
-void HideGadget(int gadget, bool hide) {
-  B().HideGadget(gadget, hide);
-}
-bool IsGadgetHidden(int gadget) {
-  return B().IsGadgetHidden(gadget);
-}
-void DisableGadget(int gadget, bool disable) {
-  B().DisableGadget(gadget, disable);
-}
-void SetActiveGadget(int gadget) {
-  B().SetActiveGadget(gadget);
-}
-int GetActiveGadget() {
-  return B().GetActiveGadget();
-}
+void HideGadget(int gadget, bool hide) { B().HideGadget(gadget, hide); }
+bool IsGadgetHidden(int gadget) { return B().IsGadgetHidden(gadget); }
+void DisableGadget(int gadget, bool disable) { B().DisableGadget(gadget, disable); }
+void SetActiveGadget(int gadget) { B().SetActiveGadget(gadget); }
+int GetActiveGadget() { return B().GetActiveGadget(); }
 
 bool CreateStatusBar(int id, int window, const std::vector<int>& field_widths) {
   return B().CreateStatusBar(id, window, field_widths);
 }
-void SetStatusBarText(int id, int field, std::string_view text) {
-  B().SetStatusBarText(id, field, text);
-}
-std::string GetStatusBarText(int id, int field) {
-  return B().GetStatusBarText(id, field);
-}
+void SetStatusBarText(int id, int field, std::string_view text) { B().SetStatusBarText(id, field, text); }
+std::string GetStatusBarText(int id, int field) { return B().GetStatusBarText(id, field); }
 
-bool CreateMenuBar(int id, int window) {
-  return B().CreateMenuBar(id, window);
-}
-void MenuTitle(std::string_view text) {
-  B().MenuTitle(StripAmpersands(text));
-}
-void OpenSubMenu(std::string_view text) {
-  B().OpenSubMenu(StripAmpersands(text));
-}
-void CloseSubMenu() {
-  B().CloseSubMenu();
-}
-void MenuItem(int id, std::string_view text) {
-  B().MenuItem(id, StripAmpersands(text));
-}
-void MenuSeparator() {
-  B().MenuSeparator();
-}
-void DisableMenuItem(int id, bool disable) {
-  B().DisableMenuItem(id, disable);
-}
-bool IsMenuItemDisabled(int id) {
-  return B().IsMenuItemDisabled(id);
-}
-void SetMenuItemText(int id, std::string_view text) {
-  B().SetMenuItemText(id, StripAmpersands(text));
-}
-std::string GetMenuItemText(int id) {
-  return B().GetMenuItemText(id);
-}
+bool CreateMenuBar(int id, int window) { return B().CreateMenuBar(id, window); }
+void MenuTitle(std::string_view text) { B().MenuTitle(StripAmpersands(text)); }
+void OpenSubMenu(std::string_view text) { B().OpenSubMenu(StripAmpersands(text)); }
+void CloseSubMenu() { B().CloseSubMenu(); }
+void MenuItem(int id, std::string_view text) { B().MenuItem(id, StripAmpersands(text)); }
+void MenuSeparator() { B().MenuSeparator(); }
+void DisableMenuItem(int id, bool disable) { B().DisableMenuItem(id, disable); }
+bool IsMenuItemDisabled(int id) { return B().IsMenuItemDisabled(id); }
+void SetMenuItemText(int id, std::string_view text) { B().SetMenuItemText(id, StripAmpersands(text)); }
+std::string GetMenuItemText(int id) { return B().GetMenuItemText(id); }
 
 void AddShortcut(int window, int key_code, unsigned modifiers, int id) {
   B().AddShortcut(window, key_code, modifiers, id);

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/build_settings.h"
-#include "core/embedded.h"
+#include "base/build_settings.h"
+#include "base/embedded.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "language/language.h"
@@ -47,7 +47,8 @@ std::vector<Contact> Contacts() {
   const std::string email = Setting("VOCENTRA_ABOUT_EMAIL");
   const std::string bare = core::ToLowerAscii(email);
   const std::string site = Setting("VOCENTRA_ABOUT_WEBSITE"), facebook = Setting("VOCENTRA_ABOUT_FACEBOOK"),
-                    twitter = Setting("VOCENTRA_ABOUT_TWITTER_URL"), whatsapp = Setting("VOCENTRA_ABOUT_WHATSAPP"),
+                    twitter = Setting("VOCENTRA_ABOUT_TWITTER_URL"),
+                    whatsapp = Setting("VOCENTRA_ABOUT_WHATSAPP"),
                     clubhouse = Setting("VOCENTRA_ABOUT_CLUBHOUSE"),
                     invite = Setting("VOCENTRA_ABOUT_TELEGRAM_INVITE");
   return {
@@ -147,7 +148,8 @@ int OpenAboutWindow(int parent_window) {
       if (gadget == kAboutRows[i].open) {
         platform::process::OpenWithDesktop(contacts[i].open);
       } else if (gadget == kAboutRows[i].copy) {
-        speech::Speak(lang::Text(ui::SetClipboardText(contacts[i].copy) ? "LangCopiedToClipboard" : "LangClipboardFailed"));
+        speech::Speak(lang::Text(ui::SetClipboardText(contacts[i].copy) ? "LangCopiedToClipboard"
+                                                                        : "LangClipboardFailed"));
       }
     }
     return false;

@@ -10,13 +10,9 @@ namespace {
 
 constexpr int64_t kMinUpdaterTestSize = 1000;  // TFS must read above this
 
-bool Contains(std::string_view s, std::string_view part) {
-  return s.find(part) != std::string_view::npos;
-}
+bool Contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
-std::string Opening(std::string_view name) {
-  return "<" + std::string(name) + ":";
-}
+std::string Opening(std::string_view name) { return "<" + std::string(name) + ":"; }
 
 }  // namespace
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "core/build_settings.h"
+#include "base/build_settings.h"
+#include "base/hooks.h"
 #include "core/globals.h"
 #include "core/helpers.h"
-#include "core/hooks.h"
 #include "language/language.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -13,8 +13,8 @@
 #include "platform/process.h"
 #include "speech/speech.h"
 #include "ui/ui.h"
-#include "vdj/machine_id.h"
 #include "update/reply.h"
+#include "vdj/machine_id.h"
 
 namespace vc::update {
 namespace {

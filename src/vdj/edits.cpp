@@ -1,6 +1,6 @@
 #include "vdj/edits.h"
 
-#include "core/hooks.h"
+#include "base/hooks.h"
 #include "language/language.h"
 #include "ui/ui.h"
 #include "vdj/settings.h"
@@ -15,18 +15,12 @@ struct SetEdit {
   std::string_view name, key, value;
 };
 constexpr SetEdit kSetEdits[] = {
-    {"LoadSecurity", "loadSecurity", "silent"},
-    {"createMidiLogON", "createMidiLog", "yes"},
-    {"createMidiLogOFF", "createMidiLog", "no"},
-    {"midiLogLevelALL", "midiLogLevel", "all"},
-    {"CheckUpdatesOff", "checkUpdates", "no"},
-    {"BrowseFirstLetterOff", "browserSearchByFirstLetter", "no"},
-    {"CheckUpdatesOn", "checkUpdates", "yes"},
-    {"exclusiveAudioAccess", "exclusiveAudioAccess", "no"},
-    {"FixSkin", "skin", "Default:Pro"},
-    {"showTipOfTheDay", "showTipOfTheDay", "no"},
-    {"showTutorials", "showTutorials", "no"},
-    {"CoverFlowOff", "coverFlow", "no"},
+    {"LoadSecurity", "loadSecurity", "silent"},  {"createMidiLogON", "createMidiLog", "yes"},
+    {"createMidiLogOFF", "createMidiLog", "no"}, {"midiLogLevelALL", "midiLogLevel", "all"},
+    {"CheckUpdatesOff", "checkUpdates", "no"},   {"BrowseFirstLetterOff", "browserSearchByFirstLetter", "no"},
+    {"CheckUpdatesOn", "checkUpdates", "yes"},   {"exclusiveAudioAccess", "exclusiveAudioAccess", "no"},
+    {"FixSkin", "skin", "Default:Pro"},          {"showTipOfTheDay", "showTipOfTheDay", "no"},
+    {"showTutorials", "showTutorials", "no"},    {"CoverFlowOff", "coverFlow", "no"},
     {"dontLoginYes", "dontLogin", "yes"},
 };
 
@@ -47,7 +41,9 @@ void TakeIfLong(std::string& text, std::string result) {
   if (text::CharCount(result) > 20) text = std::move(result);
 }
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
 
 bool Ask(std::string_view question) {
   return ui::MessageBox("", text::LineBreaks(question), ui::Buttons::YesNo) == ui::Answer::Yes;
@@ -65,9 +61,10 @@ void KeyboardMapEdit(std::string& text, std::string_view map, std::string_view q
 
   if (Contains(text, "<controllersCustomization />")) {
     if (!Ask(question)) return;
-    const std::string block = "<controllersCustomization>" + std::string(kCrLf) + std::string(9, ' ') + keyboard +
-                              std::string(kCrLf) + std::string(12, ' ') + std::string(kDeviceLine) +
-                              std::string(kCrLf) + std::string(8, ' ') + "</controllersCustomization>";
+    const std::string block = "<controllersCustomization>" + std::string(kCrLf) + std::string(9, ' ') +
+                              keyboard + std::string(kCrLf) + std::string(12, ' ') +
+                              std::string(kDeviceLine) + std::string(kCrLf) + std::string(8, ' ') +
+                              "</controllersCustomization>";
     text = text::ReplaceAll(text, "<controllersCustomization />", block);
     return;
   }
@@ -77,13 +74,14 @@ void KeyboardMapEdit(std::string& text, std::string_view map, std::string_view q
     const std::string open = "<controllersCustomization>";
     if (!Contains(text, open)) {
       // No element to hold the entries: make one rather than drop what the user agreed to.
-      const std::string block = std::string(kCrLf) + "\t\t" + open + std::string(kCrLf) + "\t\t\t" + keyboard +
-                                std::string(kCrLf) + "\t\t\t" + std::string(kDeviceLine) + std::string(kCrLf) +
-                                "\t\t</controllersCustomization>";
+      const std::string block = std::string(kCrLf) + "\t\t" + open + std::string(kCrLf) + "\t\t\t" +
+                                keyboard + std::string(kCrLf) + "\t\t\t" + std::string(kDeviceLine) +
+                                std::string(kCrLf) + "\t\t</controllersCustomization>";
       if (std::size_t at = text.find("<controllers>"); at != std::string::npos) {
         text.insert(at + 13, block);
       } else if (std::size_t end = text.rfind("</settings>"); end != std::string::npos) {
-        text.insert(end, "\t<controllers>" + block + std::string(kCrLf) + "\t</controllers>" + std::string(kCrLf));
+        text.insert(end,
+                    "\t<controllers>" + block + std::string(kCrLf) + "\t</controllers>" + std::string(kCrLf));
       }
       return;
     }
@@ -117,7 +115,8 @@ void ApplyEdit(std::string& text, std::string_view name) {
       text = text::ReplaceAll(text, e.from, e.to);
       return;
     }
-  if (name == "Controller") return KeyboardMapEdit(text, "KEYBOARD - AccessKeys", "LangChangeToDefaultAccessKeysLayout");
+  if (name == "Controller")
+    return KeyboardMapEdit(text, "KEYBOARD - AccessKeys", "LangChangeToDefaultAccessKeysLayout");
   if (name == "CustomController")
     return KeyboardMapEdit(text, "KEYBOARD - CustomAccessKeys", "LangChangeToDefaultCustomAccessKeysLayout");
   if (name == "controllersNotification")

@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "base/hooks.h"
 #include "core/globals.h"
 #include "core/helpers.h"
-#include "core/hooks.h"
 #include "language/language.h"
 #include "platform/clock.h"
 #include "platform/fs.h"

@@ -23,7 +23,6 @@ struct State {
   std::string user_applications;  // ends with "/"
   // The Documents folder; empty: the platform's.
   std::string documents;
-
 };
 
 State& state();

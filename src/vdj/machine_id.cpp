@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "core/hooks.h"
+#include "base/hooks.h"
 #include "language/language.h"
 #include "language/text.h"
 #include "platform/fs.h"

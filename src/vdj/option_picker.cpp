@@ -43,7 +43,8 @@ std::optional<float> LeadingFraction(std::string_view text) {
 
 std::string FixedDecimals(float value, int decimals) {
   char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   return error == std::errc() ? std::string(buffer, end) : std::string();
 }
 
@@ -179,7 +180,8 @@ std::string PercentToFraction(std::string_view percent) {
   return FixedDecimals(static_cast<float>(n) / 100.0f, 2);
 }
 
-ValuePick OpenSettingsValueSelectionPanel(std::string_view name, std::string_view current_value, int parent_window) {
+ValuePick OpenSettingsValueSelectionPanel(std::string_view name, std::string_view current_value,
+                                          int parent_window) {
   ValuePick pick;
   const bool open = OpenPickerWindow(name, parent_window);
   if (const core::Record* record = VDJOptionsTable().Find(name)) {

@@ -1,6 +1,6 @@
 #include "vdj/options.h"
 
-#include "core/embedded.h"
+#include "base/embedded.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "language/language.h"
@@ -150,7 +150,8 @@ void FillSettingsPanelList(std::string_view search_text, std::string_view settin
     if (!wanted.empty() && core::ToLowerAscii(record.name).find(wanted) == std::string::npos) continue;
     if (record.texts.empty()) continue;
     if (record.texts.front() == "KESTROVAN") {
-      if (record.name == "talkoverLevel") ui::AddGadgetItem(kList, -1, Row(record.name, g.TalkoverLevel.Get()));
+      if (record.name == "talkoverLevel")
+        ui::AddGadgetItem(kList, -1, Row(record.name, g.TalkoverLevel.Get()));
       if (record.name == "talkoverTime") ui::AddGadgetItem(kList, -1, Row(record.name, g.TalkoverTime.Get()));
       continue;
     }

@@ -34,7 +34,8 @@ struct ValuePick {
 };
 // Window 566: offers the allowed values of option name, or asks for a value of its kind. For
 // talkoverLevel and talkoverTime an accepted value is also stored in TalkoverLevel/TalkoverTime.
-ValuePick OpenSettingsValueSelectionPanel(std::string_view name, std::string_view current_value, int parent_window);
+ValuePick OpenSettingsValueSelectionPanel(std::string_view name, std::string_view current_value,
+                                          int parent_window);
 
 // A whole percentage (the leading number of the text) as a fraction with a point: "1.0", "0.0",
 // "0.01" to "0.99"; "-1" outside 0 to 100.

@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/embedded.h"
+#include "base/embedded.h"
+#include "base/hooks.h"
 #include "core/helpers.h"
-#include "core/hooks.h"
 #include "language/language.h"
 #include "language/text.h"
 #include "platform/clock.h"

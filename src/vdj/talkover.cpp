@@ -26,8 +26,9 @@ std::string RenewTalkoverAction(std::string_view text, std::string_view joiner, 
   const std::string start = "set $dmmvt 1 " + std::string(joiner) + " mic_talkover";
   const std::string old(core::TrimBlanks(core::GetTextBetween(text, start, end_marker)));
   if (old.empty() || old.size() > kMaxValuesLength) return std::string(text);
-  return lang::ReplaceAll(text, start + " " + old + std::string(end_marker),
-                          start + " " + std::string(level) + "% " + std::string(time) + std::string(end_marker));
+  return lang::ReplaceAll(
+      text, start + " " + old + std::string(end_marker),
+      start + " " + std::string(level) + "% " + std::string(time) + std::string(end_marker));
 }
 
 void UpdateMapperTalkover() {

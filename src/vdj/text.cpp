@@ -27,17 +27,38 @@ std::string Escape(std::string_view s, bool attribute) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
       default:
         if (attribute) {
           // A reader turns a raw tab or line end in an attribute into a blank: keep them as references.
-          if (c == '"') { out += "&quot;"; break; }
-          if (c == '\'') { out += "&apos;"; break; }
-          if (c == '\t') { out += "&#9;"; break; }
-          if (c == '\n') { out += "&#10;"; break; }
-          if (c == '\r') { out += "&#13;"; break; }
+          if (c == '"') {
+            out += "&quot;";
+            break;
+          }
+          if (c == '\'') {
+            out += "&apos;";
+            break;
+          }
+          if (c == '\t') {
+            out += "&#9;";
+            break;
+          }
+          if (c == '\n') {
+            out += "&#10;";
+            break;
+          }
+          if (c == '\r') {
+            out += "&#13;";
+            break;
+          }
         }
         // XML cannot hold these even as references; one pasted into a value would leave a
         // settings.xml that no XML reader takes.

@@ -1,10 +1,10 @@
 // The contributed performance map: the built-in copy, and the download of a newer published one.
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 
-#include "core/build_settings.h"
-#include "core/hooks.h"
+#include "base/build_settings.h"
+#include "base/hooks.h"
 #include "language/language.h"
 #include "language/text.h"
 #include "platform/crypto.h"
@@ -44,7 +44,8 @@ std::string ForMac(std::string_view map) {
 bool BackUpCustomMap() {
   const std::string custom = CustomAccessKeysPath();
   if (fs::FileSize(custom) < 0) return true;
-  return fs::CopyFile(custom, detail::DocsPath("Mappers", "KEYBOARD - CustomAccessKeys.before-contributed.bak"));
+  return fs::CopyFile(custom,
+                      detail::DocsPath("Mappers", "KEYBOARD - CustomAccessKeys.before-contributed.bak"));
 }
 
 bool InstallMap(std::string_view map) {
@@ -68,7 +69,8 @@ std::string Joined(const std::string& base, std::string_view path) {
 std::optional<std::string> Fetch(const std::string& url, const platform::http::Options& options) {
   platform::http::Response r = platform::http::Get(url, options);
   if (!r.ok || r.status != 200 || r.body.empty()) {
-    Log("Custom keymap download failed: " + url + " (" + (r.ok ? "status " + std::to_string(r.status) : r.error) + ")");
+    Log("Custom keymap download failed: " + url + " (" +
+        (r.ok ? "status " + std::to_string(r.status) : r.error) + ")");
     return std::nullopt;
   }
   return std::move(r.body);
@@ -98,8 +100,8 @@ bool WriteContributedKeyMap(const std::string& id) {
     if (GetCustomAccessKeysId() == kId) {
       // Never a downgrade, and a map of this version may hold the user's own changes.
       if (GetCustomAccessKeysVersion() >= detail::KeymapVersion(map)) return true;
-    } else if (ui::MessageBox("", lang::Text("LangRUSureUwantToImportCustomAccessKeysFile"), ui::Buttons::YesNo) !=
-               ui::Answer::Yes) {
+    } else if (ui::MessageBox("", lang::Text("LangRUSureUwantToImportCustomAccessKeysFile"),
+                              ui::Buttons::YesNo) != ui::Answer::Yes) {
       return false;
     }
   }
@@ -118,7 +120,9 @@ detail::DownloadRuntime detail::DefaultDownloadRuntime() {
   return rt;
 }
 
-void DownloadCustomKeymap(const std::string& id) { detail::DownloadCustomKeymap(id, detail::DefaultDownloadRuntime()); }
+void DownloadCustomKeymap(const std::string& id) {
+  detail::DownloadCustomKeymap(id, detail::DefaultDownloadRuntime());
+}
 
 void detail::DownloadCustomKeymap(const std::string& id, const DownloadRuntime& rt) {
   if (id != kId || vdj::state().VDJDocsPath.empty()) return;

@@ -65,7 +65,8 @@ std::string OneLine(std::string_view text) {
 
 void FillRows() {
   ui::ClearGadgetItems(kEditorList);
-  for (const auto& e : g_entries) ui::AddGadgetItem(kEditorList, -1, OneLine(e.value) + "\n" + OneLine(e.action));
+  for (const auto& e : g_entries)
+    ui::AddGadgetItem(kEditorList, -1, OneLine(e.value) + "\n" + OneLine(e.action));
 }
 
 void FocusRow(int row) {
@@ -97,9 +98,11 @@ void EditSelected() {
 }
 
 void AddHelpMode() {
-  if (ui::MessageBox("", lang::Text("LangControllerAddHelpMode"), ui::Buttons::YesNo) != ui::Answer::Yes) return;
+  if (ui::MessageBox("", lang::Text("LangControllerAddHelpMode"), ui::Buttons::YesNo) != ui::Answer::Yes)
+    return;
   for (auto& e : g_entries)
-    if (e.editable && !detail::HasHelpModePrefix(e.action)) e.action = detail::HelpModePrefix(e.value) + e.action;
+    if (e.editable && !detail::HasHelpModePrefix(e.action))
+      e.action = detail::HelpModePrefix(e.value) + e.action;
   const int row = ui::GetGadgetState(kEditorList);
   FillRows();
   FocusRow(row);
@@ -123,7 +126,8 @@ void ShowHelp() {
 // Asks and, on Yes, writes the edits. Nothing is asked when nothing was edited.
 void OfferSave(const std::string& file) {
   if (!HasEdits()) return;
-  if (ui::MessageBox("", lang::Text("LangSaveControllerConfigFile"), ui::Buttons::YesNo) != ui::Answer::Yes) return;
+  if (ui::MessageBox("", lang::Text("LangSaveControllerConfigFile"), ui::Buttons::YesNo) != ui::Answer::Yes)
+    return;
   switch (detail::SaveControllerMapperEdits(file, g_entries)) {
     case detail::SaveResult::Saved:
       ui::MessageBox("", lang::Text("LangControllerConfigUpdated"));
@@ -209,13 +213,11 @@ std::optional<ControllerMapEntry> ReadControllerMapLine(std::string_view line) {
   const ActionSpan span = FindActionSpan(line);
   const std::size_t value_begin = at + kMapStart.size();
   const std::size_t value_end = line.find('"', value_begin);
-  entry.value = vdj::text::DecodeXml(line.substr(value_begin, value_end == std::string_view::npos
-                                                                  ? std::string_view::npos
-                                                                  : value_end - value_begin));
+  entry.value = vdj::text::DecodeXml(line.substr(
+      value_begin, value_end == std::string_view::npos ? std::string_view::npos : value_end - value_begin));
   if (span.begin != std::string_view::npos)
-    entry.action = vdj::text::DecodeXml(line.substr(span.begin, span.end == std::string_view::npos
-                                                                    ? std::string_view::npos
-                                                                    : span.end - span.begin));
+    entry.action = vdj::text::DecodeXml(line.substr(
+        span.begin, span.end == std::string_view::npos ? std::string_view::npos : span.end - span.begin));
   entry.readAction = entry.action;
   entry.editable = span.complete;
   return entry;
@@ -367,7 +369,8 @@ int EditControllerMap() {
   for (;;) {
     ev = ui::WaitDialogEvent(kEditorWindow, ui::kNoTimeout);
     if (ev.type == ui::EventType::Close) break;
-    if (ev.type == ui::EventType::Gadget && ev.id == kEditorList && ev.gadget_event == ui::GadgetEvent::DoubleClick) {
+    if (ev.type == ui::EventType::Gadget && ev.id == kEditorList &&
+        ev.gadget_event == ui::GadgetEvent::DoubleClick) {
       EditSelected();
       continue;
     }

@@ -51,7 +51,8 @@ bool detail::IsPlainControllerName(std::string_view name) {
 std::string detail::InsertControllerEntry(std::string_view settings_text, std::string_view entry) {
   std::string text(settings_text);
   if (text.find(kClose) != std::string::npos)
-    return ReplaceAll(text, kClose, "\t" + std::string(entry) + std::string(kCrLf) + "\t\t" + std::string(kClose));
+    return ReplaceAll(text, kClose,
+                      "\t" + std::string(entry) + std::string(kCrLf) + "\t\t" + std::string(kClose));
   // VirtualDJ writes the element empty until a controller is customised: make it whole.
   if (const std::size_t at = text.find(kEmpty); at != std::string::npos) {
     const std::string indent = IndentBefore(text, at);
@@ -60,21 +61,23 @@ std::string detail::InsertControllerEntry(std::string_view settings_text, std::s
                      std::string(kCrLf) + indent + std::string(kClose));
     return text;
   }
-  const std::string block = "<controllersCustomization>" + std::string(kCrLf) + "\t\t\t" + std::string(entry) +
-                            std::string(kCrLf) + "\t\t" + std::string(kClose) + std::string(kCrLf);
+  const std::string block = "<controllersCustomization>" + std::string(kCrLf) + "\t\t\t" +
+                            std::string(entry) + std::string(kCrLf) + "\t\t" + std::string(kClose) +
+                            std::string(kCrLf);
   if (const std::size_t at = text.find("<controllers>"); at != std::string::npos) {
     std::size_t line_end = text.find('\n', at);
     if (line_end == std::string::npos) return text;
     text.insert(line_end + 1, "\t\t" + block);
   } else if (const std::size_t end = text.rfind("</settings>"); end != std::string::npos) {
-    text.insert(end, "\t<controllers>" + std::string(kCrLf) + "\t\t" + block + "\t</controllers>" + std::string(kCrLf));
+    text.insert(end, "\t<controllers>" + std::string(kCrLf) + "\t\t" + block + "\t</controllers>" +
+                         std::string(kCrLf));
   }
   return text;
 }
 
 void ImportControllerMap() {
-  const std::string chosen = ui::ChooseFile(lang::Text("LangControllerImportfile"), "",
-                                            "Controller Map File (*.xml)|*.xml;*.map");
+  const std::string chosen =
+      ui::ChooseFile(lang::Text("LangControllerImportfile"), "", "Controller Map File (*.xml)|*.xml;*.map");
   if (chosen.empty() || vdj::state().VDJDocsPath.empty()) return;
   auto data = fs::ReadFile(chosen);
   if (!data) return;
@@ -100,7 +103,8 @@ void ImportControllerMap() {
   const bool replacing = fs::FileSize(copy) > 0;
   bool write_copy = true;
   if (replacing)
-    write_copy = ui::MessageBox("", lang::Text("LangControlerAlreadyExists"), ui::Buttons::YesNo) == ui::Answer::Yes;
+    write_copy =
+        ui::MessageBox("", lang::Text("LangControlerAlreadyExists"), ui::Buttons::YesNo) == ui::Answer::Yes;
   if (write_copy && !fs::WriteFileAtomic(copy, text + "\n")) {
     ui::MessageBox(lang::Text("LangError"), lang::Text("LangControllerMapWriteFailed"));
     return;

@@ -1,8 +1,8 @@
 // The user's custom keyboard map: its marks, its renewal and its import.
 #include <charconv>
 
+#include "base/hooks.h"
 #include "core/helpers.h"
-#include "core/hooks.h"
 #include "language/language.h"
 #include "language/text.h"
 #include "platform/clock.h"
@@ -116,8 +116,8 @@ void detail::UpdateCustomAccessKeys(const std::string* settings_text) {
       append(line);
     }
   }
-  const std::string filled = settings_text ? detail::FillKeyMapVariables(text, *settings_text)
-                                           : vdjfiles::FillKeyMapVariables(text);
+  const std::string filled =
+      settings_text ? detail::FillKeyMapVariables(text, *settings_text) : vdjfiles::FillKeyMapVariables(text);
   WriteCustomMap(filled + "\n", !installed);
 }
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "core/globals.h"
-#include "core/stored_values.h"
 #include "core/helpers.h"
+#include "core/stored_values.h"
 #include "language/text.h"
 #include "vdj/settings.h"
 #include "vdj/talkover.h"
@@ -53,7 +53,8 @@ std::string SeekEntry(bool forward) {
   auto chain = [&](int deck) {
     std::string s;
     for (std::size_t i = 0; i < amounts.size(); ++i)
-      s += "var $seekrate " + std::to_string(i) + " ? deck " + std::to_string(deck) + " seek " + sign + amounts[i] + " : ";
+      s += "var $seekrate " + std::to_string(i) + " ? deck " + std::to_string(deck) + " seek " + sign +
+           amounts[i] + " : ";
     return s + "deck " + std::to_string(deck) + " seek " + sign + "10ms";
   };
   return std::string("<map value=\"ALT+") + (forward ? "RIGHT" : "LEFT") +
@@ -69,10 +70,10 @@ std::string WithCtrlCopy(std::string text, bool forward) {
 }
 
 constexpr std::array<std::string_view, 32> kNumberWords = {
-    "One",        "Two",         "Three",      "Four",       "Five",        "Six",        "Seven",
-    "Eight",      "Nine",        "Ten",        "Eleven",     "Twelve",      "Thirteen",   "Fourteen",
-    "Fifteen",    "Sixteen",     "Seventeen",  "Eighteen",   "Nineteen",    "Twenty",     "Twentyone",
-    "Twentytwo",  "Twentythree", "Twentyfour", "Twentyfive", "Twentysix",   "Twentyseven", "Twentyeight",
+    "One",        "Two",         "Three",      "Four",       "Five",      "Six",         "Seven",
+    "Eight",      "Nine",        "Ten",        "Eleven",     "Twelve",    "Thirteen",    "Fourteen",
+    "Fifteen",    "Sixteen",     "Seventeen",  "Eighteen",   "Nineteen",  "Twenty",      "Twentyone",
+    "Twentytwo",  "Twentythree", "Twentyfour", "Twentyfive", "Twentysix", "Twentyseven", "Twentyeight",
     "Twentynine", "Thirty",      "Thirtyone",  "Thirtytwo"};
 
 // The pulse the command displays answer. The ampersands are written as XML wants them.
@@ -102,8 +103,9 @@ std::string ConvertKeyMapForMac(std::string_view text) {
 std::string ConvertPadNameAnnouncements(std::string_view text) {
   std::string out(text);
   for (std::size_t n = 1; n <= 32; ++n)
-    out = ReplaceAll(out, "show_text &quot;@SamplePad" + std::string(kNumberWords[n - 1]) + "Name@&quot; 40ms",
-                     Pulse("$KestrovanSamplePadName", std::to_string(n)));
+    out =
+        ReplaceAll(out, "show_text &quot;@SamplePad" + std::string(kNumberWords[n - 1]) + "Name@&quot; 40ms",
+                   Pulse("$KestrovanSamplePadName", std::to_string(n)));
   for (std::size_t d = 1; d <= 4; ++d) {
     const std::string deck = "show_text &quot;@Deck" + std::string(kNumberWords[d - 1]) + "Pad";
     for (std::size_t n = 1; n <= 16; ++n)

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "core/embedded.h"
+#include "base/embedded.h"
+#include "base/hooks.h"
 #include "core/globals.h"
-#include "core/hooks.h"
 #include "language/language.h"
 #include "language/text.h"
 #include "link/commands.h"
@@ -75,9 +75,10 @@ bool EnsureFolder(std::string_view folder, std::string_view lang_key, std::strin
 std::string OneLine(std::string text) { return ReplaceAll(ReplaceAll(text, "\r\n", ""), "\t", ""); }
 
 void WarnShort(std::string_view what) {
-  ui::MessageBox(lang::Text("LangError"),
-                 "Problem creating " + std::string(what) +
-                     ". Use the 'Restart the application, and use the 'Reset Device Mapper Option in the tools menu.");
+  ui::MessageBox(
+      lang::Text("LangError"),
+      "Problem creating " + std::string(what) +
+          ". Use the 'Restart the application, and use the 'Reset Device Mapper Option in the tools menu.");
 }
 
 // Writes folder/Kestrovan.xml as one line; a text too short to be whole is written after a warning.
@@ -132,8 +133,9 @@ bool KeyboardMapStage(const std::string& settings_text) {
 
 // The built-in pages, in the order they are written.
 constexpr std::array<std::string_view, 7> kPadPages = {
-    "KestroVan.xml",         "hotcues.xml", "equalizer.xml", "Dub Loop.xml", "Kestrovan Effects.xml",
-    "Kestrovan Mic Sampler aux Effects.xml", "Accessibility.xml"};
+    "KestroVan.xml",    "hotcues.xml",           "equalizer.xml",
+    "Dub Loop.xml",     "Kestrovan Effects.xml", "Kestrovan Mic Sampler aux Effects.xml",
+    "Accessibility.xml"};
 
 }  // namespace
 
@@ -178,25 +180,26 @@ void XtractPadPages(int force) {
   for (std::string_view name : kPadPages) {
     const std::string_view page = detail::Embedded(std::string("pads/") + std::string(name));
     const std::string path = detail::DocsPath("Pads", name);
-    if (force == 1 || fs::FileSize(path) != static_cast<int64_t>(page.size())) fs::WriteFileAtomic(path, page);
+    if (force == 1 || fs::FileSize(path) != static_cast<int64_t>(page.size()))
+      fs::WriteFileAtomic(path, page);
   }
 }
 
 const std::vector<BrowserTagRow>& BrowserTagTable() {
   static const std::vector<BrowserTagRow> table = [] {
     const std::array<std::array<const char*, 3>, 13> rows = {{{"TY", "Type", "type"},
-                                                             {"TI", "Title", "title"},
-                                                             {"AR", "Artist", "artist"},
-                                                             {"BP", "Tempo / BPM", "bpm"},
-                                                             {"LE", "Length", "length"},
-                                                             {"YR", "Year", "year"},
-                                                             {"AL", "Album", "album"},
-                                                             {"KY", "Key", "key"},
-                                                             {"HM", "Harmonic Key", "harmonic"},
-                                                             {"CM", "Comment", "comment"},
-                                                             {"TR", "Track Number", "track"},
-                                                             {"FN", "File Name", "filename"},
-                                                             {"GN", "Genre", "genre"}}};
+                                                              {"TI", "Title", "title"},
+                                                              {"AR", "Artist", "artist"},
+                                                              {"BP", "Tempo / BPM", "bpm"},
+                                                              {"LE", "Length", "length"},
+                                                              {"YR", "Year", "year"},
+                                                              {"AL", "Album", "album"},
+                                                              {"KY", "Key", "key"},
+                                                              {"HM", "Harmonic Key", "harmonic"},
+                                                              {"CM", "Comment", "comment"},
+                                                              {"TR", "Track Number", "track"},
+                                                              {"FN", "File Name", "filename"},
+                                                              {"GN", "Genre", "genre"}}};
     std::vector<BrowserTagRow> out;
     for (const auto& r : rows) {
       const std::string tag = r[0];
@@ -236,6 +239,5 @@ std::string EscapeForScriptString(std::string_view text) {
     if (c != '"' && c != '\'' && c != '`') kept += c;
   return vdj::text::EscapeXml(kept);
 }
-
 
 }  // namespace vc::vdjfiles

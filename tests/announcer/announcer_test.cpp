@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/hooks.h"
+#include "base/hooks.h"
 
 namespace vc::announcer {
 namespace {

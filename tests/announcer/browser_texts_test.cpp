@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "announcer/announcer.h"
-#include "core/embedded.h"
+#include "base/embedded.h"
 
 namespace vc::announcer {
 namespace {
@@ -107,7 +107,8 @@ Browser Folder(const std::string& tab, const std::string& name) {
 
 TEST(BrowserTexts, ABrowsingSessionIsSpokenInOrder) {
   ASSERT_EQ(kBrowserTexts().size(), 6u) << "the browser display of the shipped mapper";
-  EXPECT_EQ(kBrowserTexts().at("folders"), "<PA:Folder List:><TB:`get_browsed_folder_tab`:> <BF:`get_browsed_folder`:>");
+  EXPECT_EQ(kBrowserTexts().at("folders"),
+            "<PA:Folder List:><TB:`get_browsed_folder_tab`:> <BF:`get_browsed_folder`:>");
   ASSERT_TRUE(InitTagPattern());
   ResetState();
   const Browser one = Song("/Music/House/", "One.mp3", "One", "Artist A", "128", "3:45", "2001", "12");

@@ -7,10 +7,10 @@
 #include "app/preferences.h"
 #include "app/program.h"
 #include "browserinfo/browserinfo.h"
-#include "vdj/install.h"
 #include "core/globals.h"
 #include "frame_fixture.h"
 #include "language/text.h"
+#include "vdj/install.h"
 #include "vdjfiles/vdjfiles.h"
 
 namespace vc::app {

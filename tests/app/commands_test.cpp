@@ -85,7 +85,9 @@ const CommandCase kCases[] = {
        EXPECT_FALSE(vdj::VDJSettingListHas(Settings(docs), "dontShowAgain", "4711"));
      }},
     {"SettingByName", "answer text cueMode\nanswer text hotcue\nkey 102",
-     [](FrameTest&, const std::string& docs) { EXPECT_EQ(vdj::GetValueFromTags(Settings(docs), "cueMode"), "hotcue"); }},
+     [](FrameTest&, const std::string& docs) {
+       EXPECT_EQ(vdj::GetValueFromTags(Settings(docs), "cueMode"), "hotcue");
+     }},
     {"SettingByNameUnknown", "answer text noSuchSetting\nkey 102",
      [](FrameTest&, const std::string&) {
        EXPECT_TRUE(BoxShown("Could not find a setting matching your request."));
@@ -119,7 +121,9 @@ const CommandCase kCases[] = {
        EXPECT_NE(log.find("\"title\":\"Change Log\",\"parent\":100"), std::string::npos) << log;
      }},
     {"DisableLoginPanel", "menu 121",
-     [](FrameTest&, const std::string& docs) { EXPECT_EQ(vdj::GetValueFromTags(Settings(docs), "dontLogin"), "yes"); }},
+     [](FrameTest&, const std::string& docs) {
+       EXPECT_EQ(vdj::GetValueFromTags(Settings(docs), "dontLogin"), "yes");
+     }},
     // In a fresh home the custom map is the default one: replacing it asks first.
     {"PerformanceKeymapInstalled", "answer yes\nanswer yes\nmenu 169",
      [](FrameTest&, const std::string& docs) {
@@ -167,7 +171,8 @@ const CommandCase kCases[] = {
      [](FrameTest&, const std::string&) { EXPECT_EQ(ui::GetGadgetText(id::kPitchLabel), "Pitch: 4"); }},
     {"VoiceList", "gadget 111 focus\nset 111 en-us",
      [](FrameTest&, const std::string&) {
-       EXPECT_TRUE(Said("Voice Lists, Use Up Down Cursor Keys, to Select Voice. Current Selected Voice is en"));
+       EXPECT_TRUE(
+           Said("Voice Lists, Use Up Down Cursor Keys, to Select Voice. Current Selected Voice is en"));
        EXPECT_TRUE(Said("Voice Changed to en-us"));
        EXPECT_EQ(speech::GetVoiceName(), "en-us");
      }},
@@ -237,13 +242,14 @@ TEST(MainWindowCommandTable, RowsAreConsistent) {
       EXPECT_NE(c.label_text, nullptr);
     }
   }
-  EXPECT_EQ(FindMainWindowCommand(id::kHelpViewKeymap)->run, FindMainWindowCommand(id::kViewPerformanceKeymap)->run)
+  EXPECT_EQ(FindMainWindowCommand(id::kHelpViewKeymap)->run,
+            FindMainWindowCommand(id::kViewPerformanceKeymap)->run)
       << "Help's copy runs the same command";
   EXPECT_EQ(FindMainWindowCommand(4242), nullptr);
 }
 
-// The test language item is in the menu only while a test language file exists, so the command is run directly:
-// a test language that does not load falls back to English.
+// The test language item is in the menu only while a test language file exists, so the command is run
+// directly: a test language that does not load falls back to English.
 TEST_F(FrameTest, UnloadableTestLanguageFallsBackToEnglish) {
   platform::midi::fake::AddSource("Kestrovan");
   Start();

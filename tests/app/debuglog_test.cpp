@@ -1,3 +1,5 @@
+#include "app/debuglog.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "../support/temp_dir.h"
-#include "app/debuglog.h"
 #include "platform/fs.h"
 
 namespace vc::app {
@@ -36,9 +37,7 @@ class DebugLogTest : public ::testing::Test {
     src.installation_info = [] { return std::string("INSTALLATION REPORT"); };
     SetDebugLogSources(src);
   }
-  void TearDown() override {
-    SetDebugLogEnabled(false);
-  }
+  void TearDown() override { SetDebugLogEnabled(false); }
   std::string Read(const std::string& p) { return fs::ReadFile(p).value_or("<missing>"); }
 
   test::TempDir tmp_;
@@ -104,7 +103,8 @@ TEST_F(DebugLogTest, FinishCollectsReportSettingsAndInstallationMasked) {
   std::string log = Read(prog_ + "/Kestrovan Debug.log");
   EXPECT_EQ(g_midi_off_calls, 1);
   EXPECT_EQ(log.rfind("INSTALLATION REPORT\n", 0), 0u);
-  EXPECT_NE(log.find("\r\n\r\n***** VDJ Log Data *****\r\nline a\r\nline b\r\nline c\r\n"), std::string::npos);
+  EXPECT_NE(log.find("\r\n\r\n***** VDJ Log Data *****\r\nline a\r\nline b\r\nline c\r\n"),
+            std::string::npos);
   EXPECT_NE(log.find("***** VDJ Settings XML Data *****\r\n<settings>"), std::string::npos);
   EXPECT_EQ(log.find("hunter2"), std::string::npos);
   EXPECT_NE(log.find("<internetPassword>********</internetPassword><x>1</x>"), std::string::npos);
@@ -140,7 +140,8 @@ TEST(MaskSecrets, MasksSecretValuesAndNothingElse) {
       {"<server name=\"a\" login=\"me\" password=\"pw\" port=\"8000\" />",
        "<server name=\"a\" login=\"********\" password=\"********\" port=\"8000\" />"},
       {"<p key=\"s3cret\" url=\"rtmp://x\" />", "<p key=\"********\" url=\"rtmp://x\" />"},
-      {"<keyDisplay>musical</keyDisplay><a password=\"\" />", "<keyDisplay>musical</keyDisplay><a password=\"\" />"},
+      {"<keyDisplay>musical</keyDisplay><a password=\"\" />",
+       "<keyDisplay>musical</keyDisplay><a password=\"\" />"},
       {"plain text < not a tag", "plain text < not a tag"},
   };
   for (const auto& c : cases) EXPECT_EQ(MaskSecrets(c.in), c.out) << c.in;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "../support/temp_dir.h"
+#include "app/program.h"
+#include "base/hooks.h"
 #include "core/globals.h"
-#include "core/hooks.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/midi.h"
@@ -55,9 +55,7 @@ class FrameTest : public ::testing::Test {
     platform::midi::fake::RemoveAllSources();
     platform::clock::UseFakeClock(1000000);
   }
-  void TearDown() override {
-    platform::clock::UseRealClock();
-  }
+  void TearDown() override { platform::clock::UseRealClock(); }
   // Runs what MainProgram runs before the main window, without ending the process.
   static void Start() {
     char arg0[] = "vocentra";
@@ -82,7 +80,9 @@ class FrameTest : public ::testing::Test {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
-  void WriteSettings(const std::string& text) { platform::fs::WriteFileAtomic(docs_ + "/settings.xml", text); }
+  void WriteSettings(const std::string& text) {
+    platform::fs::WriteFileAtomic(docs_ + "/settings.xml", text);
+  }
   bool Spoken(const std::string& text) {
     for (const auto& t : platform::synth::SpokenTexts())
       if (t.find(text) != std::string::npos) return true;

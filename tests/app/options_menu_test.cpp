@@ -40,7 +40,8 @@ class OptionsMenu : public FrameTest {
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the run ended with status " + std::to_string(status);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return "the run ended with status " + std::to_string(status);
     const std::string text = fs::ReadFile(report).value_or("no report");
     return text == "done" ? "" : text;
   }
@@ -59,7 +60,8 @@ TEST_F(OptionsMenu, TalkoverChangeReachesTheMapsAndSurvivesARestart) {
                        {"updated talkoverLevel to 55"}),
             "");
   // Written after the first run, which installs the program's own maps.
-  fs::WriteFileAtomic(map, "<mapper>\r\n<map action=\"set $dmmvt 1 &amp; mic_talkover 33% 1000ms\"/>\r\n</mapper>\r\n");
+  fs::WriteFileAtomic(
+      map, "<mapper>\r\n<map action=\"set $dmmvt 1 &amp; mic_talkover 33% 1000ms\"/>\r\n</mapper>\r\n");
   EXPECT_EQ(RunProgram("menu 142\nkey 27"), "");
   EXPECT_EQ(fs::ReadFile(map).value_or(""),
             "<mapper>\r\n<map action=\"set $dmmvt 1 &amp; mic_talkover 55% 400ms\"/>\r\n</mapper>\r\n");
@@ -71,7 +73,8 @@ TEST_F(OptionsMenu, RealSettingsChangeOnlyTheChosenOption) {
   auto files = fs::ListFolder(std::string(VC_SHARED_FIXTURES) + "/settings");
   if (!files) GTEST_SKIP() << "no shared fixtures";
   for (const auto& f : *files) {
-    const std::string original = fs::ReadFile(std::string(VC_SHARED_FIXTURES) + "/settings/" + f.name).value_or("");
+    const std::string original =
+        fs::ReadFile(std::string(VC_SHARED_FIXTURES) + "/settings/" + f.name).value_or("");
     ASSERT_FALSE(original.empty()) << f.name;
     WriteSettings(original);
     fs::DeleteFile(docs_ + "/settings.bak");

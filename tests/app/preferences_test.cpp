@@ -1,3 +1,5 @@
+#include "app/preferences.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -5,9 +7,8 @@
 #include <string>
 
 #include "../support/temp_dir.h"
-#include "app/preferences.h"
 #include "app/program.h"
-#include "core/build_settings.h"
+#include "base/build_settings.h"
 #include "core/globals.h"
 #include "core/prefs_file.h"
 #include "core/scrambler.h"
@@ -43,9 +44,7 @@ class PreferencesTest : public ::testing::Test {
     speech::InitSpeech();
     Slots();
   }
-  void TearDown() override {
-    setenv("HOME", old_home_.c_str(), 1);
-  }
+  void TearDown() override { setenv("HOME", old_home_.c_str(), 1); }
   static void Slots() {
     std::vector<core::QuickSelectSlot> pads, banks;
     for (int i = 1; i <= 10; ++i) {
@@ -70,7 +69,8 @@ class PreferencesTest : public ::testing::Test {
     std::string_view b = *bytes;
     EXPECT_EQ(b.back(), '\n');
     b.remove_suffix(1);
-    return EncodeUnits(core::CryptString(DecodeUnits(b), 1, core::BuildSetting("VOCENTRA_PREFERENCES_KEY"), 4, 200));
+    return EncodeUnits(
+        core::CryptString(DecodeUnits(b), 1, core::BuildSetting("VOCENTRA_PREFERENCES_KEY"), 4, 200));
   }
 
   test::TempDir tmp_;
@@ -107,8 +107,10 @@ TEST_F(PreferencesTest, FirstStartTakesEveryDefault) {
   EXPECT_FALSE(fs::Exists(vdj_ + "/Qantor.prefs"));
   std::string plain = Unscrambled();
   for (const core::StoredValue& v : core::StoredValues()) {
-    if (v.kind != K::kText && v.kind != K::kNumber8 && v.kind != K::kNumber32 && v.kind != K::kNumber64) continue;
-    std::string line = std::string(v.key) + " = " + (v.def.text[0] ? v.def.text : std::to_string(v.def.number));
+    if (v.kind != K::kText && v.kind != K::kNumber8 && v.kind != K::kNumber32 && v.kind != K::kNumber64)
+      continue;
+    std::string line =
+        std::string(v.key) + " = " + (v.def.text[0] ? v.def.text : std::to_string(v.def.number));
     EXPECT_NE(plain.find("\r\n" + line + "\r\n"), std::string::npos) << line;
   }
 }
@@ -176,7 +178,8 @@ TEST_F(PreferencesTest, EveryValueSurvivesASaveAndARestart) {
   EXPECT_EQ(G().BrowserTags.Get(), "<TI><AR>");
   EXPECT_EQ(G().TalkoverLevel.Get(), "45");
   EXPECT_EQ(G().TalkoverTime.Get(), "800");
-  for (size_t i = 0; i < std::size(mirrors); ++i) EXPECT_EQ((G().*table[i].value).Get(), mirrors[i]) << table[i].name;
+  for (size_t i = 0; i < std::size(mirrors); ++i)
+    EXPECT_EQ((G().*table[i].value).Get(), mirrors[i]) << table[i].name;
   EXPECT_EQ(G().QuickSelectPadPages.Get()[3].value, "Ünïcode \xF0\x9F\x8E\xA7 page");
   EXPECT_EQ(G().QuickSelectSamplerBanks.Get()[9].value, "VIDEO & SCRATCH");
   EXPECT_EQ(G().SWFirstLanguageText.load(), 0);
@@ -194,8 +197,9 @@ TEST_F(PreferencesTest, StoredFormIsTheScrambledDocumentWithCrLfLines) {
   EXPECT_EQ(plain.rfind("\xEF\xBB\xBF\r\n[Speech]\r\n", 0), 0u) << plain.substr(0, 40);
   EXPECT_EQ(plain.substr(plain.size() - 2), "\r\n");
   EXPECT_EQ(plain.find("[Audio]"), std::string::npos);
-  size_t speech = plain.find("[Speech]"), store = plain.find("[VDJ Store]"), pads = plain.find("[QuickSelectPadPages]"),
-         banks = plain.find("[QuickSelectSamplerBanks]"), dont = plain.find("[DontSpeak]");
+  size_t speech = plain.find("[Speech]"), store = plain.find("[VDJ Store]"),
+         pads = plain.find("[QuickSelectPadPages]"), banks = plain.find("[QuickSelectSamplerBanks]"),
+         dont = plain.find("[DontSpeak]");
   EXPECT_TRUE(speech < store && store < pads && pads < banks && banks < dont);
   // Conditional keys are left out while their condition fails.
   for (const char* key : {"AdminMode", "TM =", "SWWebMessage", "WebMessageString"})
@@ -216,7 +220,7 @@ TEST_F(PreferencesTest, PlainPrefsAreReadWhenNoScrambledCopyExistsAndRemovedByTh
   EXPECT_EQ(speech::GetSpeechVolume(), 100);  // 150 is refused
   EXPECT_EQ(speech::GetSpeechPitch(), 20);    // 25 is clamped
   EXPECT_EQ(G().LanguageID.Get(), "de");
-  EXPECT_EQ(G().AutoLoops.load(), 0);  // present but empty: 0, not the default
+  EXPECT_EQ(G().AutoLoops.load(), 0);      // present but empty: 0, not the default
   EXPECT_EQ(G().TestModeUntil.load(), 0);  // in the past
   EXPECT_EQ(G().LastVersion.load(), 200510);
   EXPECT_EQ(G().AudioDeviceName.Get(), "Old Card");
@@ -283,7 +287,8 @@ TEST_F(PreferencesTest, AValueThatScramblingCannotCarryIsStoredPlainAndKept) {
 }
 
 TEST(PreferenceUnits, EveryUnitComesBackIncludingUnpairedSurrogates) {
-  std::u16string units = {0xFEFF, u'A', 0xD800, u'B', 0xDC00, 0xD83C, 0xDFA7, 0xDFFF, 0xD800, 0xFFFF, u'\r', u'\n'};
+  std::u16string units = {0xFEFF, u'A',   0xD800, u'B',   0xDC00, 0xD83C,
+                          0xDFA7, 0xDFFF, 0xD800, 0xFFFF, u'\r',  u'\n'};
   EXPECT_EQ(DecodeUnits(EncodeUnits(units)), units);
 }
 

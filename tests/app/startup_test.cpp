@@ -189,7 +189,8 @@ TEST_F(StartUpTest, DebugLogRecordsTheStepsInOrder) {
   size_t next = 0;
   for (std::string line; next < std::size(steps) && std::getline(in, line);)
     if (line == steps[next]) ++next;
-  EXPECT_EQ(next, std::size(steps)) << "missing or out of order: " << steps[std::min(next, std::size(steps) - 1)];
+  EXPECT_EQ(next, std::size(steps)) << "missing or out of order: "
+                                    << steps[std::min(next, std::size(steps) - 1)];
 }
 
 // The states the two twins give the menu items and controls while VirtualDJ is connected and after.
@@ -197,20 +198,22 @@ TEST_F(StartUpTest, ConnectAndDisconnectSetTheControlStates) {
   platform::midi::fake::AddSource("Kestrovan");
   fs::CreateFolders(docs_ + "/Pads");
   fs::CreateFolders(docs_ + "/Sampler");
-  ASSERT_TRUE(fs::WriteFileAtomic(docs_ + "/Sampler/Recordings Bank.xml", "<bank/>"));  // no Recordings folder
+  ASSERT_TRUE(
+      fs::WriteFileAtomic(docs_ + "/Sampler/Recordings Bank.xml", "<bank/>"));  // no Recordings folder
   Start();
   ui::headless::QueueClose(id::kMainWindow);
   RunMainWindow();
   using namespace id;
-  const int always_enabled[] = {kExit, kAbout, kKeyboardHelp, kFileRepository, kFirstUse, kSupportPage,
-                                kHelpViewKeymap, kChangeLog};
-  const int switched[] = {kCreateMapperFiles, kAccessKeysAsDefault, kBrowserTagsEditor, kDisableLoginPanel,
-                          kResetRecordSettings, kImportControllerMap, kControllerEditor, kEditCustomPadPage,
-                          kManagePadPages, kQuickSelectPadPages, kCustomKeymapAsDefault, kImportCustomAccessKeys,
-                          kUsePerformanceKeymap, kViewPerformanceKeymap, kResetCustomKeymap, kVDJOptions,
-                          kBroadcastOptions, kLanguageEnglish, kLanguageSpanish, kLanguageGerman,
-                          kLanguagePortuguese, kLanguageFrench, kSamplerBankEditor, kExportSampleBank,
-                          kImportSampleBank, kSampleBankQuickSelect};
+  const int always_enabled[] = {kExit,     kAbout,       kKeyboardHelp,   kFileRepository,
+                                kFirstUse, kSupportPage, kHelpViewKeymap, kChangeLog};
+  const int switched[] = {
+      kCreateMapperFiles,    kAccessKeysAsDefault,   kBrowserTagsEditor,     kDisableLoginPanel,
+      kResetRecordSettings,  kImportControllerMap,   kControllerEditor,      kEditCustomPadPage,
+      kManagePadPages,       kQuickSelectPadPages,   kCustomKeymapAsDefault, kImportCustomAccessKeys,
+      kUsePerformanceKeymap, kViewPerformanceKeymap, kResetCustomKeymap,     kVDJOptions,
+      kBroadcastOptions,     kLanguageEnglish,       kLanguageSpanish,       kLanguageGerman,
+      kLanguagePortuguese,   kLanguageFrench,        kSamplerBankEditor,     kExportSampleBank,
+      kImportSampleBank,     kSampleBankQuickSelect};
   const int conditional[] = {kRestoreBackupAndExit, kClearRecordBank, kConvertRecordBank};
   const int speech_controls[] = {id::kVoiceList, id::kPitchSlider, id::kRateSlider, id::kVolumeSlider};
   const int labels[] = {id::kVoiceLabel, id::kPitchLabel, id::kRateLabel, id::kVolumeLabel};
@@ -253,7 +256,8 @@ TEST_F(StartUpTest, ConnectAndDisconnectSetTheControlStates) {
 TEST_F(StartUpTest, BothInstallationsGetAStartButtonEach) {
   platform::midi::fake::AddSource("Kestrovan");
   vdj::state().system_root = home_ + "/root";
-  for (std::string app : {home_ + "/root/Applications/VirtualDJ 81.app", home_ + "/Applications/VirtualDJ.app"}) {
+  for (std::string app :
+       {home_ + "/root/Applications/VirtualDJ 81.app", home_ + "/Applications/VirtualDJ.app"}) {
     fs::CreateFolders(app + "/Contents/MacOS");
     ASSERT_TRUE(fs::WriteFileAtomic(app + "/Contents/MacOS/VirtualDJ", "#!/bin/sh\n"));
   }
@@ -299,7 +303,8 @@ TEST_P(KeyboardMapOfferTest, AsksOnlyForAForeignMap) {
   Shutdown();
 }
 
-INSTANTIATE_TEST_SUITE_P(StartUp, KeyboardMapOfferTest, ::testing::Values("KEYBOARD - AccessKeys", "KEYBOARD - Other"));
+INSTANTIATE_TEST_SUITE_P(StartUp, KeyboardMapOfferTest,
+                         ::testing::Values("KEYBOARD - AccessKeys", "KEYBOARD - Other"));
 
 // What the stored LastVersion decides at start-up: the first run of a newer build, and the
 // verbosity and warning reset for preferences older than build 210501.
@@ -470,8 +475,9 @@ TEST_P(TestModeTitleTest, MarksTheTitleOnlyWhileItLasts) {
   Start();
   ui::headless::QueueClose(id::kMainWindow);
   RunMainWindow();
-  EXPECT_EQ(ui::GetWindowTitle(id::kMainWindow),
-            GetParam() > 0 ? "Kestrovan VDJ Vocentra  220621 (Test Version)" : "Kestrovan VDJ Vocentra  220621");
+  EXPECT_EQ(ui::GetWindowTitle(id::kMainWindow), GetParam() > 0
+                                                     ? "Kestrovan VDJ Vocentra  220621 (Test Version)"
+                                                     : "Kestrovan VDJ Vocentra  220621");
   Shutdown();
 }
 
@@ -520,7 +526,8 @@ TEST_F(RefusalTest, NoVirtualDJAtAll) {
   fs::DeleteTree(docs_ + "/Languages");
   platform::midi::fake::AddSource("Kestrovan");
   EXPECT_EQ(RunChild(), 1);
-  EXPECT_NE(ReadAll(log_).find("You need To have at least one version of Virtual DJ installed"), std::string::npos)
+  EXPECT_NE(ReadAll(log_).find("You need To have at least one version of Virtual DJ installed"),
+            std::string::npos)
       << ReadAll(log_);
   EXPECT_FALSE(fs::Exists(docs_ + "/Devices"));
 }
@@ -579,7 +586,8 @@ TEST_F(RefusalTest, VirtualDJAlreadyRunning) {
   int status = RunChild();
   Stop(vdj);
   EXPECT_EQ(status, 1);
-  EXPECT_NE(ReadAll(log_).find("It looks like VirtualDJ is already running."), std::string::npos) << ReadAll(log_);
+  EXPECT_NE(ReadAll(log_).find("It looks like VirtualDJ is already running."), std::string::npos)
+      << ReadAll(log_);
   EXPECT_FALSE(fs::Exists(docs_ + "/Qantor.bin"));
 }
 

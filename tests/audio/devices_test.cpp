@@ -18,8 +18,10 @@ using vdj::testing::WriteAll;
 std::string Stamp(int64_t t) { return " : <LS:" + std::to_string(t) + ":>"; }
 
 const char* const kSpeakers =
-    "Audio device found: name=\"Speakers (Realtek High Definition Audio)\" hardwareID:\"{0.0.0.00000000}.{1c2f0c3a-0001}\"";
-const char* const kBooth = "Audio device found: name=\"Booth & Monitor <2>\" hardwareID:\"{0.0.0.00000000}.{1c2f0c3a-0002}\"";
+    "Audio device found: name=\"Speakers (Realtek High Definition Audio)\" "
+    "hardwareID:\"{0.0.0.00000000}.{1c2f0c3a-0001}\"";
+const char* const kBooth =
+    "Audio device found: name=\"Booth & Monitor <2>\" hardwareID:\"{0.0.0.00000000}.{1c2f0c3a-0002}\"";
 
 TEST_F(AudioTest, StartWritesOneStampedEntryPerReportLine) {
   WriteAll(Report(), Fixture("log-report.txt"));
@@ -27,15 +29,18 @@ TEST_F(AudioTest, StartWritesOneStampedEntryPerReportLine) {
   const std::string log = ReadAll(DeviceLog());
   EXPECT_EQ(log.find('\r'), std::string::npos) << "LF line ends only";
   const std::string s = Stamp(kNow);
-  EXPECT_EQ(log, std::string(kSpeakers) + s + "\n" + kBooth + s + "\n" +
-                     "Audio device found: input name=\"Microphone (USB Audio)\" "
-                     "hardwareID:\"{0.0.1.00000000}.{1c2f0c3a-0003}\"" + s + "\n" +
-                     "Audio device found: asio=\"ASIO4ALL v2\" hardwareID:\"{232685C6-6548-49D8-846D-4141A3EF7560}\"" +
-                     s + "\n" +
-                     "Audio device found: name:\"Built-in speakers\" hardwareID:\"BuiltInSpeakerDevice\"" + s + "\n" +
-                     "Audio device found: name:\"Headset microphone\" hardwareID:\"BuiltInMicrophoneDevice\"" + s +
-                     "\n" + "Audio device found: name:\"DJ Controller\" hardwareID:\"AppleUSBAudioEngine:Pioneer:DDJ\"" +
-                     s + "\n");
+  EXPECT_EQ(
+      log,
+      std::string(kSpeakers) + s + "\n" + kBooth + s + "\n" +
+          "Audio device found: input name=\"Microphone (USB Audio)\" "
+          "hardwareID:\"{0.0.1.00000000}.{1c2f0c3a-0003}\"" +
+          s + "\n" +
+          "Audio device found: asio=\"ASIO4ALL v2\" hardwareID:\"{232685C6-6548-49D8-846D-4141A3EF7560}\"" +
+          s + "\n" + "Audio device found: name:\"Built-in speakers\" hardwareID:\"BuiltInSpeakerDevice\"" +
+          s + "\n" +
+          "Audio device found: name:\"Headset microphone\" hardwareID:\"BuiltInMicrophoneDevice\"" + s +
+          "\n" + "Audio device found: name:\"DJ Controller\" hardwareID:\"AppleUSBAudioEngine:Pioneer:DDJ\"" +
+          s + "\n");
   // The report is only read.
   EXPECT_EQ(ReadAll(Report()), Fixture("log-report.txt"));
 }
@@ -52,12 +57,13 @@ TEST_F(AudioTest, WithoutReportOrLogTheLogIsEmpty) {
 TEST_F(AudioTest, AgeingKeepsRecentEntriesAsTheyStandAndDropsOldOnes) {
   const std::string recent = "Audio device found: name=\"Recent\" hardwareID:\"{r}\"" + Stamp(kNow - 2678399);
   WriteAll(DeviceLog(),
-           "Audio device found: name=\"Old\" hardwareID:\"{o}\"" + Stamp(kNow - 2678400) + "\r\n" +  // exactly 31 days
-           recent + "\r" +                                                                            // lone CR
-           "Audio device found: name=\"Unstamped\" hardwareID:\"{u}\"\n" +
-           "some other line" + Stamp(kNow) + "\n" +
-           "Audio device found: name=\"NotANumber\" hardwareID:\"{n}\" : <LS:soon:>\n" +
-           "Audio device found: name=\"Removed\" hardwareID:\"{x}\"" + Stamp(kNow) + "\n");
+           "Audio device found: name=\"Old\" hardwareID:\"{o}\"" + Stamp(kNow - 2678400) +
+               "\r\n" +         // exactly 31 days
+               recent + "\r" +  // lone CR
+               "Audio device found: name=\"Unstamped\" hardwareID:\"{u}\"\n" + "some other line" +
+               Stamp(kNow) + "\n" +
+               "Audio device found: name=\"NotANumber\" hardwareID:\"{n}\" : <LS:soon:>\n" +
+               "Audio device found: name=\"Removed\" hardwareID:\"{x}\"" + Stamp(kNow) + "\n");
   UpdateDetectedAudioDevices("\"Removed\"");
   EXPECT_EQ(ReadAll(DeviceLog()),
             recent + "\n" + "Audio device found: name=\"Unstamped\" hardwareID:\"{u}\"" + Stamp(kNow) + "\n");
@@ -68,8 +74,8 @@ TEST_F(AudioTest, ReportRenewsEntriesInPlaceAndAddsNewDevicesAtTheEnd) {
   WriteAll(DeviceLog(), std::string(kBooth) + " (older text)" + Stamp(kNow - 100) + "\n" + twin +
                             Stamp(kNow - 2677000) + "\n" + twin + Stamp(kNow - 10) + "\n");
   // Text before the marker is not kept; a device twice in the report gives one entry.
-  WriteAll(Report(), std::string("10:00 ") + kSpeakers + "\n" + "10:01 " + twin + "\n" + "10:02 " + kBooth + "\n" +
-                         "10:03 " + kSpeakers + "\n");
+  WriteAll(Report(), std::string("10:00 ") + kSpeakers + "\n" + "10:01 " + twin + "\n" + "10:02 " + kBooth +
+                         "\n" + "10:03 " + kSpeakers + "\n");
   now = kNow + 500;
   UpdateDetectedAudioDevices("");
   const std::string s = Stamp(kNow + 500);
@@ -90,19 +96,21 @@ TEST_F(AudioTest, ALogThatCannotBeWrittenIsOnlyADebugLogLine) {
   WriteAll(Report(), std::string(kSpeakers) + "\n");
   UpdateDetectedAudioDevices("");
   EXPECT_TRUE(fs::IsFolder(DeviceLog()));
-  EXPECT_EQ(vdj::testing::recorder().log, std::vector<std::string>{"Add|Could not write DetectedAudioDevices.log."});
+  EXPECT_EQ(vdj::testing::recorder().log,
+            std::vector<std::string>{"Add|Could not write DetectedAudioDevices.log."});
   EXPECT_TRUE(hl::Boxes().empty());
 }
 
 TEST_F(AudioTest, LoadReadsEveryMarkerForm) {
-  WriteAll(Report(), Fixture("log-report.txt") +
-                         // The same hardware id again, whatever its other texts.
-                         "Audio device found: asio=\"Another\" hardwareID:\"{232685C6-6548-49D8-846D-4141A3EF7560}\"\n" +
-                         "Audio device found: name:\"Speakers with microphone\" hardwareID:\"c1\"\n" +
-                         "Audio device found: name:\"Studio Speakers\" hardwareID:\"c2\"\n" +
-                         // Without an id: only the first adds an element.
-                         "Audio device found: no markers at all\n" +
-                         "Audio device found: asio=\"Unnamed id\"\n");
+  WriteAll(
+      Report(),
+      Fixture("log-report.txt") +
+          // The same hardware id again, whatever its other texts.
+          "Audio device found: asio=\"Another\" hardwareID:\"{232685C6-6548-49D8-846D-4141A3EF7560}\"\n" +
+          "Audio device found: name:\"Speakers with microphone\" hardwareID:\"c1\"\n" +
+          "Audio device found: name:\"Studio Speakers\" hardwareID:\"c2\"\n" +
+          // Without an id: only the first adds an element.
+          "Audio device found: no markers at all\n" + "Audio device found: asio=\"Unnamed id\"\n");
   EXPECT_EQ(LoadDetectedAudioDevices(), 11);
   const std::vector<DetectedAudioDevice> want = {
       {"{0.0.0.00000000}.{1c2f0c3a-0001}", "Speakers (Realtek High Definition Audio)", "wasapi", "out"},
@@ -144,8 +152,9 @@ TEST_F(AudioTest, LoadWithoutDevicesWarns) {
 TEST_F(AudioTest, RoutingTables) {
   const auto& sources = state().AudioSourceList;
   ASSERT_EQ(sources.size(), 15u);
-  const std::vector<std::pair<size_t, std::string>> in = {{2, "mic"}, {10, "record"}, {11, "timecode 1"},
-                                                          {12, "timecode 2"}, {13, "line in 1"}, {14, "line in 2"}};
+  const std::vector<std::pair<size_t, std::string>> in = {{2, "mic"},         {10, "record"},
+                                                          {11, "timecode 1"}, {12, "timecode 2"},
+                                                          {13, "line in 1"},  {14, "line in 2"}};
   for (size_t i = 0; i < sources.size(); ++i) {
     bool input = false;
     for (const auto& [at, name] : in) input = input || (at == i && sources[i].name == name);

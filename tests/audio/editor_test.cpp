@@ -125,8 +125,10 @@ const CopyCase kCopyCases[] = {
          "\t\t\t<audio soundcard=\"defaultin\" leftChannel=\"1\" rightChannel=\"2\" source=\"mic\" />\n"
          "\t\t\t<audio soundcard=\"internal\" monoChannel=\"1\" source=\"deck 1\" />\n"
          "\t\t\t<audio soundcard=\"internal\" monoChannel=\"2\" source=\"deck 2\" />\n"
-         "\t\t\t<audio soundcard=\"defaultin\" leftChannel=\"1\" rightChannel=\"2\" source=\"timecode 1\" />\n"
-         "\t\t\t<audio soundcard=\"defaultin\" leftChannel=\"3\" rightChannel=\"4\" source=\"timecode 2\" />\n"
+         "\t\t\t<audio soundcard=\"defaultin\" leftChannel=\"1\" rightChannel=\"2\" source=\"timecode 1\" "
+         "/>\n"
+         "\t\t\t<audio soundcard=\"defaultin\" leftChannel=\"3\" rightChannel=\"4\" source=\"timecode 2\" "
+         "/>\n"
          "\t\t\t<audio soundcard=\"defaultin\" leftChannel=\"1\" rightChannel=\"2\" source=\"line in 1\" />\n"
          "\t\t\t<audio soundcard=\"defaultin\" leftChannel=\"3\" rightChannel=\"4\" source=\"line in 2\" />\n"
          "\t\t</setup>\n"},
@@ -157,7 +159,8 @@ TEST_P(CopyTest, ShiftNCopiesConfig1AndAAddsMaster) {
   hl::QueueAnswer(ui::Answer::Yes);  // save
   EditAudioConfigs();
 
-  std::string want = ReplaceAll(text, "<audioConfig current=\"config 1\">", "<audioConfig current=\"Kestrovan 1\">");
+  std::string want =
+      ReplaceAll(text, "<audioConfig current=\"config 1\">", "<audioConfig current=\"Kestrovan 1\">");
   want = ReplaceAll(want, "\t</audioConfig>", GetParam().new_setup + "\t</audioConfig>");
   EXPECT_EQ(ReadAll(settings_path()), want);
 
@@ -166,12 +169,14 @@ TEST_P(CopyTest, ShiftNCopiesConfig1AndAAddsMaster) {
   EXPECT_EQ(hl::Boxes()[1].text, Text("LangEnterNameForConfig"));
   EXPECT_EQ(hl::Boxes()[1].preset, "Kestrovan 1");
   EXPECT_EQ(BoxTexts().size(), 3u) << "no box confirms the first Kestrovan setup";
-  EXPECT_EQ(ui_log.Titles(id::kEditorWindow), (std::vector<std::string>{Title("config 1"), Title("Kestrovan 1")}));
+  EXPECT_EQ(ui_log.Titles(id::kEditorWindow),
+            (std::vector<std::string>{Title("config 1"), Title("Kestrovan 1")}));
   // The device picker for master offered the output devices and those serving both.
   const auto pickers = ui_log.Lists(id::kPickerList);
   ASSERT_EQ(pickers.size(), 3u);
   EXPECT_EQ(pickers[0].rows.size(), 15u);
-  EXPECT_EQ(pickers[1].rows, (std::vector<std::string>{"Speakers (Realtek)", "Booth & Monitor <2>", "ASIO4ALL v2"}));
+  EXPECT_EQ(pickers[1].rows,
+            (std::vector<std::string>{"Speakers (Realtek)", "Booth & Monitor <2>", "ASIO4ALL v2"}));
   EXPECT_EQ(pickers[1].preselected, 0);
   EXPECT_EQ(ui_log.Titles(id::kPickerWindow),
             (std::vector<std::string>{Text("LangAddEditAudioDevice1"), Text("LangAddEditAudioDevice2"),
@@ -193,7 +198,8 @@ TEST_F(EditorTest, ReturnChangesTheDeviceOfARowInAnotherSetup) {
   hl::QueueAnswer(ui::Answer::Yes);
   EditAudioConfigs();
 
-  std::string want = ReplaceAll(original, "<audioConfig current=\"config 1\">", "<audioConfig current=\"Club\">");
+  std::string want =
+      ReplaceAll(original, "<audioConfig current=\"config 1\">", "<audioConfig current=\"Club\">");
   want = ReplaceAll(want, "\"coreaudio://BuiltIn Output:1 (Built-in Output)\"",
                     "\"wasapi://{s2} (Booth &amp; Monitor &lt;2&gt;)\"");
   EXPECT_EQ(ReadAll(settings_path()), want) << "the master line keeps its latency attribute";
@@ -276,15 +282,17 @@ TEST_F(EditorTest, AddedRowFollowsItsSourceAndDelAsksFirst) {
   EditAudioConfigs();
   const auto lists = ui_log.Lists(id::kEditorList);
   ASSERT_EQ(lists.size(), 1u);
-  EXPECT_EQ(lists[0].rows, (std::vector<std::string>{"master\nASIO4ALL v2\nchan 1 & 2", "master\nASIO4ALL v2\nchan 5 & 6"}));
+  EXPECT_EQ(lists[0].rows,
+            (std::vector<std::string>{"master\nASIO4ALL v2\nchan 1 & 2", "master\nASIO4ALL v2\nchan 5 & 6"}));
   const std::string question = ReplaceAll(Text("LangAudioDeviceRemove"), "@@", "headphones");
   EXPECT_EQ(BoxTexts(), (std::vector<std::string>{question, question, Text("LangSaveAudioConfiguration")}));
   EXPECT_EQ(ReadAll(settings_path()),
-            ReplaceAll(ReplaceAll(original, "<audioConfig current=\"config 1\">", "<audioConfig current=\"Club\">"),
-                       "\t\t\t<audio soundcard=\"coreaudio://BuiltIn Output:1 (Built-in Output)\" leftChannel=\"3\" "
-                       "rightChannel=\"4\" source=\"headphones\" />\n",
-                       "\t\t\t<audio soundcard=\"asio://{a1} (ASIO4ALL v2)\" leftChannel=\"5\" rightChannel=\"6\" "
-                       "source=\"master\" />\n"));
+            ReplaceAll(
+                ReplaceAll(original, "<audioConfig current=\"config 1\">", "<audioConfig current=\"Club\">"),
+                "\t\t\t<audio soundcard=\"coreaudio://BuiltIn Output:1 (Built-in Output)\" leftChannel=\"3\" "
+                "rightChannel=\"4\" source=\"headphones\" />\n",
+                "\t\t\t<audio soundcard=\"asio://{a1} (ASIO4ALL v2)\" leftChannel=\"5\" rightChannel=\"6\" "
+                "source=\"master\" />\n"));
 }
 
 TEST_F(EditorTest, DeclinedSaveWritesOnlyTheSetupInUse) {
@@ -308,11 +316,12 @@ TEST_F(EditorTest, DeclinedSaveWritesOnlyTheSetupInUse) {
 }
 
 TEST_F(EditorTest, ShiftDelOffersOnlyOtherOrdinarySetups) {
-  UseSettings(ReplaceAll(OwnOutputs(), "\t\t<setup name=\"Club\">",
-                         "\t\t<setup name=\"Config 2\">\n\t\t\t<audio soundcard=\"default\" leftChannel=\"1\" "
-                         "rightChannel=\"2\" source=\"master\" />\n\t\t</setup>\n\t\t<setup name=\"config\">\n\t\t\t<audio "
-                         "soundcard=\"default\" leftChannel=\"1\" rightChannel=\"2\" source=\"master\" />\n\t\t</setup>\n"
-                         "\t\t<setup name=\"Club\">"));
+  UseSettings(ReplaceAll(
+      OwnOutputs(), "\t\t<setup name=\"Club\">",
+      "\t\t<setup name=\"Config 2\">\n\t\t\t<audio soundcard=\"default\" leftChannel=\"1\" "
+      "rightChannel=\"2\" source=\"master\" />\n\t\t</setup>\n\t\t<setup name=\"config\">\n\t\t\t<audio "
+      "soundcard=\"default\" leftChannel=\"1\" rightChannel=\"2\" source=\"master\" />\n\t\t</setup>\n"
+      "\t\t<setup name=\"Club\">"));
   hl::QueueKey(kDeleteSetup);
   hl::QueueKey(kEscape);
   hl::QueueKey(kDeleteSetup);
@@ -378,7 +387,8 @@ TEST_F(EditorTest, SecondNewSetupIsNumberedAndConfirmed) {
   EXPECT_EQ(Refusals(), 0);
   const std::string written = ReadAll(settings_path());
   EXPECT_EQ(GetCurrentAudioConfig(written), "Kestrovan 2");
-  for (const char* name : {"config 1", "Kestrovan 1", "Kestrovan 2"}) EXPECT_EQ(AudioConfigSetupExists(written, name), 1);
+  for (const char* name : {"config 1", "Kestrovan 1", "Kestrovan 2"})
+    EXPECT_EQ(AudioConfigSetupExists(written, name), 1);
   EXPECT_NE(written.find("\t\t</setup>\r\n\t</audioConfig>\r\n"), std::string::npos) << "CR LF kept";
 }
 
@@ -502,8 +512,14 @@ TEST_F(PickerTest, DevicesFitTheSourceDirection) {
   };
   const Case cases[] = {
       {"master", "", {"Speakers (Realtek)", "Booth & Monitor <2>", "ASIO4ALL v2"}, 0},
-      {"mic", "ASIO4ALL v2", {"Microphone (USB Audio)", "Microphone (USB Audio) (Alt)", "ASIO4ALL v2", "Headset microphone"}, 2},
-      {"mic", "Speakers (Realtek)", {"Microphone (USB Audio)", "Microphone (USB Audio) (Alt)", "ASIO4ALL v2", "Headset microphone"}, 0},
+      {"mic",
+       "ASIO4ALL v2",
+       {"Microphone (USB Audio)", "Microphone (USB Audio) (Alt)", "ASIO4ALL v2", "Headset microphone"},
+       2},
+      {"mic",
+       "Speakers (Realtek)",
+       {"Microphone (USB Audio)", "Microphone (USB Audio) (Alt)", "ASIO4ALL v2", "Headset microphone"},
+       0},
       {"deck 5", "", {"ASIO4ALL v2", "No direction"}, 0},
   };
   for (const Case& c : cases) {
@@ -563,9 +579,12 @@ TEST_F(PickerTest, SetAudioEntryDeviceTakesTheLastFittingDevice) {
 
 TEST_F(PickerTest, ChooserListsTheBlocksSetups) {
   const std::string text =
-      "<audioConfig current=\"b\">\r\n\t\t<setup name=\"a\">\r\n\t\t</setup>\r\n\t\t<setup name=\"config 1\">\r\n"
-      "\t\t</setup>\r\n\t\t<setup name=\"a\">\r\n\t\t</setup>\r\n\t\t<setup name=\"b\" x=\"1\">\r\n\t\t</setup>\r\n"
-      "\t\t<setup name=\"b\">\r\n\t\t</setup>\r\n\t\t<setup name=\"\">\r\n\t\t</setup>\r\n\t\t<setup name=\"late\">\r\n"
+      "<audioConfig current=\"b\">\r\n\t\t<setup name=\"a\">\r\n\t\t</setup>\r\n\t\t<setup name=\"config "
+      "1\">\r\n"
+      "\t\t</setup>\r\n\t\t<setup name=\"a\">\r\n\t\t</setup>\r\n\t\t<setup name=\"b\" "
+      "x=\"1\">\r\n\t\t</setup>\r\n"
+      "\t\t<setup name=\"b\">\r\n\t\t</setup>\r\n\t\t<setup name=\"\">\r\n\t\t</setup>\r\n\t\t<setup "
+      "name=\"late\">\r\n"
       "\t\t</setup>\r\n\t</audioConfig>\r\n";
   hl::QueueKey(kReturn);
   EXPECT_EQ(SelectAudioConfigWindow(text, "b", "select"), "");
@@ -573,7 +592,8 @@ TEST_F(PickerTest, ChooserListsTheBlocksSetups) {
   hl::QueueKey(kReturn);
   EXPECT_EQ(SelectAudioConfigWindow(text, "b", "delete"), "a");
   hl::QueueKey(kEscape);
-  EXPECT_EQ(SelectAudioConfigWindow("<audioConfig>\r\n\t\t<setup name=\"a\">\r\n</audioConfig>", "", "select"), "");
+  EXPECT_EQ(
+      SelectAudioConfigWindow("<audioConfig>\r\n\t\t<setup name=\"a\">\r\n</audioConfig>", "", "select"), "");
   const auto lists = ui_log.Lists(id::kChooserList);
   ASSERT_EQ(lists.size(), 3u);
   EXPECT_EQ(lists[0].rows, (std::vector<std::string>{"a", "config 1", "b\" x=\"1", "b"}));

@@ -48,7 +48,8 @@ class UiLog {
     std::vector<std::string> out;
     for (const std::string& l : Lines()) {
       const std::string action = LogField(l, "action");
-      if (LogField(l, "what") == "window" && LogHas(l, "window", window) && (action == "open" || action == "title"))
+      if (LogField(l, "what") == "window" && LogHas(l, "window", window) &&
+          (action == "open" || action == "title"))
         out.push_back(LogField(l, "title"));
     }
     return out;
@@ -58,7 +59,7 @@ class UiLog {
     std::vector<std::string> rows;
     int selected = -1;
     int preselected = -1;  // the first selection, made by the program when it filled the list
-    std::string name;  // the accessible name it was created with
+    std::string name;      // the accessible name it was created with
   };
   // One snapshot per creation of the gadget, each as it stood last.
   std::vector<List> Lists(int gadget) const {

@@ -27,9 +27,7 @@ std::string Block(const std::vector<std::string>& elements) {
 std::string ServerLines(const std::vector<std::string>& elements) {
   return SettingsText({Block(elements), "<broadcastServer>default</broadcastServer>"});
 }
-const std::vector<BroadcastServer>& Servers() {
-  return state().BroadcastServerList;
-}
+const std::vector<BroadcastServer>& Servers() { return state().BroadcastServerList; }
 
 using StorageTest = BroadcastTest;
 

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/hooks.h"
 #include "broadcast/storage.h"
-#include "core/hooks.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/synth.h"
@@ -27,9 +27,7 @@ void WriteAll(const std::string& path, const std::string& data) {
   out << data;
 }
 
-std::string DefaultSettings() {
-  return std::string(vdj::DefaultVDJSettingsTemplate());
-}
+std::string DefaultSettings() { return std::string(vdj::DefaultVDJSettingsTemplate()); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;

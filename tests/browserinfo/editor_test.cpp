@@ -1,11 +1,10 @@
-#include "browserinfo/browserinfo.h"
-
 #include <gtest/gtest.h>
 
 #include "../support/temp_dir.h"
+#include "browserinfo/browserinfo.h"
 #include "core/globals.h"
-#include "platform/fs.h"
 #include "platform/clock.h"
+#include "platform/fs.h"
 #include "platform/synth.h"
 #include "speech/speech.h"
 #include "ui/headless/headless.h"
@@ -31,7 +30,7 @@ class EditorTest : public ::testing::Test {
     ASSERT_TRUE(ui::OpenWindow(main));
     ASSERT_TRUE(ui::CreateMenuBar(116, 100));
     ui::MenuTitle("File");
-    ui::MenuItem(117, "Exit");  // the number of the editor's Shift+Up
+    ui::MenuItem(117, "Exit");   // the number of the editor's Shift+Up
     ui::MenuItem(100, "Other");  // the number of its Shift+Down
   }
   void TearDown() override {
@@ -51,14 +50,15 @@ class EditorTest : public ::testing::Test {
 };
 
 const std::string kHint =
-    "Browser Track Information Announcement Editor window open. press 'F1' at any time for keyboard command help.";
+    "Browser Track Information Announcement Editor window open. press 'F1' at any time for keyboard command "
+    "help.";
 const std::string kClosed = "Browser Track Information Announcement Editor window Closed.";
 
 TEST_F(EditorTest, RemoveAddMoveThenEscapeSpeaksEachStepAndReturnsTheOrder) {
   Script(
-      "set 601 Year\nkey 45\n"      // R
+      "set 601 Year\nkey 45\n"           // R
       "key 97\nset 604 Genre\nkey 13\n"  // A, then Genre in the picker
-      "set 601 Artist\nkey 30\n"    // U
+      "set 601 Artist\nkey 30\n"         // U
       "key 27\n");
   EXPECT_EQ(EditBrowserTags("<TY><TI><AR><BP><LE><YR>"), "<TY><AR><TI><BP><LE><GN>");
   EXPECT_EQ(Spoken(), (std::vector<std::string>{kHint, "Year removed", "Artist moved up", kClosed}));
@@ -76,8 +76,9 @@ TEST_F(EditorTest, PickerOffersTheMissingItemsInTableOrder) {
       {"<TY><TI><AR><BP><LE>",
        {"Year", "Album", "Key", "Harmonic Key", "Comment", "Track Number", "File Name", "Genre"}},
       {"<TY><TI><AR><BP><LE><YR><AL><KY><HM><CM><TR><FN><GN>", {}},
-      {"<ty>", {"Type", "Title", "Artist", "Tempo / BPM", "Length", "Year", "Album", "Key", "Harmonic Key", "Comment",
-                "Track Number", "File Name", "Genre"}},
+      {"<ty>",
+       {"Type", "Title", "Artist", "Tempo / BPM", "Length", "Year", "Album", "Key", "Harmonic Key", "Comment",
+        "Track Number", "File Name", "Genre"}},
   };
   for (const Case& c : cases) {
     hl::Reset();
@@ -87,7 +88,8 @@ TEST_F(EditorTest, PickerOffersTheMissingItemsInTableOrder) {
     // Read the rows while the picker waits, then leave it with Escape.
     std::vector<std::string> rows;
     ui::post([&] {
-      for (int i = 0; i < ui::CountGadgetItems(kPickerList); ++i) rows.push_back(ui::GetGadgetItemText(kPickerList, i));
+      for (int i = 0; i < ui::CountGadgetItems(kPickerList); ++i)
+        rows.push_back(ui::GetGadgetItemText(kPickerList, i));
     });
     Script("key 27\n");
     EXPECT_EQ(SelectBrowserInfoItem(c.order), "");
@@ -101,12 +103,12 @@ TEST_F(EditorTest, PickerEndings) {
     const char* result;
   };
   const Case cases[] = {
-      {"key 13\n", ""},                            // nothing selected yet
+      {"key 13\n", ""},  // nothing selected yet
       {"set 604 Tempo / BPM\nkey 13\n", "Tempo / BPM"},
       {"set 604 Genre\nkey 32\n", "Genre"},
       {"set 604 Key\ngadget 604 doubleclick\n", "Key"},
       {"set 604 Key\ngadget 605\n", "Key"},
-      {"set 604 Key\nkey 378\nkey 27\n", ""},      // F1 does nothing, Escape gives nothing
+      {"set 604 Key\nkey 378\nkey 27\n", ""},  // F1 does nothing, Escape gives nothing
       {"set 604 Key\nclose 603\n", ""},
       {"set 604 Key\ngadget 604\nkey 13\n", "Key"},  // a single click only selects
   };
@@ -140,7 +142,7 @@ TEST_F(EditorTest, KeysAndTheirTwins) {
       {"set 601 Artist\nkey 31\nkey 27\n", "<TY><TI><AR>", {"Artist at bottom of list"}},
       {"key 45\nkey 30\nkey 31\nkey 13\nkey 27\n", "<TY><TI><AR>", {}},  // no selection; Return does nothing
       {"key 43\nset 604 Genre\nkey 13\nkey 27\n", "<TY><TI><AR><GN>", {}},  // the keypad "+"
-      {"gadget 602 focus\nkey 97\n", "<TY><TI><AR>", {}},  // A on Done leaves
+      {"gadget 602 focus\nkey 97\n", "<TY><TI><AR>", {}},                   // A on Done leaves
       {"gadget 602\n", "<TY><TI><AR>", {}},
       {"close 600\n", "<TY><TI><AR>", {}},
   };
@@ -191,10 +193,10 @@ TEST_F(EditorTest, OpeningOrderIsReadFieldByField) {
   std::string twenty;
   for (int i = 0; i < 20; ++i) twenty += i < 19 ? "<TY>" : "<GN>";
   const Case cases[] = {
-      {"<TY><ty><XX><AR>", "<TY><AR>"},  // wrong case and unknown tags dropped
-      {"<TY>stray<AR>", "<TY>"},         // a field with stray text is no tag
-      {"<TY><TY>", "<TY><TY>"},              // a tag twice gives two rows
-      {twenty, twenty.substr(0, 19 * 4)},    // only the first 19 fields
+      {"<TY><ty><XX><AR>", "<TY><AR>"},    // wrong case and unknown tags dropped
+      {"<TY>stray<AR>", "<TY>"},           // a field with stray text is no tag
+      {"<TY><TY>", "<TY><TY>"},            // a tag twice gives two rows
+      {twenty, twenty.substr(0, 19 * 4)},  // only the first 19 fields
   };
   core::G().SWTagBrowserMessage = 0;
   for (const Case& c : cases) {
@@ -210,7 +212,8 @@ TEST_F(EditorTest, HelpIsShownThenSpoken) {
   Script("key 378\nkey 13\nkey 27\n");
   EditBrowserTags("<TY>");
   const std::string log = platform::fs::ReadFile(dir / "ui.log").value_or("");
-  EXPECT_NE(log.find(R"("action":"open","window":876,"title":"Help","parent":600)"), std::string::npos) << log;
+  EXPECT_NE(log.find(R"("action":"open","window":876,"title":"Help","parent":600)"), std::string::npos)
+      << log;
   const auto said = Spoken();
   ASSERT_EQ(said.size(), 2u);
   EXPECT_NE(said[0].find("Press 'A' to add an item"), std::string::npos);

@@ -1,3 +1,5 @@
+#include "base/embedded.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -5,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/build_settings.h"
-#include "core/embedded.h"
+#include "base/build_settings.h"
 
 namespace vc::core {
 

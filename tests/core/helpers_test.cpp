@@ -1,3 +1,5 @@
+#include "core/helpers.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,7 +8,6 @@
 #include <limits>
 
 #include "../support/temp_dir.h"
-#include "core/helpers.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 
@@ -22,16 +23,16 @@ TEST(GetTextBetween, Cases) {
   } cases[] = {
       {"x(ckid)zentq(/ckid)(ckid)", "(ckid)", "(/ckid)", "zentq"},
       {"(ckid)(/ckid)", "(ckid)", "(/ckid)", ""},
-      {"(/ckid)x(ckid)y", "(ckid)", "(/ckid)", ""},   // an end marker before the start is not seen
-      {"(CKID)a(/ckid)", "(ckid)", "(/ckid)", ""},    // case matters
-      {"=a=b=", "=", "=", "a"},                        // same marker: the next one
-      {"<a>1</a><a>2</a>", "<a>", "</a>", "1"},        // first start marker only
-      {"abab", "aba", "ab", ""},                       // end marker inside the start marker
+      {"(/ckid)x(ckid)y", "(ckid)", "(/ckid)", ""},  // an end marker before the start is not seen
+      {"(CKID)a(/ckid)", "(ckid)", "(/ckid)", ""},   // case matters
+      {"=a=b=", "=", "=", "a"},                      // same marker: the next one
+      {"<a>1</a><a>2</a>", "<a>", "</a>", "1"},      // first start marker only
+      {"abab", "aba", "ab", ""},                     // end marker inside the start marker
       {"key=\"v\xc3\xa9\"", "key=\"", "\"", "v\xc3\xa9"},
       {"", "a", "b", ""},
       {"abc", "", "c", ""},
       {"abc", "a", "", ""},
-      {"abc", "abc", "c", ""},                         // nothing after the start marker
+      {"abc", "abc", "c", ""},  // nothing after the start marker
   };
   for (const auto& c : cases) EXPECT_EQ(GetTextBetween(c.text, c.start, c.end), c.want) << c.text;
 }
@@ -41,8 +42,12 @@ TEST(EqualsNoCase, OnlyAToZFoldTogether) {
     std::string a, b;
     bool equal;
   } cases[] = {
-      {"WaitForNext", "waitfornext", true}, {"", "", true},         {"Speech", "Speech ", false},
-      {"[", "{", false},                    {"@", "`", false},      {"\xc3\xa9", "\xc3\x89", false},
+      {"WaitForNext", "waitfornext", true},
+      {"", "", true},
+      {"Speech", "Speech ", false},
+      {"[", "{", false},
+      {"@", "`", false},
+      {"\xc3\xa9", "\xc3\x89", false},
       {"Z9_", "z9_", true},
   };
   for (const auto& c : cases) {
@@ -70,7 +75,10 @@ TEST(TrimBlanks, BlanksAndTabsAtEitherEnd) {
   struct {
     std::string text, want;
   } cases[] = {
-      {" \tAccessKeys\t ", "AccessKeys"}, {"a b", "a b"}, {"\t \t", ""}, {"", ""},
+      {" \tAccessKeys\t ", "AccessKeys"},
+      {"a b", "a b"},
+      {"\t \t", ""},
+      {"", ""},
       {"\r\nx\n", "\r\nx\n"},  // line ends are not blanks
   };
   for (const auto& c : cases) EXPECT_EQ(TrimBlanks(c.text), c.want) << '"' << c.text << '"';
@@ -110,8 +118,12 @@ TEST(FileHelpers, ExistsEmptyFolderAndUnixPath) {
     std::string path;
     bool exists, empty_folder;
   } cases[] = {
-      {dir / "zero", true, false},    {dir / "new", true, true},      {dir / "withsub", true, false},
-      {dir / "hidden", true, false},  {dir / "broken", false, false}, {dir / "missing", false, false},
+      {dir / "zero", true, false},
+      {dir / "new", true, true},
+      {dir / "withsub", true, false},
+      {dir / "hidden", true, false},
+      {dir / "broken", false, false},
+      {dir / "missing", false, false},
       {"", false, false},
   };
   for (const auto& c : cases) {

@@ -1,8 +1,8 @@
+#include "core/prefs_file.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
-
-#include "core/prefs_file.h"
 
 namespace vc::core {
 namespace {
@@ -19,7 +19,7 @@ TEST(PrefsFile, NewDocumentsAreWrittenInOrder) {
     doc.WriteNumber("AutoLoops", 1);
     doc.WriteNumber("Neg", -5);
     EXPECT_EQ(doc.Serialize({spacing}), kBom + "\n[Speech]\nRate = 10\n" + (spacing ? "\n" : "") +
-                                           "[VDJ Store]\nAutoLoops = 1\nNeg = -5\n");
+                                            "[VDJ Store]\nAutoLoops = 1\nNeg = -5\n");
   }
 }
 
@@ -48,12 +48,12 @@ TEST(PrefsFile, ReadsTheFileForm) {
     std::string group, key, want;
   } cases[] = {
       {"", "top", "1"},
-      {"", "Rate", "-"},           // top section only
-      {"SPEECH", "rAtE", "10"},    // names without regard to case, blanks trimmed
-      {"Speech", "Empty", ""},     // present but empty: not the default
-      {"Speech", "Bare line", ""}, // a line without "=" is a key
+      {"", "Rate", "-"},            // top section only
+      {"SPEECH", "rAtE", "10"},     // names without regard to case, blanks trimmed
+      {"Speech", "Empty", ""},      // present but empty: not the default
+      {"Speech", "Bare line", ""},  // a line without "=" is a key
       {"Speech", "after", "x;y"},
-      {"Speech", "Other", "-"},    // the second [Speech] is never reached
+      {"Speech", "Other", "-"},  // the second [Speech] is never reached
       {" vdj store ", "Auto", "1"},
       {"VDJ Store", "Auto", "-"},  // the blanks belong to the name
       {"Last", "k", "last"},
@@ -98,17 +98,17 @@ TEST(PrefsFile, NumbersAsText) {
 TEST(PrefsFile, WritesGoWhereTheRulesSay) {
   PrefsDocument doc = PrefsDocument::Parse(kBom + "[A]\nx = 1\n;note\n[B]\n[a]\nx = 3\n");
   ASSERT_TRUE(doc.SelectGroup("a"));
-  doc.WriteText("y", "2");          // behind the section's last entry, the comment
-  doc.WriteText("X", "one");        // replaced in place, with the writer's letter case
+  doc.WriteText("y", "2");    // behind the section's last entry, the comment
+  doc.WriteText("X", "one");  // replaced in place, with the writer's letter case
   ASSERT_TRUE(doc.SelectGroup("B"));
-  doc.WriteText("z", "in B");       // empty section: right behind its header
+  doc.WriteText("z", "in B");  // empty section: right behind its header
   ASSERT_TRUE(doc.SelectGroup(""));
-  doc.WriteText("top", "t");        // the document begins with a header: at the very start
-  doc.AddComment("about top");      // behind the last entry written
+  doc.WriteText("top", "t");    // the document begins with a header: at the very start
+  doc.AddComment("about top");  // behind the last entry written
   ASSERT_TRUE(doc.SelectGroup("A"));
-  doc.AddComment("");               // behind the selected header
+  doc.AddComment("");  // behind the selected header
   EXPECT_FALSE(doc.SelectGroup("New"));
-  doc.AddComment("in new");         // the pending group is appended first
+  doc.AddComment("in new");  // the pending group is appended first
   doc.WriteText("line", "one\ntwo\rthree");
   EXPECT_EQ(doc.Serialize({}), kBom +
                                    "\ntop = t\n; about top\n[A]\n; \nX = one\n; note\ny = 2\n[B]\nz = in B\n"

@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   audio::ReadAudioSetup(text, "");
   auto& rows = audio::state().AudioSetupRowList;
   for (const auto& row : rows) audio::ComposeSoundcard(row);
-  const bool checked = lang::IsValidUtf8(text) && Count(text, "<audioConfig") == 1 && Count(text, "<!") == 0 &&
-                       Count(text, "<?") <= 1 && WellFormed(text);
+  const bool checked = lang::IsValidUtf8(text) && Count(text, "<audioConfig") == 1 &&
+                       Count(text, "<!") == 0 && Count(text, "<?") <= 1 && WellFormed(text);
   if (!rows.empty()) {
     rows[0].deviceName = "A \"quoted\" & <odd> 'name'";
     rows[0].hardwareId = "{&<>\"'}";

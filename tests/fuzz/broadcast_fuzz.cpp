@@ -87,9 +87,7 @@ bool OneElement(std::string_view text, std::string_view key) {
          text.substr(open + 1, end - open - 1).find('<') == std::string_view::npos;
 }
 
-std::vector<BroadcastServer> Servers() {
-  return broadcast::state().BroadcastServerList;
-}
+std::vector<BroadcastServer> Servers() { return broadcast::state().BroadcastServerList; }
 
 void SameFields(const BroadcastServer& a, const BroadcastServer& b, const char* what) {
   for (int f = 0; f < broadcast::kServerFieldCount; ++f) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/hooks.h"
+#include "base/hooks.h"
 #include "fuzz_support.h"
 #include "platform/fs.h"
 #include "vdj/install.h"
@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(after.size() == lines.size(), "a save changed the number of lines", saved);
   for (std::size_t i = 0; i < lines.size() && i < after.size(); ++i) {
     fuzz::Check(after[i].end == lines[i].end, "a save changed a line end", saved);
-    if (!edited[i]) fuzz::Check(after[i].text == lines[i].text, "a save changed a line it did not edit", saved);
+    if (!edited[i])
+      fuzz::Check(after[i].text == lines[i].text, "a save changed a line it did not edit", saved);
   }
   if (WellFormed(text)) fuzz::Check(WellFormed(saved), "a save broke a well-formed file", saved);
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "announcer/announcer.h"
+#include "base/hooks.h"
 #include "core/globals.h"
-#include "core/hooks.h"
 #include "fuzz_support.h"
 #include "link/commands.h"
 #include "link/dispatch/dispatch.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/hooks.h"
+#include "base/hooks.h"
 #include "fuzz_support.h"
 #include "platform/clock.h"
 #include "platform/fs.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/hooks.h"
+#include "base/hooks.h"
 #include "fuzz_support.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -60,7 +60,10 @@ void ReadBank(std::string_view text) {
     fuzz::Check(sampler::ComposeSamplerBank(text, samples) == text, "an unchanged bank was not kept", text);
   // A name from the input without what paths and XML cannot carry back.
   std::string name(text.substr(0, std::min<size_t>(text.size(), 40)));
-  std::erase_if(name, [](char c) { return c == '/' || c == '\\' || (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t' && c != '\r'); });
+  std::erase_if(name, [](char c) {
+    return c == '/' || c == '\\' ||
+           (static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\t' && c != '\r');
+  });
   // XML holds no U+FFFE or U+FFFF, so the writer leaves them out.
   if (name.empty() || !fuzz::IsValidUtf8(name) || name.find("\xEF\xBF\xBE") != std::string::npos ||
       name.find("\xEF\xBF\xBF") != std::string::npos)
@@ -68,8 +71,8 @@ void ReadBank(std::string_view text) {
   samples.push_back(sampler::NewSampleEntry("Bank/", name, samples));
   const auto back = sampler::ParseSamplerBank(sampler::ComposeSamplerBank(text, samples));
   fuzz::Check(back.size() == samples.size(), "a sample went missing on rewriting", text);
-  fuzz::Check(back.back().fileName == name && back.back().folder == "Bank/", "an added sample reads back otherwise",
-              back.back().fileName);
+  fuzz::Check(back.back().fileName == name && back.back().folder == "Bank/",
+              "an added sample reads back otherwise", back.back().fileName);
 }
 
 }  // namespace

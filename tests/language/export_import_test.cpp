@@ -62,9 +62,11 @@ std::vector<std::pair<std::string, std::string>> SectionOf(const std::string& fi
 TEST_F(LanguageFiles, EnglishExportHasEveryTextInItsSection) {
   EXPECT_EQ(ExportLanguageFile(), 0);
   std::string file = ExportOf("en");
-  ASSERT_TRUE(file.starts_with(std::string(kBom) + "\n; Language File Version: 2206212\n; Language ID: \"en\"\n; \n; Notes.\n"));
-  EXPECT_TRUE(file.ends_with("\n; \n; Congratulations!. It Looks Like You're done.\n"
-                             "; Thank you, for your hard work and help.\n; \n"));
+  ASSERT_TRUE(file.starts_with(std::string(kBom) +
+                               "\n; Language File Version: 2206212\n; Language ID: \"en\"\n; \n; Notes.\n"));
+  EXPECT_TRUE(
+      file.ends_with("\n; \n; Congratulations!. It Looks Like You're done.\n"
+                     "; Thank you, for your hard work and help.\n; \n"));
   EXPECT_EQ(file.find('\r'), std::string::npos);
 
   // Sections in order; the only empty lines are the first and those before the headers from Gui on.
@@ -93,9 +95,12 @@ TEST_F(LanguageFiles, EnglishExportHasEveryTextInItsSection) {
   for (const KeyEntry& e : keys.texts) {
     EXPECT_NE(file.find("\n" + e.key + " = \"" + e.english + "\"\n"), std::string::npos) << e.key;
   }
-  EXPECT_NE(file.find("\nLangVDJNotStarting = \"It looks like Virtual DJ is not starting using this method.^ Looks"),
-            std::string::npos);
-  EXPECT_EQ(SectionOf(file, "PadEditor").back(), (std::pair<std::string, std::string>{"LangRemoved", "removed"}));
+  EXPECT_NE(
+      file.find(
+          "\nLangVDJNotStarting = \"It looks like Virtual DJ is not starting using this method.^ Looks"),
+      std::string::npos);
+  EXPECT_EQ(SectionOf(file, "PadEditor").back(),
+            (std::pair<std::string, std::string>{"LangRemoved", "removed"}));
   EXPECT_EQ(SectionOf(file, "Formating")[11].first, "LangRemoved");
 
   auto templates = SectionOf(file, "LangVDJData");
@@ -105,14 +110,15 @@ TEST_F(LanguageFiles, EnglishExportHasEveryTextInItsSection) {
 
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0], (std::pair<std::string, std::string>{
-                            "Language File Saved.",
-                            "The Language file has been saved to " + Documents() + "VDJ Language File (en).txt"}));
+                            "Language File Saved.", "The Language file has been saved to " + Documents() +
+                                                        "VDJ Language File (en).txt"}));
 }
 
 TEST_F(LanguageFiles, ExportOfATranslationReplacesItsOwnFileOnly) {
-  WriteLanguage("xx", "[Browser]\r\nLangTracks = \"Titel\"\r\n[AccessKeys]\r\nKBHescape = \"Still^jetzt\"\r\n"
-                      "[LangDeviceMapper]\r\nDevMinutes = \"Minu^ten\"\r\n[LangVDJData]\r\n"
-                      "@SelectedDeck@ = \"Deck @@^gewählt\"\r\n");
+  WriteLanguage("xx",
+                "[Browser]\r\nLangTracks = \"Titel\"\r\n[AccessKeys]\r\nKBHescape = \"Still^jetzt\"\r\n"
+                "[LangDeviceMapper]\r\nDevMinutes = \"Minu^ten\"\r\n[LangVDJData]\r\n"
+                "@SelectedDeck@ = \"Deck @@^gewählt\"\r\n");
   ExportLanguageFile();
   const std::string english = ExportOf("en");
   fs::WriteFileAtomic(Documents() + "VDJ Language File (xx).txt", std::string(200000, 'x'));
@@ -122,7 +128,8 @@ TEST_F(LanguageFiles, ExportOfATranslationReplacesItsOwnFileOnly) {
   core::G().LanguageID.Set("xx");
   ExportLanguageFile();
   std::string file = ExportOf("xx");
-  EXPECT_TRUE(file.starts_with(std::string(kBom) + "\n; Language File Version: 2206212\n; Language ID: \"xx\"\n"));
+  EXPECT_TRUE(
+      file.starts_with(std::string(kBom) + "\n; Language File Version: 2206212\n; Language ID: \"xx\"\n"));
   EXPECT_EQ(file.find("xxxx"), std::string::npos);
   EXPECT_NE(file.find("\nLangTracks = \"Titel\"\n"), std::string::npos);
   EXPECT_NE(file.find("\nKBHescape = \"Still^jetzt\"\n"), std::string::npos);
@@ -150,7 +157,8 @@ TEST_F(LanguageFiles, ExportThatCannotBeWrittenSaysSo) {
   EXPECT_FALSE(fs::Exists(folder_ + "missing"));
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].first, "Error");
-  EXPECT_EQ(Boxes()[0].second, "The Language file could not be saved to " + folder_ + "missing/VDJ Language File (en).txt");
+  EXPECT_EQ(Boxes()[0].second,
+            "The Language file could not be saved to " + folder_ + "missing/VDJ Language File (en).txt");
   // A language id never takes the export out of the Documents folder.
   Links();
   core::G().LanguageID.Set("../x");
@@ -184,12 +192,14 @@ TEST_F(LanguageFiles, OldSectionNamesTakeTheirPresentForm) {
 TEST_F(LanguageFiles, ImportInstallsTheFileAsTestLanguage) {
   TestMode(true);
   ASSERT_TRUE(fs::DeleteTree(folder_ + "Languages"));
-  std::string file = std::string(kBom) + "; Language ID: \"xx\"\n[Programe display strings]\nLangRate = \"Tempo\"\n"
+  std::string file = std::string(kBom) +
+                     "; Language ID: \"xx\"\n[Programe display strings]\nLangRate = \"Tempo\"\n"
                      "LangOn=\"an\"\n[AccessKeys]\r\nKBHescape = \"Still\"";
   EXPECT_EQ(ImportText(file), 1);
   EXPECT_EQ(fs::ReadFile(TestLang()).value_or(""),
-            std::string(kBom) + "; Language ID: \"xx\"\r\n[Gui]\r\nLangRate = \"Tempo\"\r\nLangOn=\"an\"\r\n"
-                                "[AccessKeys]\r\nKBHescape = \"Still\"\r\n\n");
+            std::string(kBom) +
+                "; Language ID: \"xx\"\r\n[Gui]\r\nLangRate = \"Tempo\"\r\nLangOn=\"an\"\r\n"
+                "[AccessKeys]\r\nKBHescape = \"Still\"\r\n\n");
   ASSERT_EQ(ui::headless::Boxes().size(), 1u);
   const auto& chooser = ui::headless::Boxes()[0];
   EXPECT_EQ(chooser.kind, "file");
@@ -212,18 +222,24 @@ TEST_F(LanguageFiles, ImportRefusalsLeaveAnEarlierTestLanguage) {
     std::vector<std::pair<std::string, std::string>> boxes;  // after the chooser
     std::string log;
   };
-  const std::string errors_box = "Cannot Create test Language File. Or Language File Contains Errors.\"Find the error log at " +
-                                 folder_ + "Vocentra Errors.log";
-  const std::string read_box = "There were errors importing the Language File \r\nPlease find the log file at " +
-                               folder_ + "Vocentra Errors.log";
+  const std::string errors_box =
+      "Cannot Create test Language File. Or Language File Contains Errors.\"Find the error log at " +
+      folder_ + "Vocentra Errors.log";
+  const std::string read_box =
+      "There were errors importing the Language File \r\nPlease find the log file at " + folder_ +
+      "Vocentra Errors.log";
   const Case cases[] = {
       {"cancelled", "", {}, ""},
       {"missing", "missing", {{"Error", "Cannot open language file."}}, ""},
-      {"lower-case header", "[accesskeys]\nLangOn = \"an\"\n", {{"Error", "This does not appear to be a language file."}}, ""},
+      {"lower-case header",
+       "[accesskeys]\nLangOn = \"an\"\n",
+       {{"Error", "This does not appear to be a language file."}},
+       ""},
       {"refused line",
        "[AccessKeys]\nLangOn = \"an\"\nLangOff = \"aus\"\"\n",
        {{"error Importing Language File", errors_box}, {"Language File Read Error", read_box}},
-       "** Language File Import Errors **\r\nError in Language File. Line: LangOff = \"aus\"\"\r\n\r\n\r\n\n"},
+       "** Language File Import Errors **\r\nError in Language File. Line: LangOff = "
+       "\"aus\"\"\r\n\r\n\r\n\n"},
       {"refused line and no header",
        "LangOff = aus\n",
        {{"Error", "This does not appear to be a language file."}, {"Language File Read Error", read_box}},
@@ -236,7 +252,8 @@ TEST_F(LanguageFiles, ImportRefusalsLeaveAnEarlierTestLanguage) {
     if (c.chosen.empty()) {
       ui::headless::QueueAnswer(ui::Answer::Cancel);
     } else {
-      ui::headless::QueuePathAnswer(c.chosen == "missing" ? folder_ + "none.txt" : WriteFile("chosen.txt", c.chosen));
+      ui::headless::QueuePathAnswer(c.chosen == "missing" ? folder_ + "none.txt"
+                                                          : WriteFile("chosen.txt", c.chosen));
     }
     EXPECT_EQ(ImportLanguageFile(1, 1), 0);
     EXPECT_EQ(fs::ReadFile(TestLang()).value_or(""), "earlier");
@@ -268,13 +285,24 @@ TEST_F(LanguageFiles, StartUpTidiesOnlyTheTestLanguageAndTheBuiltInOnes) {
     bool folder_left;
   };
   const Case cases[] = {
-      {"test mode over", false, 0,
-       {{"test.lang", "x"}, {"fr.lang", "x"}, {"mine.lang", "x"}, {"es.lang", "x"}, {"de.lang", "x"}, {"bz.lang", "x"}},
-       {"fr.lang", "mine.lang"}, true},
+      {"test mode over",
+       false,
+       0,
+       {{"test.lang", "x"},
+        {"fr.lang", "x"},
+        {"mine.lang", "x"},
+        {"es.lang", "x"},
+        {"de.lang", "x"},
+        {"bz.lang", "x"}},
+       {"fr.lang", "mine.lang"},
+       true},
       {"only the test language", false, 0, {{"test.lang", "x"}}, {}, false},
-      {"test mode lasts", true, 0,
+      {"test mode lasts",
+       true,
+       0,
        {{"test.lang", "x"}, {"fr.lang", "x"}, {"es.lang", "x"}, {"de.lang", "x"}, {"bz.lang", "x"}},
-       {"test.lang", "fr.lang"}, true},
+       {"test.lang", "fr.lang"},
+       true},
       {"empty test language", false, 0, {{"test.lang", ""}, {"es.lang", "x"}}, {"test.lang"}, true},
       {"import key after the test mode", false, 1, {{"test.lang", "x"}, {"es.lang", "x"}}, {}, true},
       {"no folder", false, 0, {{"", ""}}, {}, false},

@@ -20,11 +20,8 @@ TEST_F(LanguageFile, LineCheck) {
       "key=\"no blanks\" \"\"",
   };
   const char* refused[] = {
-      "LangOn = \"an\" \"extra\"",
-      "LangOn = none",
-      "LangOn = \"one",
-      "; a comment = without quotes",
-      "LangOn = \"a\"b\"",
+      "LangOn = \"an\" \"extra\"",    "LangOn = none",     "LangOn = \"one",
+      "; a comment = without quotes", "LangOn = \"a\"b\"",
   };
   for (const char* line : accepted) EXPECT_TRUE(LanguageLineAccepted(line)) << line;
   for (const char* line : refused) EXPECT_FALSE(LanguageLineAccepted(line)) << line;
@@ -80,13 +77,15 @@ TEST(Utf8, SequencesThatAreNoValidUtf8) {
   const std::string bad = "\xEF\xBF\xBD";
   const std::pair<std::string, std::string> cases[] = {
       {"caf\xC3\xA9 \xE2\x99\xAB \xF0\x9F\x8E\xB5", "caf\xC3\xA9 \xE2\x99\xAB \xF0\x9F\x8E\xB5"},
-      {"\xC0\xAF", bad + bad},                  // overlong
-      {"\xE0\x80\xAF", bad + bad + bad},        // overlong
-      {"\xED\xA0\x80", bad + bad + bad},        // surrogate
+      {"\xC0\xAF", bad + bad},                      // overlong
+      {"\xE0\x80\xAF", bad + bad + bad},            // overlong
+      {"\xED\xA0\x80", bad + bad + bad},            // surrogate
       {"\xF4\x90\x80\x80", bad + bad + bad + bad},  // past U+10FFFF
-      {"a\xE2\x99", "a" + bad + bad},           // cut off
-      {"\xE2" "a\xAB", bad + "a" + bad},        // no continuation
-      {"\xF8\x80", bad + bad},                  // no lead byte
+      {"a\xE2\x99", "a" + bad + bad},               // cut off
+      {"\xE2"
+       "a\xAB",
+       bad + "a" + bad},        // no continuation
+      {"\xF8\x80", bad + bad},  // no lead byte
   };
   for (const auto& [text, valid] : cases) {
     EXPECT_EQ(ValidUtf8(text), valid) << ::testing::PrintToString(text);
@@ -111,8 +110,9 @@ TEST_F(LanguageFile, RefusedLinesAreReportedInTheTestMode) {
             "\r\n\n");
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].first, "Language File Read Error");
-  EXPECT_EQ(Boxes()[0].second, "There were errors importing the Language File \r\nPlease find the log file at " +
-                                  folder_ + "Vocentra Errors.log");
+  EXPECT_EQ(Boxes()[0].second,
+            "There were errors importing the Language File \r\nPlease find the log file at " + folder_ +
+                "Vocentra Errors.log");
   EXPECT_EQ(LanguageText.find("LangOff"), std::string::npos);
   EXPECT_EQ(GetLanguageValue("LangKey", "key is"), "Tonart ist");
 }

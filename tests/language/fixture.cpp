@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "base/hooks.h"
 #include "core/globals.h"
-#include "core/hooks.h"
 #include "platform/fs.h"
 #include "ui/headless/headless.h"
 

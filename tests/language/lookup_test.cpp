@@ -1,5 +1,5 @@
 // The look-up of one key in the language text being applied.
-#include "core/embedded.h"
+#include "base/embedded.h"
 #include "fixture.h"
 
 namespace vc::lang {
@@ -14,7 +14,8 @@ TEST_F(Lookup, WithoutLanguageTextTheDefaultComesBackWithLineBreaks) {
 
 TEST_F(Lookup, RulesOfTheEntry) {
   LanguageText =
-      "\xEF\xBB\xBF" "LangFirst = \"erste\"\r\n"
+      "\xEF\xBB\xBF"
+      "LangFirst = \"erste\"\r\n"
       "; LangComment = \"in a comment\"\r\n"
       "[Browser]\r\n"
       "LangContains = \"contiene\"\r\n"

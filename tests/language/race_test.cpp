@@ -22,8 +22,8 @@ TEST_F(Race, ReadersSeeOneWholeLanguage) {
       const std::string& off = language->Text("LangOff");
       bool english = on == "on" && off == "off" &&
                      language->AccessKeysLangList[4].text == "Interrupt current speech output.";
-      bool other = on == "an" && off == "aus" &&
-                   language->AccessKeysLangList[4].text == "Sprache unterbrechen.";
+      bool other =
+          on == "an" && off == "aus" && language->AccessKeysLangList[4].text == "Sprache unterbrechen.";
       if ((!english && !other) || language->AccessKeysLangList.size() != pairs) ++mixed;
       if (Text("LangOn").empty()) ++mixed;
       ++reads;

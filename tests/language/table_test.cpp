@@ -1,7 +1,7 @@
 // The one table of language keys that the code, the export and these tests read.
 #include <set>
 
-#include "core/embedded.h"
+#include "base/embedded.h"
 #include "fixture.h"
 
 namespace vc::lang {
@@ -23,11 +23,11 @@ TEST(KeyTable, ShippedTableIsWhole) {
   std::vector<std::string> names;
   for (const auto& s : table.sections) names.push_back(s.name);
   const std::vector<std::string> expected = {
-      "Browser", "Gui", "GuiMenu", "VDJ Options", "CustomKeyMaps", "Controllers", "Broadcast",
-      "SamplerEditor", "AudioConfig", "PadEditor", "BrowserCommands", "PadManager",
-      "MessageBoxes", "Formating", "Control Positions", "Speech Commands", "Midi",
-      "AutoAnnounce", "VDJStartupChecks", "VDJOptionsWindow", "VDJOCRStrings", "About",
-      "AccessKeys", "LangDeviceMapper"};
+      "Browser",         "Gui",        "GuiMenu",       "VDJ Options",      "CustomKeyMaps",
+      "Controllers",     "Broadcast",  "SamplerEditor", "AudioConfig",      "PadEditor",
+      "BrowserCommands", "PadManager", "MessageBoxes",  "Formating",        "Control Positions",
+      "Speech Commands", "Midi",       "AutoAnnounce",  "VDJStartupChecks", "VDJOptionsWindow",
+      "VDJOCRStrings",   "About",      "AccessKeys",    "LangDeviceMapper"};
   EXPECT_EQ(names, expected);
   std::set<std::string> keys;
   for (const auto* list : {&table.texts, &table.AccessKeysKeyTable, &table.DeviceMapperKeyTable})
@@ -74,8 +74,7 @@ TEST(KeyTable, ProblemsOfATableAreFound) {
   EXPECT_EQ(table.texts.size(), 2u);
   EXPECT_EQ(table.sections[1].keys.size(), 2u);  // the repeat still stands in its section
   EXPECT_EQ(problems, (std::vector<std::string>{"empty text: LangY", "not an entry: not an entry",
-                                                "repeated with another text: LangX",
-                                                "repeated pair: KBHa"}));
+                                                "repeated with another text: LangX", "repeated pair: KBHa"}));
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 #include <regex>
 #include <set>
 
-#include "core/embedded.h"
+#include "base/embedded.h"
+#include "core/globals.h"
 #include "core/helpers.h"
 #include "fixture.h"
-#include "language/text.h"
-#include "core/globals.h"
 #include "language/language_io.h"
+#include "language/text.h"
 #include "link/commands.h"
 #include "ui/headless/headless.h"
 
@@ -25,15 +25,17 @@ std::vector<std::string> BuiltInIds() {
 
 // Names that no translation changes.
 const std::set<std::string>& SameInEveryLanguage() {
-  static const std::set<std::string> words = {"bpm", "dj", "vdj", "virtualdj", "midi", "nvda", "jaws", "kestrovan"};
+  static const std::set<std::string> words = {"bpm",  "dj",   "vdj",  "virtualdj",
+                                              "midi", "nvda", "jaws", "kestrovan"};
   return words;
 }
 std::set<std::string> SameIn(const std::string& id) {
   // Words spelt the same in that language.
   if (id == "es") return {"audio", "error", "karaoke", "sampler", "tempo"};
   if (id == "bz") return {"deck", "sampler", "slot", "volume"};
-  if (id == "de") return {"album", "audio", "beatlock", "beats", "bitrate", "deck", "filter", "gain", "karaoke",
-                          "sampler", "tempo", "video"};
+  if (id == "de")
+    return {"album",  "audio", "beatlock", "beats",   "bitrate", "deck",
+            "filter", "gain",  "karaoke",  "sampler", "tempo",   "video"};
   if (id == "fr") return {"action", "album", "audio", "format", "minutes", "tempo", "volume"};
   return {};
 }
@@ -188,10 +190,12 @@ TEST_F(CommandSentences, ExportThenImportGivesBackEveryText) {
   EXPECT_EQ(test->texts, spanish->texts);
   ASSERT_EQ(test->AccessKeysLangList.size(), spanish->AccessKeysLangList.size());
   for (size_t i = 0; i < test->AccessKeysLangList.size(); ++i)
-    EXPECT_EQ(test->AccessKeysLangList[i].text, spanish->AccessKeysLangList[i].text) << spanish->AccessKeysLangList[i].key;
+    EXPECT_EQ(test->AccessKeysLangList[i].text, spanish->AccessKeysLangList[i].text)
+        << spanish->AccessKeysLangList[i].key;
   for (size_t i = 0; i < test->DeviceMapperLangList.size(); ++i)
     EXPECT_EQ(test->DeviceMapperLangList[i].text, spanish->DeviceMapperLangList[i].text);
-  for (size_t i = 0; i < templates.size(); ++i) EXPECT_EQ(link::CommandTemplate(i), templates[i].template_) << templates[i].name;
+  for (size_t i = 0; i < templates.size(); ++i)
+    EXPECT_EQ(link::CommandTemplate(i), templates[i].template_) << templates[i].name;
   EXPECT_EQ(ErrorLog(), "");
   core::G().LanguageID.Set("en");
 }

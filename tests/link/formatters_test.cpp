@@ -21,11 +21,25 @@ TEST(ReformatNumeric, RoundsToWholePercentTiesToEven) {
 
 TEST(ReformatNumeric, OutsideRangeOrNotANumber) {
   const Case cases[] = {
-      {"1.0001", "-1"},    {"-0.01", "-1"},     {"2", "-1"},   {"NaN", "-1"},  {"nan", "-1"},
-      {"+Infinity", "-1"}, {"-Infinity", "-1"}, {"inf", "-1"}, {"1e40", "-1"}, {"1e-50", "0"},
-      {"", "0"},           {"P500", "0"},       {"abc", "0"},  {"+-1", "0"},   {" ", "0"},
+      {"1.0001", "-1"},
+      {"-0.01", "-1"},
+      {"2", "-1"},
+      {"NaN", "-1"},
+      {"nan", "-1"},
+      {"+Infinity", "-1"},
+      {"-Infinity", "-1"},
+      {"inf", "-1"},
+      {"1e40", "-1"},
+      {"1e-50", "0"},
+      {"", "0"},
+      {"P500", "0"},
+      {"abc", "0"},
+      {"+-1", "0"},
+      {" ", "0"},
       // VirtualDJ's numbers are decimal: a hexadecimal form reads as its leading 0.
-      {"0x0.8", "0"},      {" 0X1p-1", "0"},    {"-0x.8", "0"},
+      {"0x0.8", "0"},
+      {" 0X1p-1", "0"},
+      {"-0x.8", "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(ReformatNumeric(c.in), c.out) << c.in;
 }

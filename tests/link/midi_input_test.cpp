@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/hooks.h"
+#include "base/hooks.h"
 #include "language/language.h"
 #include "platform/midi.h"
 #include "ui/headless/headless.h"

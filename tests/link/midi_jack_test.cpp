@@ -36,7 +36,8 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& log,
     std::string_view entry(*e);
     bool replaced = false;
     for (const auto& x : extra_env)
-      replaced = replaced || entry.substr(0, entry.find('=') + 1) == std::string_view(x).substr(0, x.find('=') + 1);
+      replaced =
+          replaced || entry.substr(0, entry.find('=') + 1) == std::string_view(x).substr(0, x.find('=') + 1);
     if (!replaced) env.push_back(*e);
   }
   for (const auto& e : extra_env) env.push_back(const_cast<char*>(e.c_str()));

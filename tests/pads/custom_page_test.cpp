@@ -101,7 +101,8 @@ TEST(CustomPage, AddedPadsInPagesWithoutLinesOfTheirOwn) {
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<page>\n\t<pad1 name=\"n\">a</pad1>\n</page>\n"},
       {"<page><pad2>b</pad2></page>", "<page><pad2>b</pad2>\n\t<pad1 name=\"n\">a</pad1>\n</page>"},
       // Not at a start tag, or inside markup: the line is split before </page>.
-      {"<page><!--\n<pad2>b</pad2>--></page>", "<page><!--\n<pad2>b</pad2>-->\n\t<pad1 name=\"n\">a</pad1>\n</page>"},
+      {"<page><!--\n<pad2>b</pad2>--></page>",
+       "<page><!--\n<pad2>b</pad2>-->\n\t<pad1 name=\"n\">a</pad1>\n</page>"},
   };
   for (const Case& c : cases) {
     auto page = ParsePadPage(c.text);

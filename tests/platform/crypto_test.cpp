@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/crypto.h"
+
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
@@ -20,7 +20,8 @@ std::string Hex(const Block& b) {
 
 Block FromHex(const std::string& hex) {
   Block b{};
-  for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+  for (size_t i = 0; i < b.size(); ++i)
+    b[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
   return b;
 }
 
@@ -49,10 +50,10 @@ TEST(Crypto, AesDecryptsTheFipsVector) {
             "3243f6a8885a308d313198a2e0370734");
 }
 
-
 std::string Bytes(const std::string& hex) {
   std::string out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return out;
 }
 
@@ -83,12 +84,19 @@ TEST(Crypto, Base64DecodesRfcVectorsAndRefusesTheRest) {
     std::optional<std::string> out;
   };
   const Case cases[] = {
-      {"", std::string()},          {"Zg==", std::string("f")},    {"Zm8=", std::string("fo")},
-      {"Zm9v", std::string("foo")}, {"Zm9vYmFy", std::string("foobar")},
+      {"", std::string()},
+      {"Zg==", std::string("f")},
+      {"Zm8=", std::string("fo")},
+      {"Zm9v", std::string("foo")},
+      {"Zm9vYmFy", std::string("foobar")},
       {"  Zm9vYg==\r\n", std::string("foob")},
       {"/+8=", std::string("\xff\xef")},
-      {"Zm9", std::nullopt},        {"Zg=a", std::nullopt},        {"=Zg=", std::nullopt},
-      {"Zm9v!A==", std::nullopt},   {"Zg==Zg==", std::nullopt},    {"Zm 9v", std::nullopt},
+      {"Zm9", std::nullopt},
+      {"Zg=a", std::nullopt},
+      {"=Zg=", std::nullopt},
+      {"Zm9v!A==", std::nullopt},
+      {"Zg==Zg==", std::nullopt},
+      {"Zm 9v", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeBase64(c.in), c.out) << c.in;
 }

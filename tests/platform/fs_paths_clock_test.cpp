@@ -80,10 +80,17 @@ TEST(Fs, StaleTemporariesOfEndedProcessesAreRemoved) {
   if (dead == 0) _exit(0);
   ASSERT_GT(dead, 0);
   waitpid(dead, nullptr, 0);
-  const std::string d = std::to_string(dead), self = std::to_string(getpid()), parent = std::to_string(getppid());
-  const std::vector<std::string> kept = {"settings.xml", "settings.xml.tmp" + self + "_0",
-                                         "settings.xml.tmp" + parent + "_1", "notes.tmp12x_1", "x.tmp_1",
-                                         ".tmp" + d + "_1", "a.tmp" + d + "_", "a.tmp" + d + "_1b", "a.tmp" + d};
+  const std::string d = std::to_string(dead), self = std::to_string(getpid()),
+                    parent = std::to_string(getppid());
+  const std::vector<std::string> kept = {"settings.xml",
+                                         "settings.xml.tmp" + self + "_0",
+                                         "settings.xml.tmp" + parent + "_1",
+                                         "notes.tmp12x_1",
+                                         "x.tmp_1",
+                                         ".tmp" + d + "_1",
+                                         "a.tmp" + d + "_",
+                                         "a.tmp" + d + "_1b",
+                                         "a.tmp" + d};
   for (const auto& name : kept) ASSERT_TRUE(fs::WriteFileAtomic(dir / name, "k")) << name;
   for (const auto& name : {"settings.xml.tmp" + d + "_0", "Qantor.bin.tmp" + d + "_12"})
     ASSERT_TRUE(fs::WriteFileAtomic(dir / name, "stale"));
@@ -184,20 +191,20 @@ TEST(Fs, InsideFolderResolvesLinks) {
   };
   const Case cases[] = {
       {root + "/Bank/kick.wav", true},
-      {root + "/Bank/new.wav", true},            // not there yet
-      {root + "/New Bank/sub/new.wav", true},    // several missing parts
-      {root + "/Bank/../Bank/kick.wav", true},   // ".." among existing parts resolves
-      {root + "/alias/kick.wav", true},          // a link that stays inside
-      {root + "/escape/new.wav", false},         // a link that leads out
+      {root + "/Bank/new.wav", true},           // not there yet
+      {root + "/New Bank/sub/new.wav", true},   // several missing parts
+      {root + "/Bank/../Bank/kick.wav", true},  // ".." among existing parts resolves
+      {root + "/alias/kick.wav", true},         // a link that stays inside
+      {root + "/escape/new.wav", false},        // a link that leads out
       {root + "/escape", false},
       {root + "/dangling", false},
       {root + "/dangling/x.wav", false},
       {root + "/Bank/../../outside/x.wav", false},
-      {root + "/New/../../x.wav", false},        // ".." in the part that does not exist
+      {root + "/New/../../x.wav", false},  // ".." in the part that does not exist
       {root + "/New/./x.wav", false},
-      {root, false},                             // the folder itself is not inside
+      {root, false},  // the folder itself is not inside
       {root + "/", false},
-      {dir / "Sampler2/x.wav", false},           // a sibling sharing the prefix
+      {dir / "Sampler2/x.wav", false},  // a sibling sharing the prefix
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(fs::IsInsideFolder(c.path, root), c.inside) << c.path;
@@ -216,8 +223,8 @@ TEST(Fs, PathParts) {
   struct {
     std::string path, parent, base;
   } cases[] = {
-      {"/a/b/c.xml", "/a/b", "c.xml"}, {"/a/b/", "/a", "b"}, {"name", "", "name"},
-      {"/top", "/", "top"},            {"rel/x", "rel", "x"},
+      {"/a/b/c.xml", "/a/b", "c.xml"}, {"/a/b/", "/a", "b"}, {"name", "", "name"}, {"/top", "/", "top"},
+      {"rel/x", "rel", "x"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fs::Parent(c.path), c.parent) << c.path;

@@ -1,3 +1,5 @@
+#include "platform/http.h"
+
 #include <gtest/gtest.h>
 #include <openssl/ssl.h>
 
@@ -5,7 +7,6 @@
 
 #include "local_server.h"
 #include "platform/fs.h"
-#include "platform/http.h"
 
 namespace vc::platform::http {
 namespace {
@@ -80,7 +81,10 @@ TEST(Http, RefusesAddressesOutsideItsSchemes) {
 
 TEST(Http, ConnectionRefusedIsNoReply) {
   int port;
-  { LocalServer closed([](const std::string&) { return std::string(); }); port = closed.port(); }
+  {
+    LocalServer closed([](const std::string&) { return std::string(); });
+    port = closed.port();
+  }
   auto r = Get("http://127.0.0.1:" + std::to_string(port) + "/", PlainHttp());
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.status, 0);
@@ -93,9 +97,10 @@ class HttpsTest : public ::testing::Test {
     char tmpl[] = "/tmp/vc_https_XXXXXX";
     ASSERT_TRUE(::mkdtemp(tmpl));
     dir_ = tmpl;
-    std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                      " -addext subjectAltName=IP:127.0.0.1 -keyout " + dir_ + "/key.pem -out " + dir_ +
-                      "/cert.pem >/dev/null 2>&1";
+    std::string cmd =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+        " -addext subjectAltName=IP:127.0.0.1 -keyout " +
+        dir_ + "/key.pem -out " + dir_ + "/cert.pem >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     ctx_ = SSL_CTX_new(TLS_server_method());
     ASSERT_EQ(SSL_CTX_use_certificate_file(ctx_, (dir_ + "/cert.pem").c_str(), SSL_FILETYPE_PEM), 1);
@@ -110,10 +115,13 @@ class HttpsTest : public ::testing::Test {
 };
 
 TEST_F(HttpsTest, CertificateIsChecked) {
-  LocalServer server([](const std::string& req) {
-    if (req.starts_with("GET /to-plain ")) return LocalServer::Reply(302, "", "Location: http://127.0.0.1:1/\r\n");
-    return LocalServer::Reply(200, "secure");
-  }, ctx_);
+  LocalServer server(
+      [](const std::string& req) {
+        if (req.starts_with("GET /to-plain "))
+          return LocalServer::Reply(302, "", "Location: http://127.0.0.1:1/\r\n");
+        return LocalServer::Reply(200, "secure");
+      },
+      ctx_);
   Options trusted;
   trusted.ca_file = dir_ + "/cert.pem";
   auto r = Get(server.Url("/"), trusted);

@@ -115,8 +115,9 @@ class LocalServer {
       size_t sent = 0;
       while (sent < reply.size()) {
         int chunk = static_cast<int>(std::min<size_t>(reply.size() - sent, 65536));
-        int n = ssl ? SSL_write(ssl, reply.data() + sent, chunk)
-                    : static_cast<int>(::send(fd, reply.data() + sent, static_cast<size_t>(chunk), MSG_NOSIGNAL));
+        int n =
+            ssl ? SSL_write(ssl, reply.data() + sent, chunk)
+                : static_cast<int>(::send(fd, reply.data() + sent, static_cast<size_t>(chunk), MSG_NOSIGNAL));
         if (n <= 0) break;
         sent += static_cast<size_t>(n);
       }

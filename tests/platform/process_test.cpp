@@ -1,3 +1,5 @@
+#include "platform/process.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 
 #include "../support/temp_dir.h"
 #include "platform/fs.h"
-#include "platform/process.h"
 
 namespace vc::platform::process {
 namespace {
@@ -48,7 +49,8 @@ TEST_F(ProcessTest, ArgumentsReachTheProgramVerbatimWithoutAShell) {
   ASSERT_GT(Start(dir_ / "recorder", args, dir_ / "work"), 0);
   std::string rec = Recorded();
   EXPECT_NE(rec.find("cwd=" + (dir_ / "work") + "\n"), std::string::npos) << rec;
-  EXPECT_NE(rec.find("arg=[two words]\narg=[$(touch pwned)]\narg=[*]\narg=[]\narg=[quote\"']\n"), std::string::npos)
+  EXPECT_NE(rec.find("arg=[two words]\narg=[$(touch pwned)]\narg=[*]\narg=[]\narg=[quote\"']\n"),
+            std::string::npos)
       << rec;
   EXPECT_FALSE(fs::Exists(dir_ / "work/pwned"));
 }
@@ -82,7 +84,8 @@ TEST_F(ProcessTest, ChildThatExitsWithoutReadingDoesNotKillUs) {
 }
 
 TEST_F(ProcessTest, LeavesNoChildBehind) {
-  ASSERT_TRUE(test::WriteScript(dir_ / "quick", "echo $$ > \"$VC_OUT.part\"; mv \"$VC_OUT.part\" \"$VC_OUT\"\n"));
+  ASSERT_TRUE(
+      test::WriteScript(dir_ / "quick", "echo $$ > \"$VC_OUT.part\"; mv \"$VC_OUT.part\" \"$VC_OUT\"\n"));
   int pid = Start(dir_ / "quick", {});
   ASSERT_GT(pid, 0);
   ASSERT_TRUE(test::WaitForFile(out_));
@@ -103,8 +106,8 @@ TEST_F(ProcessTest, LeavesNoChildBehind) {
 TEST_F(ProcessTest, WhatCannotStartGivesMinusOne) {
   ASSERT_TRUE(fs::WriteFileAtomic(dir_ / "plain.txt", "not a program"));
   EXPECT_EQ(Start(dir_ / "missing", {}), -1);
-  EXPECT_EQ(Start(dir_ / "plain.txt", {}), -1);         // not executable
-  EXPECT_EQ(Start("recorder", {}, dir_.path()), -1);    // relative path
+  EXPECT_EQ(Start(dir_ / "plain.txt", {}), -1);       // not executable
+  EXPECT_EQ(Start("recorder", {}, dir_.path()), -1);  // relative path
   EXPECT_EQ(Start(dir_ / "recorder", {}, dir_ / "no-such-folder"), -1);
   EXPECT_EQ(Start("", {}), -1);
 }

@@ -1,8 +1,8 @@
+#include "platform/regex.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
-
-#include "platform/regex.h"
 
 namespace vc::platform::regex {
 namespace {
@@ -18,14 +18,14 @@ TEST(Regex, ExtractsEveryMatchLeftToRight) {
   } cases[] = {
       {"<AB:hello:>", {"AB:hello"}},
       {"x<AB:one:><CD:two:>y", {"AB:one", "CD:two"}},
-      {"<AB::>", {"AB:"}},                    // empty body
-      {"<AB:x:>:>", {"AB:x"}},                // lazy: ends at the first ":>"
-      {"<AB:a:b:>", {"AB:a:b"}},              // a lone ":" does not end the body
-      {"AB:no:>", {}},                        // lookbehind needs "<"
+      {"<AB::>", {"AB:"}},        // empty body
+      {"<AB:x:>:>", {"AB:x"}},    // lazy: ends at the first ":>"
+      {"<AB:a:b:>", {"AB:a:b"}},  // a lone ":" does not end the body
+      {"AB:no:>", {}},            // lookbehind needs "<"
       {"<ab:lower:>", {}},
       {"<AB:unterminated", {}},
       {"<AB:caf\xc3\xa9:>", {"AB:caf\xc3\xa9"}},  // UTF-8 kept whole
-      {"<AB:\xff:><CD:ok:>", {"CD:ok"}},            // invalid UTF-8 blocks only its own match
+      {"<AB:\xff:><CD:ok:>", {"CD:ok"}},          // invalid UTF-8 blocks only its own match
       {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(ExtractAll(*p, c.subject), c.want) << c.subject;

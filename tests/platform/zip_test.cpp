@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
+#include "platform/zip.h"
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "../support/temp_dir.h"
 #include "platform/fs.h"
-#include "platform/zip.h"
 
 namespace vc::platform::zip {
 namespace {
@@ -98,7 +98,8 @@ TEST(Zip, FoldersAndLinksAreNotFiles) {
       EXPECT_FALSE(fs::Exists(dir / "x"));
     }
   }
-  EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{{"Bank/", false}, {"Bank/link", false}, {"Bank/a.wav", true}}));
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{
+                      {"Bank/", false}, {"Bank/link", false}, {"Bank/a.wav", true}}));
 }
 
 TEST(Zip, ByteCapStopsAnEntryAsItArrives) {

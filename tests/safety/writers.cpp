@@ -2,9 +2,9 @@
 
 #include "../support/temp_dir.h"
 #include "app/preferences.h"
-#include "core/build_settings.h"
+#include "base/build_settings.h"
+#include "base/hooks.h"
 #include "core/globals.h"
-#include "core/hooks.h"
 #include "core/prefs_file.h"
 #include "core/scrambler.h"
 #include "platform/fs.h"

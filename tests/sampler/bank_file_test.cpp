@@ -1,9 +1,10 @@
+#include "sampler/bank_file.h"
+
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "platform/fs.h"
-#include "sampler/bank_file.h"
 #include "sampler/lines.h"
 #include "support.h"
 
@@ -25,14 +26,17 @@ TEST(SamplerBankParse, SampleLines) {
   const ParseCase cases[] = {
       {"\t<sample path=\"Bank/a.wav\" col=\"0\" row=\"0\" />", "Bank/", "a.wav", "", "", ""},
       // Any attribute order; a backslash becomes a slash.
-      {"\t<sample path=\"Audio\\Horn.vdjsample\" filesize=\"12\" color=\"red\" group=\"FX\" col=\"5\" row=\"2\" />",
+      {"\t<sample path=\"Audio\\Horn.vdjsample\" filesize=\"12\" color=\"red\" group=\"FX\" col=\"5\" "
+       "row=\"2\" />",
        "Audio/", "Horn.vdjsample", "FX", "red", "12"},
       {"<sample path=\"bare.mp3\" />", "", "bare.mp3", "", "", ""},
       {"\t<sample path=\"B/x.wav\" group=\"\" color=\"\" />", "B/", "x.wav", "", "", ""},
       // Values are decoded.
-      {"\t<sample path=\"A &amp; B/&quot;q&quot;.wav\" group=\"&lt;1&gt;\" />", "A & B/", "\"q\".wav", "<1>", "", ""},
+      {"\t<sample path=\"A &amp; B/&quot;q&quot;.wav\" group=\"&lt;1&gt;\" />", "A & B/", "\"q\".wav", "<1>",
+       "", ""},
       // Of two elements on one line only the first counts.
-      {"<sample path=\"a/1.wav\" group=\"g1\" /><sample path=\"a/2.wav\" group=\"g2\" />", "a/", "1.wav", "g1", "", ""},
+      {"<sample path=\"a/1.wav\" group=\"g1\" /><sample path=\"a/2.wav\" group=\"g2\" />", "a/", "1.wav",
+       "g1", "", ""},
       // An attribute inside the path's value is no attribute.
       {"\t<sample path=\"a/x group=y.wav\" col=\"0\" row=\"0\" />", "a/", "x group=y.wav", "", "", ""},
       {"\t<sample path=\"\" col=\"0\" />", "", "", "", "", ""},
@@ -47,11 +51,13 @@ TEST(SamplerBankParse, SampleLines) {
     EXPECT_EQ(entries[0].filesize, c.filesize) << c.line;
   }
   // Lines that are no sample lines: path not first, and the rest of the file.
-  EXPECT_TRUE(ParseSamplerBank("<?xml version=\"1.0\"?>\n<samplerbank>\n\t<sample col=\"0\" path=\"a/b.wav\" />\n"
-                               "</samplerbank>\n")
-                  .empty());
+  EXPECT_TRUE(
+      ParseSamplerBank("<?xml version=\"1.0\"?>\n<samplerbank>\n\t<sample col=\"0\" path=\"a/b.wav\" />\n"
+                       "</samplerbank>\n")
+          .empty());
   // LF, CR and CR LF all end lines.
-  EXPECT_EQ(ParseSamplerBank("<sample path=\"a\" />\r<sample path=\"b\" />\r\n<sample path=\"c\" />").size(), 3u);
+  EXPECT_EQ(ParseSamplerBank("<sample path=\"a\" />\r<sample path=\"b\" />\r\n<sample path=\"c\" />").size(),
+            3u);
 }
 
 TEST(SamplerBankCompose, NewBankInTheProgramsForm) {
@@ -65,12 +71,13 @@ TEST(SamplerBankCompose, NewBankInTheProgramsForm) {
   list.push_back(b);
   c = NewSampleEntry("My/", "three.mp3", list);
   list.push_back(c);
-  EXPECT_EQ(ComposeSamplerBank("", list),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<samplerbank>\n"
-            "\t<sample path=\"My/one.wav\" col=\"0\" row=\"0\" />\n"
-            "\t<sample path=\"My/two &amp; &quot;2&quot;.wav\" group=\"G\" filesize=\"99\" col=\"1\" row=\"0\" />\n"
-            "\t<sample path=\"My/three.mp3\" col=\"2\" row=\"0\" />\n"
-            "</samplerbank>\n");
+  EXPECT_EQ(
+      ComposeSamplerBank("", list),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<samplerbank>\n"
+      "\t<sample path=\"My/one.wav\" col=\"0\" row=\"0\" />\n"
+      "\t<sample path=\"My/two &amp; &quot;2&quot;.wav\" group=\"G\" filesize=\"99\" col=\"1\" row=\"0\" />\n"
+      "\t<sample path=\"My/three.mp3\" col=\"2\" row=\"0\" />\n"
+      "</samplerbank>\n");
   // What is written reads back as it was.
   auto back = ParseSamplerBank(ComposeSamplerBank("", list));
   ASSERT_EQ(back.size(), 3u);
@@ -79,11 +86,12 @@ TEST(SamplerBankCompose, NewBankInTheProgramsForm) {
 }
 
 TEST(SamplerBankCompose, UntouchedBanksStayByteForByte) {
-  std::vector<std::string> texts = {Fixture("Grid A.xml"),
-                                    "<samplerbank>\n<!-- mine -->\n<sample path=\"a/1.wav\" />\n"
-                                    "<sample path=\"a/2.wav\" /><sample path=\"a/3.wav\" />\n</samplerbank>",
-                                    "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r<samplerbank>\r\t<sample path=\"x\" />\r"
-                                    "</samplerbank>\r"};
+  std::vector<std::string> texts = {
+      Fixture("Grid A.xml"),
+      "<samplerbank>\n<!-- mine -->\n<sample path=\"a/1.wav\" />\n"
+      "<sample path=\"a/2.wav\" /><sample path=\"a/3.wav\" />\n</samplerbank>",
+      "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r<samplerbank>\r\t<sample path=\"x\" />\r"
+      "</samplerbank>\r"};
   const std::string shared = VC_SHARED_FIXTURES "/sampler";
   if (platform::fs::IsFolder(shared))
     for (const auto& e : std::filesystem::directory_iterator(shared))
@@ -96,17 +104,19 @@ TEST(SamplerBankCompose, AMoveExchangesPlacesAndMovingBackRestoresTheFile) {
   auto samples = ParseSamplerBank(text);
   ExchangeSamples(samples, 1, 0);
   const std::string moved = ComposeSamplerBank(text, samples);
-  EXPECT_EQ(moved,
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<samplerbank>\r\n"
-            "\t<sample path=\"Grid A\\Snare.vdjsample\" filesize=\"4641\" group=\"Kicks\" color=\"red\" col=\"0\" "
-            "row=\"0\" />\r\n"
-            "\t<sample path=\"Grid A\\Kick.vdjsample\" filesize=\"4531\" group=\"Kicks\" color=\"red\" col=\"0\" "
-            "row=\"1\" />\r\n"
-            "\t<sample path=\"Grid A\\Hat.vdjsample\" filesize=\"1731\" group=\"Hats\" color=\"#02C716\" loop=\"yes\" "
-            "col=\"1\" row=\"0\" />\r\n"
-            "\t<sample path=\"Grid A\\Bass &amp; Sub.vdjsample\" color=\"yellow\" filesize=\"2432\" col=\"1\" "
-            "row=\"1\" />\r\n"
-            "</samplerbank>\r\n");
+  EXPECT_EQ(
+      moved,
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<samplerbank>\r\n"
+      "\t<sample path=\"Grid A\\Snare.vdjsample\" filesize=\"4641\" group=\"Kicks\" color=\"red\" col=\"0\" "
+      "row=\"0\" />\r\n"
+      "\t<sample path=\"Grid A\\Kick.vdjsample\" filesize=\"4531\" group=\"Kicks\" color=\"red\" col=\"0\" "
+      "row=\"1\" />\r\n"
+      "\t<sample path=\"Grid A\\Hat.vdjsample\" filesize=\"1731\" group=\"Hats\" color=\"#02C716\" "
+      "loop=\"yes\" "
+      "col=\"1\" row=\"0\" />\r\n"
+      "\t<sample path=\"Grid A\\Bass &amp; Sub.vdjsample\" color=\"yellow\" filesize=\"2432\" col=\"1\" "
+      "row=\"1\" />\r\n"
+      "</samplerbank>\r\n");
   ExchangeSamples(samples, 0, 1);
   EXPECT_EQ(ComposeSamplerBank(moved, samples), text);
 }
@@ -120,8 +130,9 @@ TEST(SamplerBankCompose, AddedAndRemovedSamplesInAGridBank) {
   const std::string composed = ComposeSamplerBank(text, samples);
   const auto lines = SplitLines(composed);
   ASSERT_EQ(lines.size(), 8u);
-  EXPECT_EQ(lines[4].text, "\t<sample path=\"Grid A\\Bass &amp; Sub.vdjsample\" color=\"yellow\" filesize=\"2432\" "
-                           "col=\"1\" row=\"1\" />");
+  EXPECT_EQ(lines[4].text,
+            "\t<sample path=\"Grid A\\Bass &amp; Sub.vdjsample\" color=\"yellow\" filesize=\"2432\" "
+            "col=\"1\" row=\"1\" />");
   // The freed place first, then the next unused col of row 0; the file's line ends throughout.
   EXPECT_EQ(lines[5].text, "\t<sample path=\"Grid A/New.wav\" col=\"1\" row=\"0\" />");
   EXPECT_EQ(lines[6].text, "\t<sample path=\"Grid A/Newer.wav\" col=\"2\" row=\"0\" />");
@@ -131,9 +142,10 @@ TEST(SamplerBankCompose, AddedAndRemovedSamplesInAGridBank) {
 
 TEST(SamplerBankCompose, SamplesGoIntoABankWithoutSampleLines) {
   std::vector<SampleEntry> one = {NewSampleEntry("B/", "a.wav", {})};
-  EXPECT_EQ(ComposeSamplerBank("<?xml version=\"1.0\"?>\r\n<samplerbank>\r\n</samplerbank>\r\n", one),
-            "<?xml version=\"1.0\"?>\r\n<samplerbank>\r\n\t<sample path=\"B/a.wav\" col=\"0\" row=\"0\" />\r\n"
-            "</samplerbank>\r\n");
+  EXPECT_EQ(
+      ComposeSamplerBank("<?xml version=\"1.0\"?>\r\n<samplerbank>\r\n</samplerbank>\r\n", one),
+      "<?xml version=\"1.0\"?>\r\n<samplerbank>\r\n\t<sample path=\"B/a.wav\" col=\"0\" row=\"0\" />\r\n"
+      "</samplerbank>\r\n");
   // Removing every sample leaves the file's other lines.
   EXPECT_EQ(ComposeSamplerBank(Fixture("Grid A.xml"), {}),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<samplerbank>\r\n</samplerbank>\r\n");
@@ -156,7 +168,8 @@ TEST(SamplerBankLines, SetElementAttribute) {
       // A tag that does not end is left alone rather than guessed at.
       {"<sample path=\"a\" row=\"0", "col", "1", "<sample path=\"a\" row=\"0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(SetElementAttribute(c.line, 1, c.name, c.value), c.expected) << c.line;
+  for (const Case& c : cases)
+    EXPECT_EQ(SetElementAttribute(c.line, 1, c.name, c.value), c.expected) << c.line;
 }
 
 TEST(SamplerBankNames, Acceptable) {

@@ -15,7 +15,8 @@ class ChooserTest : public testing::SamplerTest {
  protected:
   void SetUp() override {
     SamplerTest::SetUp();
-    Put("One.xml", "<samplerbank>\n\t<sample path=\"One/a.wav\" /><sample path=\"One/b.wav\" />\n</samplerbank>\n");
+    Put("One.xml",
+        "<samplerbank>\n\t<sample path=\"One/a.wav\" /><sample path=\"One/b.wav\" />\n</samplerbank>\n");
     Put("None.xml", "<samplerbank>\n\t<sample col=\"0\" path=\"None/a.wav\" />\n</samplerbank>\n");
     Put("Recordings Bank.xml", "<samplerbank>\n\t<sample path=\"Recordings/r.wav\" />\n</samplerbank>\n");
     Put(".hidden.xml", "");
@@ -88,7 +89,8 @@ TEST_F(ChooserTest, DeletingABankDeletesOnlyItsOwnUnsharedSamples) {
   EXPECT_TRUE(fs::Exists(sampler + "Audio/c.wav"));
   EXPECT_TRUE(BoxShown("Are you sure you want to delete Mine sampler bank?. this will also remove"));
   EXPECT_EQ(hl::Boxes().back().text,
-            "sample bank Mine deleted. Samples that lie outside its own folder, or that other sample banks use, were "
+            "sample bank Mine deleted. Samples that lie outside its own folder, or that other sample banks "
+            "use, were "
             "kept.");
   // The list was filled again, without the deleted bank.
   const auto fills = LoggedFills(kChooserList);

@@ -62,7 +62,8 @@ TEST_F(EditorTest, NewBankWithOneSample) {
 
 TEST_F(EditorTest, TheListShowsSlotNameAndStatus) {
   Put("B.xml",
-      "<samplerbank>\n<sample path=\"B/one.wav\" />\n<sample path=\"B/two.mp3\" />\n<sample path=\"B/empty\" />\n"
+      "<samplerbank>\n<sample path=\"B/one.wav\" />\n<sample path=\"B/two.mp3\" />\n<sample path=\"B/empty\" "
+      "/>\n"
       "</samplerbank>\n");
   Put("B/one.wav", "1");
   Put("B/empty", "");
@@ -87,7 +88,8 @@ TEST_F(EditorTest, RefusedNamesCreateNothingAnywhere) {
   hl::QueueKey(27);
   OpenSamplerEditor();
   EXPECT_EQ(Tree(), before);
-  for (const std::string& t : BoxTexts()) EXPECT_EQ(t.rfind("This name cannot be used for a sample bank.", 0), 0u) << t;
+  for (const std::string& t : BoxTexts())
+    EXPECT_EQ(t.rfind("This name cannot be used for a sample bank.", 0), 0u) << t;
   EXPECT_EQ(BoxTexts().size(), 4u);
   EXPECT_TRUE(Spoke("You Need to Create or Open a sample bank first."));
 }
@@ -105,7 +107,8 @@ TEST_F(EditorTest, CancelledAndExistingNames) {
   hl::QueueKey(27);
   OpenSamplerEditor();
   const std::vector<std::string> expected = {
-      "Sample bank creation was cancelled.", "Error. Sample bank already exists.", "Error. Sample bank already exists.",
+      "Sample bank creation was cancelled.", "Error. Sample bank already exists.",
+      "Error. Sample bank already exists.",
       "Sample bank created successfully, now start adding samples by pressing 'A'."};
   EXPECT_EQ(BoxTexts(), expected);
   // Left empty with Escape: its (empty) bank file and the new folder are gone.
@@ -134,7 +137,8 @@ TEST_F(EditorTest, EscapeOnAnEmptyNewBankLeavesNothingButTheCloseBoxKeepsIt) {
 
 TEST_F(EditorTest, EscapeOnAnOpenedBankEmptiedNeverRemovesItsFolder) {
   // The folder was not made by this editor: only the bank file goes.
-  Put("Shared.xml", "<samplerbank>\n\t<sample path=\"Audio\\Horn.wav\" col=\"0\" row=\"0\" />\n</samplerbank>\n");
+  Put("Shared.xml",
+      "<samplerbank>\n\t<sample path=\"Audio\\Horn.wav\" col=\"0\" row=\"0\" />\n</samplerbank>\n");
   Put("Audio/Horn.wav", "horn");
   Put("Audio/Other.wav", "other");
   QueueOpen(0);
@@ -194,7 +198,8 @@ TEST_F(EditorTest, MoveUpWritesTheExchangeAndSpeaksAtTheEnds) {
 TEST_F(EditorTest, DeletingASampleKeepsFilesOtherBanksUse) {
   Put("Mine.xml",
       "<samplerbank>\n\t<sample path=\"Mine/own.wav\" />\n\t<sample path=\"Mine/shared.wav\" />\n"
-      "\t<sample path=\"Mine/twice.wav\" />\n\t<sample path=\"Mine/twice.wav\" />\n\t<sample path=\"Mine/last.wav\" />\n"
+      "\t<sample path=\"Mine/twice.wav\" />\n\t<sample path=\"Mine/twice.wav\" />\n\t<sample "
+      "path=\"Mine/last.wav\" />\n"
       "</samplerbank>\n");
   Put("Other.xml", "<samplerbank>\n\t<sample path=\"Mine\\shared.wav\" />\n</samplerbank>\n");
   for (const char* f : {"own", "shared", "twice", "last"}) Put(std::string("Mine/") + f + ".wav", f);
@@ -242,7 +247,8 @@ TEST_F(EditorTest, OpeningABankWithoutSamplesLeavesNoBank) {
 
 TEST_F(EditorTest, FailuresAreShown) {
   // A bank file that is a link to a file elsewhere can be read but is never written through.
-  const std::string text = "<samplerbank>\n\t<sample path=\"B/a.wav\" />\n\t<sample path=\"B/b.wav\" />\n</samplerbank>\n";
+  const std::string text =
+      "<samplerbank>\n\t<sample path=\"B/a.wav\" />\n\t<sample path=\"B/b.wav\" />\n</samplerbank>\n";
   testing::WriteAll(root + "/elsewhere.xml", text);
   ASSERT_EQ(::symlink((root + "/elsewhere.xml").c_str(), (sampler + "B.xml").c_str()), 0);
   fs::CreateFolder(sampler + "B");
@@ -263,8 +269,8 @@ TEST_F(EditorTest, HelpAndAForeignCloseRequest) {
   main.id = 100;
   ASSERT_TRUE(ui::OpenWindow(main));
   hl::QueueKey(378);
-  hl::QueueKey(111);         // the chooser, over the editor
-  hl::QueueClose(100);       // SIGTERM arrives as the main window's close request
+  hl::QueueKey(111);    // the chooser, over the editor
+  hl::QueueClose(100);  // SIGTERM arrives as the main window's close request
   OpenSamplerEditor();
   EXPECT_EQ(hl::Boxes().front().title, "Help");
   EXPECT_NE(hl::Boxes().front().text.find("Press 'N' to Create a New Sample Bank.\r"), std::string::npos);

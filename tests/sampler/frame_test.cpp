@@ -2,8 +2,8 @@
 // what they change reaches the program's files.
 #include "../app/frame_fixture.h"
 #include "app/mainwindow.h"
-#include "core/globals.h"
 #include "app/preferences.h"
+#include "core/globals.h"
 #include "sampler/quick_select.h"
 #include "sampler/sampler.h"
 #include "vdjfiles/vdjfiles.h"
@@ -26,7 +26,8 @@ TEST_F(FrameTest, AQuickSelectedBankReachesTheKeyboardMapAndSurvivesARestart) {
   EXPECT_EQ(KeyMap(docs_).find("sampler_bank &quot;MyBank&quot;"), std::string::npos);
   std::string error;
   // Row "3" is the slot of key 3; the chooser's only row is MyBank.
-  ASSERT_TRUE(hl::LoadScriptText("menu 160\nset 443 3\nkey 13\nset 1005 0\nkey 13\nkey 27\nclose 100\n", &error))
+  ASSERT_TRUE(
+      hl::LoadScriptText("menu 160\nset 443 3\nkey 13\nset 1005 0\nkey 13\nkey 27\nclose 100\n", &error))
       << error;
   RunMainWindow();
   Shutdown();

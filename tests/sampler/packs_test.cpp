@@ -1,10 +1,11 @@
+#include "sampler/packs.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <stdlib.h>
 
 #include "platform/fs.h"
 #include "platform/zip.h"
-#include "sampler/packs.h"
 #include "sampler/sampler.h"
 #include "support.h"
 #include "ui/headless/headless.h"
@@ -68,8 +69,11 @@ class PacksTest : public testing::SamplerTest {
     SamplerTest::SetUp();
     out = root + "/packs";
     fs::CreateFolders(out);
-    bank = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<samplerbank>\n\t<sample path=\"MyBank/Horn.wav\" col=\"0\" "
-           "row=\"0\" />\n\t<sample path=\"MyBank\\Kick &amp; Snare.wav\" col=\"1\" row=\"0\" />\n</samplerbank>\n";
+    bank =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<samplerbank>\n\t<sample path=\"MyBank/Horn.wav\" "
+        "col=\"0\" "
+        "row=\"0\" />\n\t<sample path=\"MyBank\\Kick &amp; Snare.wav\" col=\"1\" row=\"0\" "
+        "/>\n</samplerbank>\n";
     Put("MyBank.xml", bank);
     Put("MyBank/Horn.wav", std::string("horn\0bytes", 10));
     Put("MyBank/Kick & Snare.wav", "kick");
@@ -130,7 +134,8 @@ TEST_F(PacksTest, ExportOfABankNamingAPathOutsideLeavesTheOlderPack) {
   EXPECT_EQ(testing::ReadAll(pack), older);
   EXPECT_EQ(hl::Boxes().back().title, "Error");
   EXPECT_EQ(hl::Boxes().back().text,
-            "One Or more of the sample banks sampler files could Not be exported.\rA sample of this bank lies outside "
+            "One Or more of the sample banks sampler files could Not be exported.\rA sample of this bank "
+            "lies outside "
             "the Sampler folder, so the bank was not exported.");
   // A missing sample: the same box, and no archive at all.
   Put("Missing.xml", "<samplerbank>\n<sample path=\"Missing/none.wav\" />\n</samplerbank>\n");
@@ -175,10 +180,11 @@ TEST_F(PacksTest, AHostilePackWritesNothingOutsideTheSamplerFolder) {
                  {"Evil/ok.wav", "ok"}});
   const auto before = Tree();
   Import(pack);
-  EXPECT_EQ(hl::Boxes().back().text,
-            "One or more of the sample files failed to Import.\rFiles that would have been written outside the "
-            "Sampler folder, or that were no plain files, were refused.\rThe sample bank pack holds more than an "
-            "import may unpack.");
+  EXPECT_EQ(
+      hl::Boxes().back().text,
+      "One or more of the sample files failed to Import.\rFiles that would have been written outside the "
+      "Sampler folder, or that were no plain files, were refused.\rThe sample bank pack holds more than an "
+      "import may unpack.");
   std::vector<std::string> added;
   for (const std::string& p : Tree())
     if (std::find(before.begin(), before.end(), p) == before.end()) added.push_back(p);
@@ -229,9 +235,10 @@ TEST_F(PacksTest, APackWithMoreEntriesThanTheCapIsNotUnpacked) {
   const auto before = Tree();
   Import(pack);
   EXPECT_EQ(Tree(), before);
-  EXPECT_EQ(hl::Boxes().back().text,
-            "One or more of the sample files failed to Import.\rThe sample bank pack holds more than an import may "
-            "unpack.");
+  EXPECT_EQ(
+      hl::Boxes().back().text,
+      "One or more of the sample files failed to Import.\rThe sample bank pack holds more than an import may "
+      "unpack.");
   // Within the cap it unpacks.
   setenv("VOCENTRA_SAMPLER_IMPORT_MAX_ENTRIES", "3", 1);
   Import(pack);

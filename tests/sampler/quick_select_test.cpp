@@ -1,5 +1,6 @@
-#include "core/globals.h"
 #include "sampler/quick_select.h"
+
+#include "core/globals.h"
 #include "sampler/sampler.h"
 #include "support.h"
 #include "ui/headless/headless.h"
@@ -30,7 +31,7 @@ TEST_F(QuickSelectTest, ReturnAssignsTheChosenBankToTheSelectedSlot) {
   hl::QueueSet(kChooserList, "0");
   hl::QueueKey(13);
   hl::QueueSet(kQuickSelectList, "10");  // the row of key 10
-  hl::QueueKey(13);  // the chooser left without a choice
+  hl::QueueKey(13);                      // the chooser left without a choice
   hl::QueueKey(27);
   hl::QueueKey(13);
   hl::QueueSet(kChooserList, "0");

@@ -32,15 +32,17 @@ TEST_F(RecordingsTest, MovesWhatItCanAndKeepsTheOtherLines) {
   SaveRecordingsAsSamplerBank();
   EXPECT_EQ(Get("Keep/big.wav"), std::string(100, 'b'));
   EXPECT_FALSE(fs::Exists(sampler + "Recordings/big.wav"));
-  EXPECT_EQ(Get("Keep.xml"),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<samplerbank>\r\n"
-            "\t<sample path=\"Keep/big.wav\" filesize=\"100\" col=\"7\" row=\"0\" />\r\n</samplerbank>\r\n\n");
+  EXPECT_EQ(
+      Get("Keep.xml"),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<samplerbank>\r\n"
+      "\t<sample path=\"Keep/big.wav\" filesize=\"100\" col=\"7\" row=\"0\" />\r\n</samplerbank>\r\n\n");
   EXPECT_EQ(Get("Recordings Bank.xml"), Bank({small_line, missing_line}));
   EXPECT_EQ(Get("Recordings/small.wav"), std::string(10, 's'));
   ASSERT_FALSE(hl::Boxes().empty());
   EXPECT_EQ(hl::Boxes().back().title, "Success.");
-  EXPECT_EQ(hl::Boxes().back().text,
-            "Keep Sampler Bank created successfully.\r2 recordings were not moved and stay in the 'Record Bank'.");
+  EXPECT_EQ(
+      hl::Boxes().back().text,
+      "Keep Sampler Bank created successfully.\r2 recordings were not moved and stay in the 'Record Bank'.");
 }
 
 TEST_F(RecordingsTest, EverythingMovedRemovesTheRecordBank) {

@@ -79,13 +79,17 @@ std::optional<std::string> Field(const std::string& line, const std::string& fie
       continue;
     }
     const char c = line[++i];
-    if (c == 'n') out += '\n';
-    else if (c == 'r') out += '\r';
-    else if (c == 't') out += '\t';
+    if (c == 'n')
+      out += '\n';
+    else if (c == 'r')
+      out += '\r';
+    else if (c == 't')
+      out += '\t';
     else if (c == 'u' && i + 4 < line.size()) {
       out += static_cast<char>(std::stoi(line.substr(i + 1, 4), nullptr, 16));
       i += 4;
-    } else out += c;
+    } else
+      out += c;
   }
   return out;
 }

@@ -30,9 +30,11 @@ int main(int argc, char** argv) {
   if (!::mkdtemp(folder)) return 1;
   const std::string docs = folder;
   const std::string bank =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<samplerbank>\n\t<sample path=\"MyBank/Horn.wav\" col=\"0\" "
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<samplerbank>\n\t<sample path=\"MyBank/Horn.wav\" "
+      "col=\"0\" "
       "row=\"0\" />\n</samplerbank>\n";
-  if (!fs::CreateFolders(docs + "/Sampler/MyBank") || !fs::WriteFileAtomic(docs + "/Sampler/MyBank.xml", bank) ||
+  if (!fs::CreateFolders(docs + "/Sampler/MyBank") ||
+      !fs::WriteFileAtomic(docs + "/Sampler/MyBank.xml", bank) ||
       !fs::WriteFileAtomic(docs + "/Sampler/MyBank/Horn.wav", "horn"))
     return 1;
   vc::vdj::state().VDJDocsPath = docs;

@@ -38,8 +38,8 @@ class JackServer {
     log_ = (std::filesystem::temp_directory_path() / (name + "-jackd.log")).string();
     setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
-    const char* argv[] = {"jackd", "--no-realtime", "-n", name.c_str(), "-d", "dummy", "-r", "44100", "-p", "512",
-                          nullptr};
+    const char* argv[] = {"jackd", "--no-realtime", "-n", name.c_str(), "-d",   "dummy",
+                          "-r",    "44100",         "-p", "512",        nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -1,5 +1,4 @@
 #include "platform/sound.h"
-#include "platform/sound_device.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +10,9 @@
 #include <sstream>
 #include <thread>
 
-#include "core/embedded.h"
-#include "core/hooks.h"
+#include "base/embedded.h"
+#include "base/hooks.h"
+#include "platform/sound_device.h"
 
 namespace vc::platform::sound {
 namespace {

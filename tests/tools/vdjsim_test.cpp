@@ -14,9 +14,10 @@ std::vector<unsigned char> Bytes(std::initializer_list<int> b) {
 TEST(VdjSimScript, ParsesEveryStepKind) {
   std::vector<Step> steps;
   std::string error;
-  ASSERT_TRUE(ParseScript("# c\n\nsysex F0 21 3F 00 F7\r\nnote 90 40 7F\nwait 25\nwait-file /tmp/go now\n"
-                          "display F0213F110701 5 ab\ndisplay F0213F110701 2 abcdef\n",
-                          &steps, &error))
+  ASSERT_TRUE(
+      ParseScript("# c\n\nsysex F0 21 3F 00 F7\r\nnote 90 40 7F\nwait 25\nwait-file /tmp/go now\n"
+                  "display F0213F110701 5 ab\ndisplay F0213F110701 2 abcdef\n",
+                  &steps, &error))
       << error;
   ASSERT_EQ(steps.size(), 6u);
   EXPECT_EQ(steps[0].bytes, Bytes({0xF0, 0x21, 0x3F, 0x00, 0xF7}));

@@ -53,8 +53,8 @@ std::vector<int> RunDialog(int window, ui::Event* ended = nullptr) {
 
 TEST_F(DialogTest, MainWindowCommandsDoNotReachADialog) {
   OpenMain();
-  hl::QueueMenu(117);                      // the main window's Exit, chosen while the dialog is open
-  hl::QueueKey(117);                       // the dialog's own Shift+Up, same number
+  hl::QueueMenu(117);  // the main window's Exit, chosen while the dialog is open
+  hl::QueueKey(117);   // the dialog's own Shift+Up, same number
   hl::QueueKey(27);
   // The queued steps run once the dialog is open: its window is then the active one.
   EXPECT_EQ(RunDialog(1000), std::vector<int>{117});

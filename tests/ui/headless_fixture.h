@@ -31,7 +31,8 @@ class HeadlessTest : public ::testing::Test {
     ASSERT_TRUE(OpenWindow(w));
   }
   // A slider ranges over 0..20.
-  static void Gadget(int id, int window, GadgetKind kind, std::string text = "", std::vector<Column> columns = {}) {
+  static void Gadget(int id, int window, GadgetKind kind, std::string text = "",
+                     std::vector<Column> columns = {}) {
     GadgetSpec g;
     g.id = id;
     g.window = window;

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <thread>
 
-#include "core/globals.h"
-#include "core/hooks.h"
 #include "../support/temp_dir.h"
+#include "base/hooks.h"
+#include "core/globals.h"
 #include "local_server.h"
 #include "platform/fs.h"
 #include "platform/paths.h"

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "../support/temp_dir.h"
-#include "core/build_settings.h"
-#include "core/embedded.h"
+#include "base/build_settings.h"
+#include "base/embedded.h"
 #include "core/globals.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -51,7 +51,8 @@ class HelpTest : public ::testing::Test {
   // The one argument the opener was started with; "" when it was not started (within 5 s).
   std::string Opened() {
     const std::string file = dir_ / "opened";
-    for (int i = 0; i < 500 && !fs::Exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::Exists(file); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::string text = fs::ReadFile(file).value_or("");
     fs::DeleteFile(file);
     const size_t first = text.find('\n');

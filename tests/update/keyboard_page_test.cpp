@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/embedded.h"
+#include "base/embedded.h"
 #include "vdjfiles/vdjfiles.h"
 
 namespace vc::update {
@@ -17,7 +17,10 @@ std::string Page() { return std::string(core::EmbeddedFile("update/keyboard_comm
 TEST(KeyboardPage, SectionsHeadingsAndCounts) {
   const std::string page = Page();
   ASSERT_FALSE(page.empty());
-  EXPECT_EQ(page.rfind("<html>\r\n<h1>Virtual DJ AccessKeys Keyboard Shortcuts for MacOS.\r\nVersion 211112</h1></br>", 0), 0u);
+  EXPECT_EQ(
+      page.rfind(
+          "<html>\r\n<h1>Virtual DJ AccessKeys Keyboard Shortcuts for MacOS.\r\nVersion 211112</h1></br>", 0),
+      0u);
   for (size_t i = 0; i < page.size(); ++i) {
     ASSERT_LT(static_cast<unsigned char>(page[i]), 0x80u) << "not ASCII at " << i;
     if (page[i] == '\n') {
@@ -89,14 +92,22 @@ std::vector<std::set<std::string>> PageKeys() {
         const size_t plus = combo.find(" + ", p);
         const std::string part = combo.substr(p, plus == std::string::npos ? std::string::npos : plus - p);
         std::vector<std::string> names;
-        if (part == "PLUS") names = {"="};
-        else if (part == "MINUS") names = {"-"};
-        else if (part == "COMMA") names = {",", "VKEY_43"};
-        else if (part == "PERIOD") names = {".", "VKEY_47"};
-        else if (part == "PAGE UP") names = {"PAGE.UP"};
-        else if (part == "PAGE DOWN") names = {"PAGE.DOWN"};
-        else if (part.rfind("NUMPAD ", 0) == 0) names = {"NUM" + part.substr(7)};
-        else names = {part};
+        if (part == "PLUS")
+          names = {"="};
+        else if (part == "MINUS")
+          names = {"-"};
+        else if (part == "COMMA")
+          names = {",", "VKEY_43"};
+        else if (part == "PERIOD")
+          names = {".", "VKEY_47"};
+        else if (part == "PAGE UP")
+          names = {"PAGE.UP"};
+        else if (part == "PAGE DOWN")
+          names = {"PAGE.DOWN"};
+        else if (part.rfind("NUMPAD ", 0) == 0)
+          names = {"NUM" + part.substr(7)};
+        else
+          names = {part};
         std::set<std::string> next;
         for (const auto& f : forms)
           for (const auto& n : names) next.insert(f.empty() ? n : f + "+" + n);
@@ -115,8 +126,8 @@ std::vector<std::set<std::string>> PageKeys() {
 }
 
 TEST(KeyboardPage, NamesTheKeysOfTheInstalledMap) {
-  const std::string map =
-      vdjfiles::ConvertKeyMapForMac(std::string(core::EmbeddedFile("vdjfiles/keymaps/AccessKeys.xml").value_or("")));
+  const std::string map = vdjfiles::ConvertKeyMapForMac(
+      std::string(core::EmbeddedFile("vdjfiles/keymaps/AccessKeys.xml").value_or("")));
   std::set<std::string> map_keys;
   const std::regex value("<map value=\"([^\"]*)\"");
   for (auto it = std::sregex_iterator(map.begin(), map.end(), value); it != std::sregex_iterator(); ++it)

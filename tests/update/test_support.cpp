@@ -1,6 +1,6 @@
 #include "test_support.h"
 
-#include "core/hooks.h"
+#include "base/hooks.h"
 #include "ui/headless/headless.h"
 
 namespace vc::update::test {

@@ -1,10 +1,11 @@
+#include "vdj/edits.h"
+
 #include <sys/stat.h>
 
 #include "language/language.h"
 #include "platform/fs.h"
 #include "support.h"
 #include "ui/headless/headless.h"
-#include "vdj/edits.h"
 #include "vdj/settings.h"
 
 namespace vc::vdj {
@@ -38,8 +39,8 @@ TEST_F(NamedEdits, EachEditGivesItsGoldenFile) {
   for (const char* name :
        {"LoadSecurity", "createMidiLogON", "createMidiLogOFF", "midiLogLevelALL", "CheckUpdatesOff",
         "BrowseFirstLetterOff", "CheckUpdatesOn", "exclusiveAudioAccess", "FixSkin", "showTipOfTheDay",
-        "showTutorials", "SideView", "HideSongInfo", "CoverFlowOff", "controllersNotification", "DontShowAgain",
-        "ClearRecordSettings", "dontLoginYes"}) {
+        "showTutorials", "SideView", "HideSongInfo", "CoverFlowOff", "controllersNotification",
+        "DontShowAgain", "ClearRecordSettings", "dontLoginYes"}) {
     EXPECT_TRUE(Run("base.xml", name)) << name;
     EXPECT_EQ(settings(), Fixture(std::string(name) + ".xml")) << name;
   }
@@ -59,7 +60,8 @@ TEST_F(NamedEdits, NothingToChangeWritesNothing) {
     EXPECT_EQ(settings(), once) << name;
   }
   // Without the elements there is nothing to change, and nothing is added.
-  for (const char* name : {"DontShowAgain", "SideView", "FixSkin"}) EXPECT_FALSE(Run("kb-empty.xml", name)) << name;
+  for (const char* name : {"DontShowAgain", "SideView", "FixSkin"})
+    EXPECT_FALSE(Run("kb-empty.xml", name)) << name;
   // The accessible map is already VirtualDJ's keyboard mapper: no question.
   EXPECT_FALSE(Run("base.xml", "Controller"));
   EXPECT_TRUE(ui::headless::Boxes().empty());
@@ -119,9 +121,9 @@ TEST_F(NamedEdits, KeyboardMapEditsThatDoNotAsk) {
     const char* before;
     const char* edit;
   } cases[] = {
-      {"base.xml", "Controller"},  // already the accessible map
+      {"base.xml", "Controller"},             // already the accessible map
       {"kb-custom.xml", "CustomController"},  // already the custom map
-      {"kb-empty.xml", "controller"},  // names are matched exactly
+      {"kb-empty.xml", "controller"},         // names are matched exactly
   };
   for (const auto& c : cases) {
     ui::headless::QueueAnswer(ui::Answer::Yes);

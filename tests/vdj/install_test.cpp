@@ -1,10 +1,11 @@
+#include "vdj/install.h"
+
+#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <dirent.h>
 
 #include <chrono>
 #include <climits>
@@ -16,12 +17,11 @@
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/synth.h"
 #include "support.h"
 #include "ui/headless/headless.h"
-#include "vdj/install.h"
 #include "vdj/text.h"
-#include "platform/process.h"
 
 extern char** environ;
 
@@ -242,11 +242,10 @@ TEST_F(Installation, Report) {
   const std::string tail = "Current Language ID: fr\r\nMachine ID: ABCDE12345\r\n";
 
   // Nothing found: an empty install line and the "not found" lines.
-  EXPECT_EQ(GetInstallationInfo(),
-            head + "VDJ Install folder: \r\nVDJ Documents Folder: " + vdj +
-                "\r\nNo 'settings.xml' file foumd.\r\nDevices Folder Not Found at " + vdj +
-                "/Devices\r\nMappers Folder Not Found at " + vdj + "/Mappers\r\n" + tail +
-                "Total VDJ Connection time: 0\r\n");
+  EXPECT_EQ(GetInstallationInfo(), head + "VDJ Install folder: \r\nVDJ Documents Folder: " + vdj +
+                                       "\r\nNo 'settings.xml' file foumd.\r\nDevices Folder Not Found at " +
+                                       vdj + "/Devices\r\nMappers Folder Not Found at " + vdj +
+                                       "/Mappers\r\n" + tail + "Total VDJ Connection time: 0\r\n");
 
   // Both executables, the folders and the settings file.
   state().VDJExePath = "/A/VirtualDJ";
@@ -256,11 +255,12 @@ TEST_F(Installation, Report) {
   fs::CreateFolder(vdj + "/Mappers");
   core::G().TotalConnectedSeconds = 1234567890123;
   EXPECT_EQ(GetInstallationInfo(),
-            head + "32 and 64 bit Versions of Virtual DJ found.\r\nVDJ 32bit Install Folder: /B/VirtualDJ\r\n"
-                   "VDJ 64bit Install folder: /A/VirtualDJ\r\nVDJ Documents Folder: " + vdj +
-                "\r\nVDJ 'Settings.xml' found at: " + vdj + "/settings.xml\r\nDevices folder found: " + vdj +
-                "/Devices\r\nMappers folder found: " + vdj + "/Mappers\r\n" + tail +
-                "Total VDJ Connection time: 1234567890123\r\n");
+            head +
+                "32 and 64 bit Versions of Virtual DJ found.\r\nVDJ 32bit Install Folder: /B/VirtualDJ\r\n"
+                "VDJ 64bit Install folder: /A/VirtualDJ\r\nVDJ Documents Folder: " +
+                vdj + "\r\nVDJ 'Settings.xml' found at: " + vdj +
+                "/settings.xml\r\nDevices folder found: " + vdj + "/Devices\r\nMappers folder found: " + vdj +
+                "/Mappers\r\n" + tail + "Total VDJ Connection time: 1234567890123\r\n");
 
   // An empty settings.xml, or files where the folders belong, count as missing.
   WriteAll(settings_path(), "");

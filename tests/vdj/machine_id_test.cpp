@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "core/hooks.h"
-#include "platform/fs.h"
 #include "../support/temp_dir.h"
+#include "base/hooks.h"
+#include "platform/fs.h"
 #include "ui/headless/headless.h"
 
 namespace vc::vdj {
@@ -28,9 +28,7 @@ class MachineIdTest : public ::testing::Test {
     core::SetFatalExitHandler([this](int status) { exits_.push_back(status); });
     ui::headless::Reset();
   }
-  void TearDown() override {
-    core::SetFatalExitHandler(nullptr);
-  }
+  void TearDown() override { core::SetFatalExitHandler(nullptr); }
   std::string HomeFile() const { return home_ + "/mid.dat"; }
   std::string LocalFile() const { return prog_ + "/mid.dat"; }
   static void Put(const std::string& path, const std::optional<std::string>& content) {
@@ -127,7 +125,8 @@ TEST_F(MachineIdTest, UnwritableHomeFolderShowsErrorAndExits) {
   EXPECT_EQ(exits_.size(), 1u);
   ASSERT_EQ(ui::headless::Boxes().size(), 1u);
   EXPECT_EQ(ui::headless::Boxes()[0].title, "Error 13");
-  EXPECT_EQ(ui::headless::Boxes()[0].text, "Unable to access Virtual DJ data folder. Please contact support group.");
+  EXPECT_EQ(ui::headless::Boxes()[0].text,
+            "Unable to access Virtual DJ data folder. Please contact support group.");
   EXPECT_FALSE(fs::Exists(LocalFile()));
 }
 

@@ -1,4 +1,6 @@
 // The options editor, its value picker and the options table, over the headless ui.
+#include "vdj/options.h"
+
 #include <libxml/parser.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,7 +19,6 @@
 #include "support.h"
 #include "ui/headless/headless.h"
 #include "ui/window.h"
-#include "vdj/options.h"
 #include "vdj/settings.h"
 #include "vdj/text.h"
 
@@ -83,7 +84,8 @@ TEST(OptionsTable, HoldsTheRecordsInOrderWithTheirKinds) {
     EXPECT_TRUE(names.insert(r.name).second) << "twice: " << r.name;
     ASSERT_FALSE(r.texts.empty()) << r.name;
     const std::string& first = r.texts.front();
-    if (first == "PERCENT" || first == "NUMERIC" || first == "STRING" || first == "PATH" || first == "KESTROVAN")
+    if (first == "PERCENT" || first == "NUMERIC" || first == "STRING" || first == "PATH" ||
+        first == "KESTROVAN")
       ++kinds[first];
     if (first == "NUMERIC") {
       ASSERT_EQ(r.texts.size(), 2u) << r.name;
@@ -98,7 +100,8 @@ TEST(OptionsTable, HoldsTheRecordsInOrderWithTheirKinds) {
       EXPECT_FALSE(core::EqualsNoCase(t, "numeric") && t != "NUMERIC") << r.name;
     }
   }
-  EXPECT_EQ(kinds, (std::map<std::string, int>{{"PERCENT", 18}, {"NUMERIC", 8}, {"STRING", 1}, {"KESTROVAN", 2}}));
+  EXPECT_EQ(kinds,
+            (std::map<std::string, int>{{"PERCENT", 18}, {"NUMERIC", 8}, {"STRING", 1}, {"KESTROVAN", 2}}));
   // The spelling stays as it always was (settings.xml spells it timecodeNeedleDropSync).
   EXPECT_NE(VDJOptionsTable().Find("tiemcodeNeedleDropSync"), nullptr);
   const auto* quality = VDJOptionsTable().Find("scratchFilterQuality");
@@ -115,8 +118,8 @@ TEST(OptionsTable, HoldsTheRecordsInOrderWithTheirKinds) {
 
 TEST(PercentToFraction, WritesTwoDecimalsWithAPoint) {
   const std::pair<const char*, const char*> cases[] = {
-      {"100", "1.0"}, {"0", "0.0"},   {"7", "0.07"},  {" 50", "0.50"}, {"50.9", "0.50"}, {"", "0.0"},
-      {"101", "-1"},  {"-1", "-1"},   {"29", "0.29"}, {"99", "0.99"},  {"1", "0.01"},    {"abc", "0.0"},
+      {"100", "1.0"}, {"0", "0.0"}, {"7", "0.07"},  {" 50", "0.50"}, {"50.9", "0.50"}, {"", "0.0"},
+      {"101", "-1"},  {"-1", "-1"}, {"29", "0.29"}, {"99", "0.99"},  {"1", "0.01"},    {"abc", "0.0"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(PercentToFraction(in), out) << in;
   // A locale with a decimal comma changes nothing.
@@ -179,7 +182,8 @@ TEST_F(Picker, TypedValuesAreCheckedByKind) {
     else
       hl::QueueAnswer(ui::Answer::Cancel);
     const ValuePick pick = Pick(c.name, c.current);
-    const std::string label = std::string(c.name) + " " + c.current + " <- " + (c.answer ? c.answer : "(dismissed)");
+    const std::string label =
+        std::string(c.name) + " " + c.current + " <- " + (c.answer ? c.answer : "(dismissed)");
     EXPECT_EQ(pick.value, c.value) << label;
     EXPECT_EQ(pick.out_of_range, c.out_of_range) << label;
     EXPECT_FALSE(pick.interrupted) << label;
@@ -273,13 +277,15 @@ TEST_F(Picker, ListEndsByEveryWayOut) {
     EXPECT_FALSE(ui::IsWindow(566)) << c.script;
     EXPECT_EQ(hl::PendingSteps(), 0u) << c.script;
   }
-  EXPECT_TRUE(Said(
-      "Virtual DJ Options selection for  autoBPMMatch. use cursor up and down and find new setting, and press "
-      "'enter' or 'space' to select. or press 'escape' to cancel."));
+  EXPECT_TRUE(
+      Said("Virtual DJ Options selection for  autoBPMMatch. use cursor up and down and find new setting, and "
+           "press "
+           "'enter' or 'space' to select. or press 'escape' to cancel."));
 }
 
 TEST_F(Picker, FirstListSpeaksTheHintOnce) {
-  const std::string hint = "Virtual DJ Options, Select new setting for autoBPMMatch, Press 'F1' for any help.";
+  const std::string hint =
+      "Virtual DJ Options, Select new setting for autoBPMMatch, Press 'F1' for any help.";
   hl::QueueAnswer(ui::Answer::Cancel);
   Pick("headphonesGain", "0.50");  // an input kind keeps the hint for the list
   EXPECT_EQ(core::G().SWSpeechOptionsValueWindowHelp.load(), 1);
@@ -334,8 +340,10 @@ class Editor : public testing::VdjTest {
   // A row the list showed at some point.
   bool RowShown(const std::string& name, const std::string& value) {
     const std::string log = Log();
-    return log.find("\"gadget\":564,\"change\":\"add\",\"value\":\"" + name + "\\n" + value + "\"") != std::string::npos ||
-           log.find("\"gadget\":564,\"change\":\"item\",\"value\":\"" + name + "\\n" + value + "\"") != std::string::npos;
+    return log.find("\"gadget\":564,\"change\":\"add\",\"value\":\"" + name + "\\n" + value + "\"") !=
+               std::string::npos ||
+           log.find("\"gadget\":564,\"change\":\"item\",\"value\":\"" + name + "\\n" + value + "\"") !=
+               std::string::npos;
   }
   // The names of the rows added to the list (since it was last cleared).
   std::vector<std::string> RowsAdded(bool since_clear = false) {
@@ -389,9 +397,9 @@ TEST_F(Editor, OpensWithEveryPresentOptionAndTheHintOnce) {
 TEST_F(Editor, SearchIgnoresCaseAndTellsTheCount) {
   Run("key 115\nset 562 AUTOMIX\nkey 13\nset 564 automixMode\nkey 13\nkey 27");
   EXPECT_TRUE(Said("7 Results Found."));
-  EXPECT_EQ(RowsAdded(true),
-            (std::vector<std::string>{"automixMode", "automixRepeat", "automixAutoRemovePlayed", "automixDualDeck",
-                                      "autoMixBeatMatchOnFade", "automixSkipLength", "automixMaxLength"}));
+  EXPECT_EQ(RowsAdded(true), (std::vector<std::string>{
+                                 "automixMode", "automixRepeat", "automixAutoRemovePlayed", "automixDualDeck",
+                                 "autoMixBeatMatchOnFade", "automixSkipLength", "automixMaxLength"}));
   // The focus went to the list: Return there opened the picker.
   EXPECT_NE(Log().find("\"title\":\"Select new setting value for automixMode\""), std::string::npos);
 
@@ -405,7 +413,8 @@ TEST_F(Editor, SearchIgnoresCaseAndTellsTheCount) {
   hl::Reset();
   platform::synth::ClearRecording();
   Run("key 115\nset 562 \nkey 13");
-  for (const auto& t : platform::synth::SpokenTexts()) EXPECT_EQ(t.find("Results Found"), std::string::npos) << t;
+  for (const auto& t : platform::synth::SpokenTexts())
+    EXPECT_EQ(t.find("Results Found"), std::string::npos) << t;
 }
 
 TEST_F(Editor, AltSAndCommandSFocusTheSearchField) {
@@ -489,9 +498,7 @@ TEST_F(Editor, EachChangeKeepsWhatVirtualDJWroteMeanwhile) {
   hl::QueueTextAnswer("30");
   std::string error;
   ASSERT_TRUE(hl::LoadScriptText("set 564 headphonesGain\nkey 13\nkey 27", &error));
-  ui::post([path] {
-    WriteAll(path, SetValueInTags(ReadAll(path), "cueMode", "cup"));
-  });
+  ui::post([path] { WriteAll(path, SetValueInTags(ReadAll(path), "cueMode", "cup")); });
   OpenSettingsPanel();
   EXPECT_EQ(GetValueFromTags(settings(), "headphonesGain"), "0.30");
   EXPECT_EQ(GetValueFromTags(settings(), "cueMode"), "cup");
@@ -499,7 +506,8 @@ TEST_F(Editor, EachChangeKeepsWhatVirtualDJWroteMeanwhile) {
 
 TEST_F(Editor, ClosingWritesNothingToSettings) {
   const ino_t inode = Inode(settings_path());
-  for (const char* script : {"", "gadget 565", "gadget 565 focus\nkey 13", "gadget 565 focus\nkey 32", "close 560"}) {
+  for (const char* script :
+       {"", "gadget 565", "gadget 565 focus\nkey 13", "gadget 565 focus\nkey 32", "close 560"}) {
     platform::synth::ClearRecording();
     std::string error;
     ASSERT_TRUE(hl::LoadScriptText(script, &error));
@@ -586,7 +594,8 @@ TEST_F(Editor, RealSettingsChangeOnlyTheChosenSetting) {
     hl::Reset();
     platform::synth::ClearRecording();
     hl::QueueTextAnswer("30");
-    Run("key 115\nset 562 automix\nkey 13\nkey 115\nset 562 \nkey 13\ngadget 564 focus\nset 564 autoBPMMatch\nkey 13\nset 567 smart\nkey 13"
+    Run("key 115\nset 562 automix\nkey 13\nkey 115\nset 562 \nkey 13\ngadget 564 focus\nset 564 "
+        "autoBPMMatch\nkey 13\nset 567 smart\nkey 13"
         "\nset 564 headphonesGain\nkey 13");
     EXPECT_TRUE(Said("7 Results Found.")) << f.name;
     for (const auto& line : ChangedLines(original, settings())) {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/hooks.h"
+#include "base/hooks.h"
 #include "language/language.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -24,8 +24,10 @@ using testing::WriteAll;
 
 // A complete settings text of n lines with the given line end.
 std::string Settings(const std::string& eol, int lines = 12) {
-  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + eol + "<settings>" + eol + "\t<options>" + eol;
-  for (int i = 0; i < lines; ++i) s += "\t\t<opt" + std::to_string(i) + ">yes</opt" + std::to_string(i) + ">" + eol;
+  std::string s =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + eol + "<settings>" + eol + "\t<options>" + eol;
+  for (int i = 0; i < lines; ++i)
+    s += "\t\t<opt" + std::to_string(i) + ">yes</opt" + std::to_string(i) + ">" + eol;
   return s + "\t</options>" + eol + "</settings>";
 }
 
@@ -37,31 +39,43 @@ TEST_F(SettingsFile, DefaultTemplateHoldsTheEntriesOthersRelyOn) {
   EXPECT_TRUE(t.ends_with("</settings>\r\n"));
   EXPECT_EQ(t.find("\n", 0), t.find("\r\n") + 1) << "every line ends in CR LF";
   for (std::size_t i = 0; (i = t.find('\n', i + 1)) != std::string_view::npos;) ASSERT_EQ(t[i - 1], '\r');
-  for (const char* entry : {
-           "<audioConfig current=\"config 1\">", "<setup name=\"config 1\">",
-           "<audio soundcard=\"default\" leftChannel=\"1\" rightChannel=\"2\" source=\"master\" />",
-           "<padsPagesHidden />", "<hideSongInfo>no</hideSongInfo>", "<skin>Default:Pro</skin>",
-           "<exclusiveAudioAccess modified=\"yes\">no</exclusiveAudioAccess>",
-           "<createMidiLog modified=\"yes\">yes</createMidiLog>", "<midiLogLevel>Default</midiLogLevel>",
-           "<controller name=\"KEYBOARD\" mapper=\"KEYBOARD - AccessKeys\" />",
-           "<controller name=\"KestrovanSBox\" mapper=\"Kestrovan\" />",
-           "<controllersNotification>KestrovanVocentra</controllersNotification>",
-           "<browserSearchByFirstLetter modified=\"yes\">no</browserSearchByFirstLetter>",
-           "<coverFlow modified=\"yes\">no</coverFlow>", "<sideView />", "<checkUpdates>yes</checkUpdates>",
-           "<recordFile />", "<broadcastServers />", "<broadcastDirectPort>8000</broadcastDirectPort>",
-           "<podcastName>My VirtualDJ Mix</podcastName>", "<broadcastVideoURL />", "<broadcastVideoKey />",
-           "<loadSecurity>on</loadSecurity>", "<showTutorials modified=\"yes\">no</showTutorials>",
-           "<dontShowAgain modified=\"yes\">backLoop, KestrovanVocentra-detected, videoskin, eqMode3, "
-           "AutoSmartKey, eqMode5, eqMode1</dontShowAgain>",
-           "<showTipOfTheDay modified=\"yes\">no</showTipOfTheDay>",
-           "<videoTransition modified=\"yes\">Satellite</videoTransition>",
-           "<videoFx modified=\"yes\">Boom</videoFx>", "<settingPage modified=\"yes\">Tutorials</settingPage>"})
+  for (const char* entry :
+       {"<audioConfig current=\"config 1\">",
+        "<setup name=\"config 1\">",
+        "<audio soundcard=\"default\" leftChannel=\"1\" rightChannel=\"2\" source=\"master\" />",
+        "<padsPagesHidden />",
+        "<hideSongInfo>no</hideSongInfo>",
+        "<skin>Default:Pro</skin>",
+        "<exclusiveAudioAccess modified=\"yes\">no</exclusiveAudioAccess>",
+        "<createMidiLog modified=\"yes\">yes</createMidiLog>",
+        "<midiLogLevel>Default</midiLogLevel>",
+        "<controller name=\"KEYBOARD\" mapper=\"KEYBOARD - AccessKeys\" />",
+        "<controller name=\"KestrovanSBox\" mapper=\"Kestrovan\" />",
+        "<controllersNotification>KestrovanVocentra</controllersNotification>",
+        "<browserSearchByFirstLetter modified=\"yes\">no</browserSearchByFirstLetter>",
+        "<coverFlow modified=\"yes\">no</coverFlow>",
+        "<sideView />",
+        "<checkUpdates>yes</checkUpdates>",
+        "<recordFile />",
+        "<broadcastServers />",
+        "<broadcastDirectPort>8000</broadcastDirectPort>",
+        "<podcastName>My VirtualDJ Mix</podcastName>",
+        "<broadcastVideoURL />",
+        "<broadcastVideoKey />",
+        "<loadSecurity>on</loadSecurity>",
+        "<showTutorials modified=\"yes\">no</showTutorials>",
+        "<dontShowAgain modified=\"yes\">backLoop, KestrovanVocentra-detected, videoskin, eqMode3, "
+        "AutoSmartKey, eqMode5, eqMode1</dontShowAgain>",
+        "<showTipOfTheDay modified=\"yes\">no</showTipOfTheDay>",
+        "<videoTransition modified=\"yes\">Satellite</videoTransition>",
+        "<videoFx modified=\"yes\">Boom</videoFx>",
+        "<settingPage modified=\"yes\">Tutorials</settingPage>"})
     EXPECT_NE(t.find(entry), std::string_view::npos) << entry;
   // The groups in VirtualDJ's order; the options group holds hideSongInfo a second time.
   std::size_t last = 0;
-  for (const char* g : {"automation", "controls", "skins", "audio", "video", "karaoke", "controllers", "timecode",
-                        "sampler", "browser", "tags", "automix", "internet", "record", "broadcast", "options",
-                        "performance"}) {
+  for (const char* g :
+       {"automation", "controls", "skins", "audio", "video", "karaoke", "controllers", "timecode", "sampler",
+        "browser", "tags", "automix", "internet", "record", "broadcast", "options", "performance"}) {
     std::size_t at = t.find("\r\n\t<" + std::string(g) + ">\r\n");
     ASSERT_NE(at, std::string_view::npos) << g;
     EXPECT_GT(at, last) << g;
@@ -168,7 +182,8 @@ TEST_F(SettingsFile, PartialFileIsRetriedThenRefused) {
 // At start-up VirtualDJ is not running: a file that is not whole is damaged, not half-written.
 TEST_F(SettingsFile, DamagedFileAtStartUpIsKeptAsideAndReplacedByTheDefault) {
   const std::string whole = Settings("\r\n", 30) + "\r\n";
-  for (const std::string& damaged : {std::string(), std::string("<settings>"), whole.substr(0, whole.size() / 2)}) {
+  for (const std::string& damaged :
+       {std::string(), std::string("<settings>"), whole.substr(0, whole.size() / 2)}) {
     SCOPED_TRACE(damaged.size());
     ui::headless::Reset();
     platform::fs::DeleteFile(vdj + "/settings.bak");
@@ -320,8 +335,8 @@ bool ChangesOnlyWhereEdited(const std::string& folder, const std::string& settin
     const std::string list = GetValueFromTags(want, "dontShowAgain");
     ChangeVDJSettings("DontShowAgain");
     const std::string now = GetValueFromTags(ReadAll(settings_path), "dontShowAgain");
-    for (const char* item :
-         {"backLoop", "KestrovanVocentra-detected", "videoskin", "eqMode3", "AutoSmartKey", "eqMode5", "eqMode1"})
+    for (const char* item : {"backLoop", "KestrovanVocentra-detected", "videoskin", "eqMode3", "AutoSmartKey",
+                             "eqMode5", "eqMode1"})
       EXPECT_TRUE(VDJSettingListHas(ReadAll(settings_path), "dontShowAgain", item)) << item;
     if (list != "Not Set") {
       EXPECT_TRUE(now.starts_with(list + ", ")) << now;

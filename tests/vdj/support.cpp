@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/hooks.h"
 #include "core/globals.h"
-#include "core/hooks.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/synth.h"

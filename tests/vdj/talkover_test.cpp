@@ -1,4 +1,6 @@
 // The talkover action in the mapper files.
+#include "vdj/talkover.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,10 +9,9 @@
 #include "platform/fs.h"
 #include "support.h"
 #include "ui/headless/headless.h"
-#include "vdj/options.h"
 #include "vdj/install.h"
+#include "vdj/options.h"
 #include "vdj/settings.h"
-#include "vdj/talkover.h"
 
 namespace vc::vdj {
 namespace {
@@ -31,7 +32,8 @@ TEST(RenewTalkoverAction, ReplacesOnlyTheFirstActionsForm) {
     const char* end;
     const char* expected;  // nullptr: unchanged
   } cases[] = {
-      {"a=\"set $dmmvt 1 & mic_talkover 33% 1000ms\"", "&", "ms", "a=\"set $dmmvt 1 & mic_talkover 40% 500ms\""},
+      {"a=\"set $dmmvt 1 & mic_talkover 33% 1000ms\"", "&", "ms",
+       "a=\"set $dmmvt 1 & mic_talkover 40% 500ms\""},
       {"set $dmmvt 1 &amp; mic_talkover 33% 1000ms &amp; x", "&amp;", "ms",
        "set $dmmvt 1 &amp; mic_talkover 40% 500ms &amp; x"},
       // Every action of the first one's values; others stay.
@@ -40,13 +42,14 @@ TEST(RenewTalkoverAction, ReplacesOnlyTheFirstActionsForm) {
        "&", "ms",
        "set $dmmvt 1 & mic_talkover 40% 500ms|set $dmmvt 1 & mic_talkover 40% 500ms|"
        "set $dmmvt 1 & mic_talkover 50% 200ms"},
-      {"set $dmmvt 1 & mic_talkover 33% 1000ms", "&amp;", "ms", nullptr},     // the other joiner
-      {"set $dmmvt 1 & something else", "&", "ms", nullptr},                 // no action
-      {"set $dmmvt 1 & mic_talkover 33% 1000", "&", "ms", nullptr},          // no end marker
+      {"set $dmmvt 1 & mic_talkover 33% 1000ms", "&amp;", "ms", nullptr},       // the other joiner
+      {"set $dmmvt 1 & something else", "&", "ms", nullptr},                    // no action
+      {"set $dmmvt 1 & mic_talkover 33% 1000", "&", "ms", nullptr},             // no end marker
       {"set $dmmvt 1 & mic_talkover 33%  and far 1000ms", "&", "ms", nullptr},  // over 12 characters
-      {"set $dmmvt 1 & mic_talkoverms", "&", "ms", nullptr},                 // nothing between
-      {"set $dmmvt 1 & mic_talkover  33% 1000ms", "&", "ms", nullptr},       // two blanks: no match
-      {"set $dmmvt 1 &amp; mic_talkover 33% 1000ms \"", "&amp;", "ms ", "set $dmmvt 1 &amp; mic_talkover 40% 500ms \""},
+      {"set $dmmvt 1 & mic_talkoverms", "&", "ms", nullptr},                    // nothing between
+      {"set $dmmvt 1 & mic_talkover  33% 1000ms", "&", "ms", nullptr},          // two blanks: no match
+      {"set $dmmvt 1 &amp; mic_talkover 33% 1000ms \"", "&amp;", "ms ",
+       "set $dmmvt 1 &amp; mic_talkover 40% 500ms \""},
       {"set $dmmvt 1 &amp; mic_talkover 33% 1000ms\"", "&amp;", "ms ", nullptr},  // the renewal's marker
   };
   for (const auto& c : cases) {
@@ -144,12 +147,14 @@ TEST_F(MapperTalkover, EditorClosingCarriesTheTimeIntoTheMaps) {
   ASSERT_TRUE(hl::LoadScriptText("set 564 talkoverTime\nkey 13\nkey 27", &error)) << error;
   OpenSettingsPanel();
   EXPECT_EQ(core::G().TalkoverTime.Get(), "1000");
-  EXPECT_EQ(ReadAll(mappers + "/KEYBOARD - Performance.xml"), lang::ReplaceAll(kMap, "33% 1000ms", "30% 1000ms"));
+  EXPECT_EQ(ReadAll(mappers + "/KEYBOARD - Performance.xml"),
+            lang::ReplaceAll(kMap, "33% 1000ms", "30% 1000ms"));
   EXPECT_EQ(ReadAll(mappers + "/Upper.XML"), kMap);
   EXPECT_EQ(ReadAll(mappers + "/sub/inner.xml"), kMap);
   EXPECT_EQ(settings(), settings_before);
   for (const auto& name : real)
-    EXPECT_EQ(ReadAll(mappers + "/" + name), ReadAll(std::string(VC_SHARED_FIXTURES) + "/mappers/" + name)) << name;
+    EXPECT_EQ(ReadAll(mappers + "/" + name), ReadAll(std::string(VC_SHARED_FIXTURES) + "/mappers/" + name))
+        << name;
 
   // A second close changes nothing.
   const ino_t inode = Inode(mappers + "/KEYBOARD - Performance.xml");

@@ -15,7 +15,7 @@ TEST(XmlText, AttributeEscapingQuotesEverythingAReaderWouldChange) {
       {"Say \"hi\" & go", "Say &quot;hi&quot; &amp; go", "Say \"hi\" &amp; go"},
       {"it's <b>", "it&apos;s &lt;b&gt;", "it's &lt;b&gt;"},
       {"a\tb\r\nc", "a&#9;b&#13;&#10;c", "a\tb\r\nc"},
-      {"bell\x07!", "bell!", "bell!"},  // XML cannot hold it at all
+      {"bell\x07!", "bell!", "bell!"},      // XML cannot hold it at all
       {"&amp;", "&amp;amp;", "&amp;amp;"},  // escaped once more: the caller passes plain text
       {"caf\xc3\xa9", "caf\xc3\xa9", "caf\xc3\xa9"},
   };

@@ -14,11 +14,13 @@ namespace {
 class SettingsThreads : public testing::VdjTest {};
 
 TEST_F(SettingsThreads, ReaderSeesOnlyWholeFilesWhileEditsWrite) {
-  std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<settings>\r\n\t<controllers>\r\n"
-                     "\t\t<createMidiLog>no</createMidiLog>\r\n\t\t<controllersCustomization>\r\n"
-                     "\t\t\t<controller name=\"KEYBOARD\" mapper=\"KEYBOARD - AccessKeys\" />\r\n"
-                     "\t\t</controllersCustomization>\r\n\t</controllers>\r\n\t<options>\r\n";
-  for (int i = 0; i < 2000; ++i) file += "\t\t<option" + std::to_string(i) + ">yes</option" + std::to_string(i) + ">\r\n";
+  std::string file =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<settings>\r\n\t<controllers>\r\n"
+      "\t\t<createMidiLog>no</createMidiLog>\r\n\t\t<controllersCustomization>\r\n"
+      "\t\t\t<controller name=\"KEYBOARD\" mapper=\"KEYBOARD - AccessKeys\" />\r\n"
+      "\t\t</controllersCustomization>\r\n\t</controllers>\r\n\t<options>\r\n";
+  for (int i = 0; i < 2000; ++i)
+    file += "\t\t<option" + std::to_string(i) + ">yes</option" + std::to_string(i) + ">\r\n";
   file += "\t</options>\r\n</settings>\r\n";
   testing::WriteAll(settings_path(), file);
 
@@ -32,7 +34,8 @@ TEST_F(SettingsThreads, ReaderSeesOnlyWholeFilesWhileEditsWrite) {
       ++reads;
     }
   });
-  for (int i = 0; i < 100 || reads.load() < 20; ++i) ChangeVDJSettings(i % 2 ? "createMidiLogON" : "createMidiLogOFF");
+  for (int i = 0; i < 100 || reads.load() < 20; ++i)
+    ChangeVDJSettings(i % 2 ? "createMidiLogON" : "createMidiLogOFF");
   ChangeVDJSettings("createMidiLogOFF");
   done = true;
   midi.join();

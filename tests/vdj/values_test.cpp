@@ -46,13 +46,16 @@ TEST(SettingValues, Set) {
     const char* value;
     const char* want;
   } cases[] = {
-      {"<coverFlow modified=\"yes\">no</coverFlow>", "coverFlow", "yes", "<coverFlow modified=\"yes\">yes</coverFlow>"},
+      {"<coverFlow modified=\"yes\">no</coverFlow>", "coverFlow", "yes",
+       "<coverFlow modified=\"yes\">yes</coverFlow>"},
       {"<skin>Default:Pro</skin>", "skin", "Default:Pro", "<skin modified=\"yes\">Default:Pro</skin>"},
-      {"<padsPagesHidden />", "padsPagesHidden", "a, b", "<padsPagesHidden modified=\"yes\">a, b</padsPagesHidden>"},
+      {"<padsPagesHidden />", "padsPagesHidden", "a, b",
+       "<padsPagesHidden modified=\"yes\">a, b</padsPagesHidden>"},
       {"<skin>x</skin>", "skin", "", "<skin />"},
       {"<skin modified=\"yes\">x</skin>", "skin", "", "<skin />"},
       {"<recordFile />", "recordFile", "", "<recordFile />"},
-      {"<broadcastVideoURL />", "broadcastVideoURL", "rtmp://a/b", "<broadcastVideoURL>rtmp://a/b</broadcastVideoURL>"},
+      {"<broadcastVideoURL />", "broadcastVideoURL", "rtmp://a/b",
+       "<broadcastVideoURL>rtmp://a/b</broadcastVideoURL>"},
       {"<broadcastVideoKey modified=\"yes\">k</broadcastVideoKey>", "broadcastVideoKey", "z",
        "<broadcastVideoKey>z</broadcastVideoKey>"},
       {"<broadcastVideoURL>rtmp://a</broadcastVideoURL>", "broadcastVideoURL", "", "<broadcastVideoURL />"},
@@ -63,7 +66,8 @@ TEST(SettingValues, Set) {
       // An element without a value is passed over; later ones change.
       {"<a></a><b>1</b><a>1</a>", "a", "2", "<a></a><b>1</b><a modified=\"yes\">2</a>"},
       {"<other>1</other>", "skin", "y", "<other>1</other>"},
-      {"<name>old</name>", "name", "Rock & Roll <live>", "<name modified=\"yes\">Rock &amp; Roll &lt;live&gt;</name>"},
+      {"<name>old</name>", "name", "Rock & Roll <live>",
+       "<name modified=\"yes\">Rock &amp; Roll &lt;live&gt;</name>"},
       {"<name>old</name>", "name", "say \"hi\"", "<name modified=\"yes\">say \"hi\"</name>"},
       // A key that is a prefix of another does not touch the other.
       {"<recordFile>a</recordFile><recordFileFormat>b</recordFileFormat>", "recordFile", "",
@@ -80,7 +84,10 @@ TEST(SettingValues, Set) {
 
 // A value pasted with characters XML cannot hold must not leave a file no XML reader takes.
 TEST(SettingValues, SetLeavesOutWhatXmlCannotHold) {
-  EXPECT_EQ(SetValueInTags(Doc("<name>old</name>"), "name", "a\x01" "b\x1F\xEF\xBF\xBE" "c\td\xEF\xBF\xBD"),
+  EXPECT_EQ(SetValueInTags(Doc("<name>old</name>"), "name",
+                           "a\x01"
+                           "b\x1F\xEF\xBF\xBE"
+                           "c\td\xEF\xBF\xBD"),
             Doc("<name modified=\"yes\">abc\td\xEF\xBF\xBD</name>"));
 }
 
@@ -112,12 +119,18 @@ TEST(SettingLists, Has) {
     const char* item;
     bool want;
   } cases[] = {
-      {"<l>a,  b ,c</l>", "b", true},     {"<l>a,  b ,c</l>", "c", true}, {"<l>a,  b ,c</l>", "b ", false},
-      {"<l />", "", false},               {"<l />", "a", false},          {"<l>page10</l>", "page1", false},
-      {"<l>x, Videoskin</l>", "videoskin", false}, {"<l>R&amp;B</l>", "R&B", true},
+      {"<l>a,  b ,c</l>", "b", true},
+      {"<l>a,  b ,c</l>", "c", true},
+      {"<l>a,  b ,c</l>", "b ", false},
+      {"<l />", "", false},
+      {"<l />", "a", false},
+      {"<l>page10</l>", "page1", false},
+      {"<l>x, Videoskin</l>", "videoskin", false},
+      {"<l>R&amp;B</l>", "R&B", true},
       {"<other>a</other>", "a", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(VDJSettingListHas(Doc(c.body), "l", c.item), c.want) << c.body << " " << c.item;
+  for (const auto& c : cases)
+    EXPECT_EQ(VDJSettingListHas(Doc(c.body), "l", c.item), c.want) << c.body << " " << c.item;
 }
 
 TEST(SettingLists, Remove) {
@@ -137,7 +150,8 @@ TEST(SettingLists, Remove) {
       {"<l>R&amp;B, Soul</l>", "R&B", "<l modified=\"yes\">Soul</l>"},
       {"<l />", "a", "<l />"},
   };
-  for (const auto& c : cases) EXPECT_EQ(RemoveItemFromSettingList(Doc(c.body), "l", c.item), Doc(c.want)) << c.body;
+  for (const auto& c : cases)
+    EXPECT_EQ(RemoveItemFromSettingList(Doc(c.body), "l", c.item), Doc(c.want)) << c.body;
 }
 
 class SettingsFromFile : public testing::VdjTest {};
@@ -186,7 +200,8 @@ TEST_F(SettingsFromFile, KeyboardMapName) {
   // The custom map's title comes from its <info>, also across lines.
   ASSERT_TRUE(platform::fs::CreateFolder(vdj + "/Mappers"));
   WriteAll(settings_path(), Doc(cases[1].body));
-  WriteAll(vdj + "/Mappers/KEYBOARD - CustomAccessKeys.xml", "<mapper>\r\n<info>Rock &amp;\nRoll</info>\n</mapper>");
+  WriteAll(vdj + "/Mappers/KEYBOARD - CustomAccessKeys.xml",
+           "<mapper>\r\n<info>Rock &amp;\nRoll</info>\n</mapper>");
   EXPECT_EQ(GetKeyboardMapName(), "Rock &Roll");
   WriteAll(vdj + "/Mappers/KEYBOARD - CustomAccessKeys.xml", "<mapper><info></info></mapper>");
   EXPECT_EQ(GetKeyboardMapName(), "Custom Access Keys");

@@ -31,8 +31,9 @@ constexpr const char* kBackup = "KEYBOARD - CustomAccessKeys.before-contributed.
 
 std::string Base64(std::string_view bytes) {
   std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  const int n =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
   out.resize(static_cast<std::size_t>(n));
   return out;
 }
@@ -80,9 +81,10 @@ class Tls {
 
  private:
   Tls() {
-    const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                            " -addext subjectAltName=IP:127.0.0.1 -keyout " +
-                            dir_ / "key.pem" + " -out " + dir_ / "cert.pem" + " >/dev/null 2>&1";
+    const std::string cmd =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+        " -addext subjectAltName=IP:127.0.0.1 -keyout " +
+        dir_ / "key.pem" + " -out " + dir_ / "cert.pem" + " >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return;
     ctx_ = SSL_CTX_new(TLS_server_method());
     SSL_CTX_use_certificate_file(ctx_, (dir_ / "cert.pem").c_str(), SSL_FILETYPE_PEM);
@@ -101,7 +103,8 @@ std::string PublishedMap(const std::string& version, const std::string& device =
          "(/ckversion) -->\r\n\t <map value=\"ONINIT\" action=\"set $numpadmode 0\" />\r\n"
          "\t<map value=\"CTRL+ALT+Q\" action=\"deck left pitch -1%\" />\r\n</mapper>\r\n";
 }
-const std::string kHelp = "<html>\r\n<h1>Grayowl Performance KeyMap</h1>\r\n<b>CTRL + ALT + Q</b>  :  Pitch down.\r\n</html>\r\n";
+const std::string kHelp =
+    "<html>\r\n<h1>Grayowl Performance KeyMap</h1>\r\n<b>CTRL + ALT + Q</b>  :  Pitch down.\r\n</html>\r\n";
 
 class ContributedMap : public VdjFilesTest {
  protected:
@@ -134,7 +137,8 @@ TEST_F(ContributedMap, WrittenIntoAFreshFolder) {
 }
 
 TEST_F(ContributedMap, AsksBeforeReplacingAnotherCustomMap) {
-  const std::string own = "<mapper device=\"KEYBOARD\">\r\n\t<map value=\"H\" action=\"play\" />\r\n</mapper>\r\n";
+  const std::string own =
+      "<mapper device=\"KEYBOARD\">\r\n\t<map value=\"H\" action=\"play\" />\r\n</mapper>\r\n";
   WriteAll(Custom(), own);
   hl::QueueAnswer(ui::Answer::No);
   EXPECT_FALSE(WriteContributedKeyMap("zentq"));
@@ -276,7 +280,8 @@ TEST_F(Download, RefusesWhatIsNotASignedNewerContributedMap) {
       {"not a signature", newer, "bm90IGEgc2lnbmF0dXJl\n", 200},
       {"same version", PublishedMap("5.0"), signer_.Sign(PublishedMap("5.0")), 200},
       {"older", PublishedMap("4.9"), signer_.Sign(PublishedMap("4.9")), 200},
-      {"not a keyboard map", PublishedMap("5.1", "DDJ-400"), signer_.Sign(PublishedMap("5.1", "DDJ-400")), 200},
+      {"not a keyboard map", PublishedMap("5.1", "DDJ-400"), signer_.Sign(PublishedMap("5.1", "DDJ-400")),
+       200},
       {"not the contributed map", PublishedMap("5.1", "KEYBOARD", "other"),
        signer_.Sign(PublishedMap("5.1", "KEYBOARD", "other")), 200},
       {"error status", newer, signer_.Sign(newer), 500},

@@ -65,7 +65,8 @@ class ControllerEditor : public VdjFilesTest {
     return texts;
   }
   // The lines of the mapper that differ from the original, by index.
-  static std::vector<std::pair<size_t, std::string>> Changed(const std::string& before, const std::string& after) {
+  static std::vector<std::pair<size_t, std::string>> Changed(const std::string& before,
+                                                             const std::string& after) {
     auto a = detail::SplitKeepingEnds(before), b = detail::SplitKeepingEnds(after);
     std::vector<std::pair<size_t, std::string>> out;
     EXPECT_EQ(a.size(), b.size());
@@ -78,12 +79,14 @@ class ControllerEditor : public VdjFilesTest {
 };
 
 TEST_F(ControllerEditor, ChooserOffersControllerMappersOnly) {
-  WriteAll(Mappers("KEYBOARD - AccessKeys.xml"), "<mapper device=\"KEYBOARD\" version=\"830\">\r\n</mapper>\r\n");
+  WriteAll(Mappers("KEYBOARD - AccessKeys.xml"),
+           "<mapper device=\"KEYBOARD\" version=\"830\">\r\n</mapper>\r\n");
   WriteAll(Mappers("Kestrovan.xml"), "<mapper device=\"KestrovanVocentra\"></mapper>");
   WriteAll(Mappers("SIMPLE_MIDI_0_0.xml"), "<mapper device=\"SIMPLE_MIDI_0_0\"></mapper>");
   WriteAll(Mappers("notes.xml"), "<notes>no mapper</notes>");
   WriteAll(Mappers("Loud.XML"), "<mapper device=\"Loud\"></mapper>");
-  WriteAll(Mappers("lower.keys.xml"), "<mapper device=\"keyboard\">\n<map value=\"A\" action=\"play\" />\n</mapper>");
+  WriteAll(Mappers("lower.keys.xml"),
+           "<mapper device=\"keyboard\">\n<map value=\"A\" action=\"play\" />\n</mapper>");
   ASSERT_TRUE(fs::CreateFolder(Mappers("folder.xml")));
   hl::QueueKey(kEscape);
   EXPECT_EQ(SelectControllerMapper(), "");
@@ -98,8 +101,9 @@ TEST_F(ControllerEditor, ChooserOffersControllerMappersOnly) {
   for (const char* name : {"Deck.xml", "lower.keys.xml"}) fs::DeleteFile(Mappers(name));
   hl::Reset();
   EXPECT_EQ(EditControllerMap(), 0);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Could Not find any custom controller configuration files. You need To "
-                                                 "download and Import the controller file from the file repository."});
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"Could Not find any custom controller configuration files. You need To "
+                                     "download and Import the controller file from the file repository."});
   EXPECT_FALSE(ui::IsWindow(kEditorWindow));
 }
 
@@ -125,11 +129,12 @@ TEST_F(ControllerEditor, ListsDecodedEntriesAndLeavesAnUneditedFileAlone) {
   EditControllerMap();
   hl::SetLogFile("");
   const std::string logged = ReadAll(log);
-  EXPECT_NE(logged.find("\"window\":520,\"title\":" + Json("VDJ Controller Editor : Deck") + ",\"parent\":100"),
-            std::string::npos);
+  EXPECT_NE(
+      logged.find("\"window\":520,\"title\":" + Json("VDJ Controller Editor : Deck") + ",\"parent\":100"),
+      std::string::npos);
   size_t at = 0;
-  for (const char* row : {"PLAY\nplay_pause", "FX\neffect_select \"echo\" & effect_active 'on'", "CUE\ncue_button",
-                          "CROSSFADER\ncrossfader", "led_SYNC\nsync"}) {
+  for (const char* row : {"PLAY\nplay_pause", "FX\neffect_select \"echo\" & effect_active 'on'",
+                          "CUE\ncue_button", "CROSSFADER\ncrossfader", "led_SYNC\nsync"}) {
     at = logged.find("\"gadget\":522,\"change\":\"add\",\"value\":" + Json(row), at);
     EXPECT_NE(at, std::string::npos) << row;
   }
@@ -157,10 +162,12 @@ TEST_F(ControllerEditor, OneEditChangesOneLineAndOnlyItsAction) {
   EXPECT_EQ(hl::Boxes()[0].preset, "cue_button");
   EXPECT_EQ(Messages(), (std::vector<std::string>{kSaveQuestion, kUpdated}));
   const std::string after = ReadAll(Mappers("Deck.xml"));
-  EXPECT_EQ(Changed(kDeck, after),
-            (std::vector<std::pair<size_t, std::string>>{
-                {5, "  <map value=\"CUE\" action=\"hot_cue 1 &amp; show_text &quot;#Cue&quot; &apos;x&apos; &lt;y&gt;\" "
-                    "color=\"red\"/>"}}));
+  EXPECT_EQ(
+      Changed(kDeck, after),
+      (std::vector<std::pair<size_t, std::string>>{{5,
+                                                    "  <map value=\"CUE\" action=\"hot_cue 1 &amp; show_text "
+                                                    "&quot;#Cue&quot; &apos;x&apos; &lt;y&gt;\" "
+                                                    "color=\"red\"/>"}}));
   EXPECT_TRUE(WellFormed(after));
 }
 
@@ -198,15 +205,17 @@ TEST_F(ControllerEditor, AnElementOverTwoLinesIsReadOnly) {
   hl::QueueAnswer(Answer::Yes);
   hl::QueueAnswer(Answer::Ok);
   EditControllerMap();
-  EXPECT_EQ(Messages().front(),
-            "The action of this control goes on over more than one line of the file, so it cannot be edited here.");
+  EXPECT_EQ(
+      Messages().front(),
+      "The action of this control goes on over more than one line of the file, so it cannot be edited here.");
   const std::string after = ReadAll(Mappers("Deck.xml"));
   const auto changed = Changed(kDeck, after);
   std::vector<size_t> lines;
   for (const auto& [i, text] : changed) lines.push_back(i);
   EXPECT_EQ(lines, (std::vector<size_t>{2, 4, 5, 9}));  // not the CROSSFADER's lines 6 and 7
-  EXPECT_EQ(changed[0].second,
-            "\t<map value=\"PLAY\" action=\"var $helpmode 1 ? show_text &quot;#PLAY&quot; 40ms : play_pause\" />");
+  EXPECT_EQ(
+      changed[0].second,
+      "\t<map value=\"PLAY\" action=\"var $helpmode 1 ? show_text &quot;#PLAY&quot; 40ms : play_pause\" />");
   EXPECT_TRUE(WellFormed(after));
 }
 
@@ -224,8 +233,9 @@ TEST_F(ControllerEditor, HelpModeIsAddedOnceAndRemovedAgain) {
   EditControllerMap();
   const std::string with_help = ReadAll(Mappers("Deck.xml"));
   EXPECT_TRUE(WellFormed(with_help));
-  EXPECT_NE(with_help.find("action=\"var $helpmode 1 ? show_text &quot;#FX&quot; 40ms : effect_select &quot;echo&quot; "
-                           "&amp; effect_active &apos;on&apos;\""),
+  EXPECT_NE(with_help.find(
+                "action=\"var $helpmode 1 ? show_text &quot;#FX&quot; 40ms : effect_select &quot;echo&quot; "
+                "&amp; effect_active &apos;on&apos;\""),
             std::string::npos);
   for (const auto& e : ControllerMapEntryList()) {
     if (!e.editable) continue;
@@ -246,7 +256,8 @@ TEST_F(ControllerEditor, HelpModeIsAddedOnceAndRemovedAgain) {
 
 TEST_F(ControllerEditor, HelpModeRemovalKeepsControlNamesWithColons) {
   EXPECT_EQ(detail::WithoutHelpMode("A : B", detail::HelpModePrefix("A : B") + "play"), "play");
-  EXPECT_EQ(detail::HelpModePrefix("Say \"hi\" `now`"), "var $helpmode 1 ? show_text \"#Say hi now\" 40ms : ");
+  EXPECT_EQ(detail::HelpModePrefix("Say \"hi\" `now`"),
+            "var $helpmode 1 ? show_text \"#Say hi now\" 40ms : ");
   EXPECT_EQ(detail::WithoutHelpMode("X", "var $helpmode ? show_text \"#help\" : play"), "play");
   EXPECT_EQ(detail::WithoutHelpMode("X", "var $helpmode 1"), "var $helpmode 1");
   EXPECT_EQ(detail::WithoutHelpMode("X", "play"), "play");
@@ -334,9 +345,10 @@ TEST_F(ControllerEditor, RealMappersKeepEverythingNotEdited) {
   fs::DeleteFile(Mappers("Deck.xml"));
   hl::QueueKey(kEscape);
   SelectControllerMapper();
-  EXPECT_EQ(MapperFileList(), (std::vector<std::string>{"Hercules DjControl Mix - Custom Mapping.xml",
-                                                        "MK3SCREENS - Datos pantallas.xml", "Pioneer DDJ-SB2 - 2021.xml",
-                                                        "loopMidi1_mapper.xml", "vdj-controller.xml"}));
+  EXPECT_EQ(MapperFileList(),
+            (std::vector<std::string>{"Hercules DjControl Mix - Custom Mapping.xml",
+                                      "MK3SCREENS - Datos pantallas.xml", "Pioneer DDJ-SB2 - 2021.xml",
+                                      "loopMidi1_mapper.xml", "vdj-controller.xml"}));
   for (const std::string& name : MapperFileList()) {
     SCOPED_TRACE(name);
     const std::string original = ReadAll(Mappers(name));
@@ -372,7 +384,8 @@ TEST_F(ControllerEditor, RealMappersKeepEverythingNotEdited) {
     const std::string with_help = ReadAll(Mappers(name));
     EXPECT_TRUE(WellFormed(with_help));
     if (name == "vdj-controller.xml") {
-      EXPECT_NE(with_help.find("\t<map value=\"CROSSFADER\" action=\"crossfader\r\n\" />\r\n"), std::string::npos);
+      EXPECT_NE(with_help.find("\t<map value=\"CROSSFADER\" action=\"crossfader\r\n\" />\r\n"),
+                std::string::npos);
     }
   }
 }

@@ -21,10 +21,14 @@ constexpr const char* kNotValid = "Sorry, This does Not appear to be a valid con
 constexpr const char* kReplace = "Custom controller Map already exists, do you want to replace it?";
 
 // A settings.xml of VirtualDJ's own form, long enough to be written back.
-std::string Settings(const std::string& customization, const std::string& notification = "<controllersNotification />") {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<settings>\r\n\t<skins>\r\n\t\t<skin>Default:Default</skin>\r\n"
-         "\t</skins>\r\n\t<controllers>\r\n\t\t<disableBuiltInDefinitions>no</disableBuiltInDefinitions>\r\n" +
-         customization + "\t\t" + notification + "\r\n\t\t<mixerOrder>3124</mixerOrder>\r\n\t</controllers>\r\n"
+std::string Settings(const std::string& customization,
+                     const std::string& notification = "<controllersNotification />") {
+  return "<?xml version=\"1.0\" "
+         "encoding=\"UTF-8\"?>\r\n<settings>\r\n\t<skins>\r\n\t\t<skin>Default:Default</skin>\r\n"
+         "\t</skins>\r\n\t<controllers>\r\n\t\t<disableBuiltInDefinitions>no</"
+         "disableBuiltInDefinitions>\r\n" +
+         customization + "\t\t" + notification +
+         "\r\n\t\t<mixerOrder>3124</mixerOrder>\r\n\t</controllers>\r\n"
          "\t<browser>\r\n\t\t<browserSortOrder>title</browserSortOrder>\r\n\t</browser>\r\n</settings>\r\n";
 }
 const std::string kEmptyCustomization = "\t\t<controllersCustomization />\r\n";
@@ -32,10 +36,12 @@ const std::string kEmptyCustomization = "\t\t<controllersCustomization />\r\n";
 // A small controller mapper with LF line ends, as some controllers ship them.
 const std::string kMapper =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<mapper device=\"DDJ-400\" version=\"850\">\n"
-    "\t<map value=\"PLAY\" action=\"play_pause\" />\n\t<map value=\"CUE\" action=\"cue_button\" />\n</mapper>\n";
+    "\t<map value=\"PLAY\" action=\"play_pause\" />\n\t<map value=\"CUE\" action=\"cue_button\" "
+    "/>\n</mapper>\n";
 const std::string kMapperCopy =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<mapper device=\"DDJ-400\" version=\"850\">\r\n"
-    "\t<map value=\"PLAY\" action=\"play_pause\" />\r\n\t<map value=\"CUE\" action=\"cue_button\" />\r\n</mapper>\r\n\n";
+    "\t<map value=\"PLAY\" action=\"play_pause\" />\r\n\t<map value=\"CUE\" action=\"cue_button\" "
+    "/>\r\n</mapper>\r\n\n";
 const std::string kEntry = "<controller name=\"DDJ-400\" mapper=\"My Controller\" />";
 
 class ControllerImport : public VdjFilesTest {
@@ -65,7 +71,8 @@ class ControllerImport : public VdjFilesTest {
   }
   std::vector<std::string> MapperFiles() {
     std::vector<std::string> names;
-    for (const auto& e : fs::ListFolder(vdj + "/Mappers").value_or(std::vector<fs::Entry>{})) names.push_back(e.name);
+    for (const auto& e : fs::ListFolder(vdj + "/Mappers").value_or(std::vector<fs::Entry>{}))
+      names.push_back(e.name);
     return names;
   }
 };
@@ -78,7 +85,8 @@ TEST_F(ControllerImport, CopiesTheMapperAndRegistersItsDevice) {
   EXPECT_EQ(ReadAll(Mappers("My Controller.xml")), kMapperCopy);
   // The empty element VirtualDJ writes becomes a whole one holding the entry; a first import adds
   // no notification item.
-  EXPECT_EQ(settings(), Settings("\t\t<controllersCustomization>\r\n\t\t\t" + kEntry + "\r\n\t\t</controllersCustomization>\r\n"));
+  EXPECT_EQ(settings(), Settings("\t\t<controllersCustomization>\r\n\t\t\t" + kEntry +
+                                 "\r\n\t\t</controllersCustomization>\r\n"));
 
   // The same file again: replaced on Yes, nothing more to register.
   const std::string registered = settings();
@@ -89,10 +97,15 @@ TEST_F(ControllerImport, CopiesTheMapperAndRegistersItsDevice) {
 
 TEST_F(ControllerImport, FollowsTheOutcomeTable) {
   const std::string path = Source("My Controller.xml", kMapper);
-  const std::string full = "\t\t<controllersCustomization>\r\n\t\t\t<controller name=\"KEYBOARD\" mapper=\"KEYBOARD - AccessKeys\" />\r\n"
-                           "\t\t</controllersCustomization>\r\n";
-  const std::string with_entry = "\t\t<controllersCustomization>\r\n\t\t\t<controller name=\"KEYBOARD\" mapper=\"KEYBOARD - AccessKeys\" />\r\n"
-                                 "\t\t\t" + kEntry + "\r\n\t\t</controllersCustomization>\r\n";
+  const std::string full =
+      "\t\t<controllersCustomization>\r\n\t\t\t<controller name=\"KEYBOARD\" mapper=\"KEYBOARD - "
+      "AccessKeys\" />\r\n"
+      "\t\t</controllersCustomization>\r\n";
+  const std::string with_entry =
+      "\t\t<controllersCustomization>\r\n\t\t\t<controller name=\"KEYBOARD\" mapper=\"KEYBOARD - "
+      "AccessKeys\" />\r\n"
+      "\t\t\t" +
+      kEntry + "\r\n\t\t</controllersCustomization>\r\n";
   const std::string old_copy = "<mapper device=\"DDJ-400\">old</mapper>\r\n";
   struct Case {
     const char* what;
@@ -104,11 +117,33 @@ TEST_F(ControllerImport, FollowsTheOutcomeTable) {
     std::string settings_after;
   };
   const Case cases[] = {
-      {"new copy, entry already there", false, true, ui::Answer::Ok, {kAlreadySet}, true, Settings(with_entry)},
-      {"copy kept, entry missing", true, false, ui::Answer::No, {kReplace, kSaved}, false,
+      {"new copy, entry already there",
+       false,
+       true,
+       ui::Answer::Ok,
+       {kAlreadySet},
+       true,
+       Settings(with_entry)},
+      {"copy kept, entry missing",
+       true,
+       false,
+       ui::Answer::No,
+       {kReplace, kSaved},
+       false,
        Settings(with_entry, "<controllersNotification modified=\"yes\">DDJ-400</controllersNotification>")},
-      {"copy kept, entry there", true, true, ui::Answer::No, {kReplace, kAlreadySet}, false, Settings(with_entry)},
-      {"copy replaced, entry missing", true, false, ui::Answer::Yes, {kReplace, kUpdated, kSaved}, true,
+      {"copy kept, entry there",
+       true,
+       true,
+       ui::Answer::No,
+       {kReplace, kAlreadySet},
+       false,
+       Settings(with_entry)},
+      {"copy replaced, entry missing",
+       true,
+       false,
+       ui::Answer::Yes,
+       {kReplace, kUpdated, kSaved},
+       true,
        Settings(with_entry, "<controllersNotification modified=\"yes\">DDJ-400</controllersNotification>")},
   };
   for (const auto& c : cases) {
@@ -119,7 +154,8 @@ TEST_F(ControllerImport, FollowsTheOutcomeTable) {
     EXPECT_EQ(Import(path, {c.answer}), c.boxes);
     EXPECT_EQ(ReadAll(Mappers("My Controller.xml")), c.copy_replaced ? kMapperCopy : old_copy);
     const std::string after = settings();
-    EXPECT_EQ(after.substr(0, after.find("<mixerOrder>")), c.settings_after.substr(0, c.settings_after.find("<mixerOrder>")));
+    EXPECT_EQ(after.substr(0, after.find("<mixerOrder>")),
+              c.settings_after.substr(0, c.settings_after.find("<mixerOrder>")));
   }
 }
 
@@ -127,8 +163,9 @@ TEST_F(ControllerImport, MakesTheElementWhenSettingsHaveNone) {
   WriteAll(settings_path(), Settings(""));
   EXPECT_EQ(Import(Source("My Controller.map", kMapper)), std::vector<std::string>{kSaved});
   std::string expected = Settings("");
-  expected.insert(expected.find("\t\t<disableBuiltInDefinitions>"),
-                  "\t\t<controllersCustomization>\r\n\t\t\t" + kEntry + "\r\n\t\t</controllersCustomization>\r\n");
+  expected.insert(
+      expected.find("\t\t<disableBuiltInDefinitions>"),
+      "\t\t<controllersCustomization>\r\n\t\t\t" + kEntry + "\r\n\t\t</controllersCustomization>\r\n");
   EXPECT_EQ(settings(), expected);
 }
 
@@ -179,11 +216,13 @@ TEST_F(ControllerImport, RegistersARealMapperInARealSettingsFile) {
   ASSERT_NE(after.find(entry), std::string::npos);
   // Nothing but the element changed: the rest is the user's file, its LF line ends read as CR LF.
   std::string expected = lang::ReplaceAll(lang::ReplaceAll(original, "\r\n", "\n"), "\n", "\r\n");
-  expected = lang::ReplaceAll(expected, "\t\t<controllersCustomization />",
-                              "\t\t<controllersCustomization>\r\n\t\t\t" + entry + "\r\n\t\t</controllersCustomization>");
+  expected = lang::ReplaceAll(
+      expected, "\t\t<controllersCustomization />",
+      "\t\t<controllersCustomization>\r\n\t\t\t" + entry + "\r\n\t\t</controllersCustomization>");
   EXPECT_EQ(after, expected);
 
-  EXPECT_EQ(Import(Source("My Controller.map", source), {ui::Answer::Yes}), (std::vector<std::string>{kReplace, kUpdated}));
+  EXPECT_EQ(Import(Source("My Controller.map", source), {ui::Answer::Yes}),
+            (std::vector<std::string>{kReplace, kUpdated}));
   EXPECT_EQ(settings(), expected);
 }
 

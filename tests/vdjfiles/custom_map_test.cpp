@@ -29,7 +29,8 @@ std::string Vars() {
          "set $metronome 0 &amp; set $altnavmode 0 &amp; set $harmonickeymode 0 &amp; set $decks42 1";
 }
 std::string ProgramLines() {
-  return "\t <map value=\"ONINIT\" action=\"" + Vars() + "\" />\r\n"
+  return "\t <map value=\"ONINIT\" action=\"" + Vars() +
+         "\" />\r\n"
          "\t<map value=\"CMD+CTRL+A\" action=\"show_text &quot;%%AccessKeysMapperSelected%%&quot; 40ms &amp; "
          "controller_mapping &quot;KEYBOARD&quot; &quot;AccessKeys&quot;\" />\r\n";
 }
@@ -44,11 +45,14 @@ TEST_F(CustomMap, MarksFollowTheirMarkers) {
   const Case cases[] = {
       {nullptr, "No ID", 0, "Custom Access Keys"},
       {"", "No ID", 0, "Custom Access Keys"},
-      {"<!-- (ckid)zentq(/ckid)  -->\n<!-- (ckversion)5.0(/ckversion) -->\n<info> Grayowl Performance V5.0</info>", "zentq", 5.0f,
-       " Grayowl Performance V5.0"},
+      {"<!-- (ckid)zentq(/ckid)  -->\n<!-- (ckversion)5.0(/ckversion) -->\n<info> Grayowl Performance "
+       "V5.0</info>",
+       "zentq", 5.0f, " Grayowl Performance V5.0"},
       {"(ckid)(/ckid)(ckversion)V5(/ckversion)<info></info>", "No ID", 0, "Custom Access Keys"},
-      {"(ckid)first(/ckid)(ckid)second(/ckid)(ckversion) 5.10(/ckversion)<info>A", "first", 5.1f, "Custom Access Keys"},
-      {"(ckid)split\r\nline(/ckid)(ckversion)5.9 beta(/ckversion)<INFO>Loud</INFO>", "splitline", 5.9f, "Custom Access Keys"},
+      {"(ckid)first(/ckid)(ckid)second(/ckid)(ckversion) 5.10(/ckversion)<info>A", "first", 5.1f,
+       "Custom Access Keys"},
+      {"(ckid)split\r\nline(/ckid)(ckversion)5.9 beta(/ckversion)<INFO>Loud</INFO>", "splitline", 5.9f,
+       "Custom Access Keys"},
       {"(CKID)x(/CKID)(ckid)y", "No ID", 0, "Custom Access Keys"},
   };
   for (const auto& c : cases) {
@@ -80,8 +84,9 @@ TEST_F(CustomMap, MissingMapIsInstalledThenRenewed) {
   const auto lines = text.find(ProgramLines());
   ASSERT_NE(lines, std::string::npos);
   EXPECT_EQ(text.find("<map value=\"ONINIT\"", lines + 10), std::string::npos);
-  EXPECT_NE(text.find("\t<map value=\"CTRL+ALT+SHIFT+F2\" action=\"show_text '#Custom Access Keys Map.' 40ms\" />"),
-            std::string::npos);
+  EXPECT_NE(
+      text.find("\t<map value=\"CTRL+ALT+SHIFT+F2\" action=\"show_text '#Custom Access Keys Map.' 40ms\" />"),
+      std::string::npos);
   EXPECT_FALSE(fs::Exists(Custom() + ".bak"));
   // Renewing again changes nothing.
   UpdateCustomAccessKeys();
@@ -91,19 +96,23 @@ TEST_F(CustomMap, MissingMapIsInstalledThenRenewed) {
 TEST_F(CustomMap, RenewalKeepsTheUsersLines) {
   const std::string kHead = "<mapper device=\"KEYBOARD\">\n";
   const std::tuple<const char*, std::string, std::string> cases[] = {
-      {"first indented line is the switch key", kHead + "\t<map value=\"CMD+CTRL+A\" action=\"old\" />\n\t<map value=\"A\" action=\"a\" />\n",
+      {"first indented line is the switch key",
+       kHead + "\t<map value=\"CMD+CTRL+A\" action=\"old\" />\n\t<map value=\"A\" action=\"a\" />\n",
        "<mapper device=\"KEYBOARD\">\r\n" + ProgramLines() + "\t<map value=\"A\" action=\"a\" />\r\n"},
       {"later start-up line is dropped",
        kHead + "\t<map value=\"A\" action=\"a\" />\r\n\t<map value=\"ONINIT\" action=\"set $x 1\" />\r\n",
        "<mapper device=\"KEYBOARD\">\r\n" + ProgramLines() + "\t<map value=\"A\" action=\"a\" />\r\n"},
       {"first-column lines only",
-       kHead + "<map value=\"ONINIT\" action=\"%%VARIBLES%%\" />\r<map value=\"B\" action=\"%%PadPageQS1%%\" />\r",
+       kHead + "<map value=\"ONINIT\" action=\"%%VARIBLES%%\" />\r<map value=\"B\" action=\"%%PadPageQS1%%\" "
+               "/>\r",
        "<mapper device=\"KEYBOARD\">\r\n<map value=\"ONINIT\" action=\"" + Vars() +
            "\" />\r\n<map value=\"B\" action=\"loop\" />\r\n"},
       {"other spellings stay",
-       kHead + "\t<Map value=\"ONINIT\" action=\"m\" />\n\t<map value = \"ONINIT\" action=\"s\" />\n\t<map value=\"CTRL+ALT+A\" action=\"w\" />\n",
+       kHead + "\t<Map value=\"ONINIT\" action=\"m\" />\n\t<map value = \"ONINIT\" action=\"s\" />\n\t<map "
+               "value=\"CTRL+ALT+A\" action=\"w\" />\n",
        "<mapper device=\"KEYBOARD\">\r\n" + ProgramLines() +
-           "\t<Map value=\"ONINIT\" action=\"m\" />\r\n\t<map value = \"ONINIT\" action=\"s\" />\r\n\t<map value=\"CTRL+ALT+A\" action=\"w\" />\r\n"},
+           "\t<Map value=\"ONINIT\" action=\"m\" />\r\n\t<map value = \"ONINIT\" action=\"s\" />\r\n\t<map "
+           "value=\"CTRL+ALT+A\" action=\"w\" />\r\n"},
   };
   for (const auto& [name, in, out] : cases) {
     WriteAll(Custom(), in);
@@ -136,7 +145,8 @@ TEST_F(CustomMap, EmptyMapIsLeftAloneAndResetMovesTheMapAside) {
 
 TEST_F(CustomMap, ImportConvertsInstallsAndOffersTheDefault) {
   const std::string chosen = root + "/mine.xml";
-  WriteAll(chosen, "<mapper device=\"KEYBOARD\">\n\t<map value=\"CTRL+ALT+X\" action=\"play\" />\n</mapper>\n");
+  WriteAll(chosen,
+           "<mapper device=\"KEYBOARD\">\n\t<map value=\"CTRL+ALT+X\" action=\"play\" />\n</mapper>\n");
   WriteAll(settings_path(), SettingsWithSkin("Default:Pro"));
   ui::headless::QueueAnswer(ui::Answer::Yes);
   ui::headless::QueuePathAnswer(chosen);

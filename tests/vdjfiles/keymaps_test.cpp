@@ -6,8 +6,8 @@
 #include "language/language.h"
 #include "language/text.h"
 #include "pads/quick_select.h"
-#include "sampler/quick_select.h"
 #include "platform/fs.h"
+#include "sampler/quick_select.h"
 #include "support.h"
 #include "vdjfiles/vdjfiles.h"
 
@@ -20,11 +20,21 @@ std::string Entry(const std::string& key) { return "\t<map value=\"" + key + "\"
 
 TEST(ConvertKeyMapForMac, KeyNamesOfMapValues) {
   const std::tuple<const char*, const char*> cases[] = {
-      {"CTRL+ALT+SHIFT+1", "CMD+SHIFT+CTRL+1"}, {"CTRL+ALT+A", "CMD+CTRL+A"}, {"ALT+SHIFT+P", "CMD+SHIFT+P"},
-      {"ALT+UP", "CMD+UP"},                     {"CTRL+1", "CTRL+1"},         {"CTRL+SHIFT+TAB", "SHIFT+CTRL+TAB"},
-      {"ALT+F5", "ALT+F5"},                     {"CTRL+F5", "ALT+F5"},        {"CTRL+ALT+D", "SHIFT+D"},
-      {"F11", "SHIFT+F11"},                     {"CTRL+F11", "ALT+F11"},      {"SHIFT+DELETE", "SHIFT+VKEY_10"},
-      {"CTRL+TAB", "ALT+TAB"},                  {"CTRL+LEFT", "ALT+LEFT"},    {"SHIFT+F11", "SHIFT+F11"},
+      {"CTRL+ALT+SHIFT+1", "CMD+SHIFT+CTRL+1"},
+      {"CTRL+ALT+A", "CMD+CTRL+A"},
+      {"ALT+SHIFT+P", "CMD+SHIFT+P"},
+      {"ALT+UP", "CMD+UP"},
+      {"CTRL+1", "CTRL+1"},
+      {"CTRL+SHIFT+TAB", "SHIFT+CTRL+TAB"},
+      {"ALT+F5", "ALT+F5"},
+      {"CTRL+F5", "ALT+F5"},
+      {"CTRL+ALT+D", "SHIFT+D"},
+      {"F11", "SHIFT+F11"},
+      {"CTRL+F11", "ALT+F11"},
+      {"SHIFT+DELETE", "SHIFT+VKEY_10"},
+      {"CTRL+TAB", "ALT+TAB"},
+      {"CTRL+LEFT", "ALT+LEFT"},
+      {"SHIFT+F11", "SHIFT+F11"},
   };
   for (auto [windows, mac] : cases) EXPECT_EQ(ConvertKeyMapForMac(Entry(windows)), Entry(mac)) << windows;
   // Only the start of a quoted value is a key name.
@@ -123,7 +133,8 @@ TEST(AccessibleMap, PageKeyGroupsMatchTheirTexts) {
     if (g.mode == 0)
       EXPECT_TRUE(page_up.ends_with(std::string(": ") + g.verb)) << page_up;
     else
-      EXPECT_NE(page_up.find("var $pagemode " + std::to_string(g.mode) + " ? " + g.verb + " :"), std::string::npos)
+      EXPECT_NE(page_up.find("var $pagemode " + std::to_string(g.mode) + " ? " + g.verb + " :"),
+                std::string::npos)
           << page_up;
   }
   // The first help texts say what the key does now.
@@ -133,7 +144,8 @@ TEST(AccessibleMap, PageKeyGroupsMatchTheirTexts) {
   // Tempo matching moved to CTRL+T with help texts of its own; the page keys no longer touch the
   // filter.
   EXPECT_EQ(ActionOf(map, "CTRL+T"),
-            "var $helpmode ? show_text &quot;%%KBHCt_1%%&quot; 40ms : match_bpm &amp; show_text &quot;%%KBHCt_2%%&quot; 40ms");
+            "var $helpmode ? show_text &quot;%%KBHCt_1%%&quot; 40ms : match_bpm &amp; show_text "
+            "&quot;%%KBHCt_2%%&quot; 40ms");
   EXPECT_EQ(Help("KBHCt_2"), "Tempo matched.");
   EXPECT_EQ(map.find("match_bpm"), map.rfind("match_bpm"));
   EXPECT_EQ(page_up.find("filter"), std::string::npos);
@@ -145,16 +157,21 @@ TEST(AccessibleMap, PageKeyGroupsMatchTheirTexts) {
 
 TEST(ConvertPadNameAnnouncements, RequestsBecomePulses) {
   const std::tuple<const char*, const char*> cases[] = {
-      {"SamplePadOneName", "set $KestrovanSamplePadName 1 &amp; repeat_start &quot;MyWait&quot; 100ms 1 &amp; set $KestrovanSamplePadName  0"},
+      {"SamplePadOneName",
+       "set $KestrovanSamplePadName 1 &amp; repeat_start &quot;MyWait&quot; 100ms 1 &amp; set "
+       "$KestrovanSamplePadName  0"},
       {"SamplePadTwentyfiveName", "set $KestrovanSamplePadName 25 &amp;"},
       {"SamplePadThirtytwoName", "set $KestrovanSamplePadName 32 &amp;"},
-      {"DeckOnePadTen", "set $KestrovanPadPageName 110 &amp; repeat_start &quot;MyWait&quot; 100ms 1 &amp; set $KestrovanPadPageName  0"},
+      {"DeckOnePadTen",
+       "set $KestrovanPadPageName 110 &amp; repeat_start &quot;MyWait&quot; 100ms 1 &amp; set "
+       "$KestrovanPadPageName  0"},
       {"DeckTwoPadShiftThree", "set $KestrovanPadPageName 523 &amp;"},
       {"DeckFourPadShiftSixteen", "set $KestrovanPadPageName 5416 &amp;"},
       {"DeckThreePadSixteen", "set $KestrovanPadPageName 316 &amp;"},
   };
   for (auto [name, pulse] : cases) {
-    const std::string out = ConvertPadNameAnnouncements(std::string("a : show_text &quot;@") + name + "@&quot; 40ms : b");
+    const std::string out =
+        ConvertPadNameAnnouncements(std::string("a : show_text &quot;@") + name + "@&quot; 40ms : b");
     EXPECT_EQ(out.rfind(std::string("a : ") + pulse, 0), 0u) << name << ": " << out;
     EXPECT_EQ(out.substr(out.size() - 4), " : b") << name;
   }
@@ -166,12 +183,16 @@ using Fill = VdjFilesTest;
 
 TEST_F(Fill, VariablesLineTalkoverAndQuickSelectDefaults) {
   const std::string out = FillKeyMapVariables(
-      "<map value=\"ONINIT\" action=\"%%VARIBLES%%\" />|%%talkoverlevel%%% %%talkovertime%%ms|%%PadPageQS1%%|%%PadPageQS0%%|"
+      "<map value=\"ONINIT\" action=\"%%VARIBLES%%\" />|%%talkoverlevel%%% "
+      "%%talkovertime%%ms|%%PadPageQS1%%|%%PadPageQS0%%|"
       "%%SamplerBankQS4%%|%%CustomAccessKeysMapperSelected%%|%%KBHi_1%%");
-  EXPECT_EQ(out,
-            "<map value=\"ONINIT\" action=\"set $swdeckselect 0 &amp; set $numrowmode 0 &amp; set $numpadmode 0 &amp; "
-            "set $micmode 0 &amp; set $metronome 0 &amp; set $altnavmode 0 &amp; set $harmonickeymode 0 &amp; "
-            "set $decks42 1\" />|30% 400ms|loop|kestrovan|VIDEO &amp; SCRATCH|%%CustomAccessKeysMapperSelected%%|%%KBHi_1%%");
+  EXPECT_EQ(
+      out,
+      "<map value=\"ONINIT\" action=\"set $swdeckselect 0 &amp; set $numrowmode 0 &amp; set $numpadmode 0 "
+      "&amp; "
+      "set $micmode 0 &amp; set $metronome 0 &amp; set $altnavmode 0 &amp; set $harmonickeymode 0 &amp; "
+      "set $decks42 1\" />|30% 400ms|loop|kestrovan|VIDEO &amp; "
+      "SCRATCH|%%CustomAccessKeysMapperSelected%%|%%KBHi_1%%");
 }
 
 TEST_F(Fill, ProSkinModesAndTitleComeFromTheirSources) {
@@ -183,7 +204,8 @@ TEST_F(Fill, ProSkinModesAndTitleComeFromTheirSources) {
   EXPECT_EQ(FillKeyMapVariables("%%VARIBLES%%"),
             "set $swdeckselect 0 &amp; set $numrowmode 0 &amp; set $numpadmode 0 &amp; set $micmode 2 &amp; "
             "set $metronome 0 &amp; set $altnavmode 0 &amp; set $harmonickeymode 1");
-  EXPECT_EQ(FillKeyMapVariables("%%CustomAccessKeysMapperSelected%%"), "#Switching to custom access keys Keyboard Layout.");
+  EXPECT_EQ(FillKeyMapVariables("%%CustomAccessKeysMapperSelected%%"),
+            "#Switching to custom access keys Keyboard Layout.");
 }
 
 TEST_F(Fill, InsertedNamesAreEscapedAndNotConvertedFurther) {
@@ -205,8 +227,10 @@ TEST_F(Fill, TalkoverLinesOfCustomMapsGetTheCurrentValues) {
       {"set $dmmvt 1 & mic_talkover    ms x", "set $dmmvt 1 & mic_talkover    ms x"},
       {"set $dmmvt 1 & mic_talkover 1234567890123ms x", "set $dmmvt 1 & mic_talkover 1234567890123ms x"},
       // Only the lines equal to the first are rewritten.
-      {"set $dmmvt 1 & mic_talkover 30% 400ms a|set $dmmvt 1 & mic_talkover 20% 100ms b|set $dmmvt 1 & mic_talkover 30% 400ms c",
-       "set $dmmvt 1 & mic_talkover 45% 250ms a|set $dmmvt 1 & mic_talkover 20% 100ms b|set $dmmvt 1 & mic_talkover 45% 250ms c"},
+      {"set $dmmvt 1 & mic_talkover 30% 400ms a|set $dmmvt 1 & mic_talkover 20% 100ms b|set $dmmvt 1 & "
+       "mic_talkover 30% 400ms c",
+       "set $dmmvt 1 & mic_talkover 45% 250ms a|set $dmmvt 1 & mic_talkover 20% 100ms b|set $dmmvt 1 & "
+       "mic_talkover 45% 250ms c"},
   };
   for (auto [in, out] : cases) EXPECT_EQ(FillKeyMapVariables(in), out) << in;
 }
@@ -219,7 +243,7 @@ TEST(QuickSelect, DefaultSlotsInKeyOrder) {
   const auto banks = core::G().QuickSelectSamplerBanks.Get();
   ASSERT_EQ(pages.size(), 10u);
   ASSERT_EQ(banks.size(), 10u);
-  const char* page_names[] = {"loop",   "hotcues",   "sampler", "stems",  "slicer",
+  const char* page_names[] = {"loop",    "hotcues",   "sampler",           "stems",  "slicer",
                               "scratch", "equalizer", "Kestrovan Effects", "custom", "kestrovan"};
   const char* bank_names[] = {"AUDIO FX", "FAMOUS", "INSTRUMENTS", "VIDEO & SCRATCH"};
   for (int i = 0; i < 10; ++i) {

@@ -10,8 +10,10 @@ namespace {
 using namespace testing;
 namespace fs = platform::fs;
 
-const char* const kPages[] = {"KestroVan.xml",         "hotcues.xml", "equalizer.xml", "Dub Loop.xml", "Kestrovan Effects.xml",
-                              "Kestrovan Mic Sampler aux Effects.xml", "Accessibility.xml"};
+const char* const kPages[] = {"KestroVan.xml",         "hotcues.xml",
+                              "equalizer.xml",         "Dub Loop.xml",
+                              "Kestrovan Effects.xml", "Kestrovan Mic Sampler aux Effects.xml",
+                              "Accessibility.xml"};
 
 class PadPages : public VdjFilesTest {
  protected:
@@ -59,7 +61,9 @@ TEST_F(PadPages, AFolderInTheWayIsSkipped) {
   XtractPadPages(1);
   EXPECT_TRUE(fs::IsFolder(Pad("hotcues.xml")));
   for (const char* page : kPages)
-    if (std::string(page) != "hotcues.xml") { EXPECT_TRUE(fs::FileSize(Pad(page)) > 0) << page; }
+    if (std::string(page) != "hotcues.xml") {
+      EXPECT_TRUE(fs::FileSize(Pad(page)) > 0) << page;
+    }
 }
 
 TEST_F(PadPages, ObsoletePageGoesOnlyWhenItHoldsSomething) {

@@ -15,7 +15,8 @@ using namespace testing;
 using CustomMapThreads = VdjFilesTest;
 
 std::string Map(const std::string& title, const std::string& id) {
-  std::string map = "<mapper device=\"KEYBOARD\">\r\n<!-- (ckid)" + id + "(/ckid) -->\r\n<info>" + title + "</info>\r\n";
+  std::string map =
+      "<mapper device=\"KEYBOARD\">\r\n<!-- (ckid)" + id + "(/ckid) -->\r\n<info>" + title + "</info>\r\n";
   for (int i = 0; i < 200; ++i) map += "\t<map value=\"F" + std::to_string(i) + "\" action=\"play\" />\r\n";
   return map + "</mapper>\r\n";
 }

@@ -8,12 +8,12 @@
 #include <cctype>
 #include <functional>
 #include <map>
-#include <numeric>
 #include <memory>
+#include <numeric>
 #include <regex>
 #include <set>
 
-#include "core/embedded.h"
+#include "base/embedded.h"
 #include "core/helpers.h"
 #include "language/language.h"
 #include "language/text.h"
@@ -69,7 +69,8 @@ Parsed Parse(const std::string& data) {
     if (n->type != XML_ELEMENT_NODE) continue;
     Element e{reinterpret_cast<const char*>(n->name), {}, text_of(n)};
     for (xmlAttr* a = n->properties; a; a = a->next)
-      e.attributes.emplace_back(reinterpret_cast<const char*>(a->name), text_of(reinterpret_cast<xmlNode*>(a)));
+      e.attributes.emplace_back(reinterpret_cast<const char*>(a->name),
+                                text_of(reinterpret_cast<xmlNode*>(a)));
     out.children.push_back(std::move(e));
   }
   return out;
@@ -111,19 +112,26 @@ std::string PrintName(const ::testing::TestParamInfo<FileParam>& info) {
 std::vector<FileParam> AllFiles() {
   std::vector<FileParam> files;
   for (const auto& path : core::EmbeddedList("vdjfiles/")) files.push_back({false, path.substr(9)});
-  for (const char* path : {"Devices/Kestrovan.xml", "Mappers/Kestrovan.xml", "Mappers/KEYBOARD - AccessKeys.xml",
-                           "Mappers/KEYBOARD - CustomAccessKeys.xml", "Pads/KestroVan.xml", "Pads/hotcues.xml",
-                           "Pads/equalizer.xml", "Pads/Dub Loop.xml", "Pads/Kestrovan Effects.xml",
-                           "Pads/Kestrovan Mic Sampler aux Effects.xml", "Pads/Accessibility.xml"})
+  for (const char* path :
+       {"Devices/Kestrovan.xml", "Mappers/Kestrovan.xml", "Mappers/KEYBOARD - AccessKeys.xml",
+        "Mappers/KEYBOARD - CustomAccessKeys.xml", "Pads/KestroVan.xml", "Pads/hotcues.xml",
+        "Pads/equalizer.xml", "Pads/Dub Loop.xml", "Pads/Kestrovan Effects.xml",
+        "Pads/Kestrovan Mic Sampler aux Effects.xml", "Pads/Accessibility.xml"})
     files.push_back({true, path});
   return files;
 }
 
-const std::pair<const char*, const char*> kFixedDisplays[] = {
-    {"SPEECHVERSION", "F0213F110500"},       {"SPEECHLICENSE", "F0213F110501"},       {"SPEECHBROWSER", "F0213F110600"},
-    {"SPEECHSTATUSW", "F0213F110800"},       {"SPEECHSTATUSWS", "F0213F110400"},      {"SPEECHOUT", "F0213F110300"},
-    {"SPEECHLOADEDDECKONE", "F0213F110701"}, {"SPEECHLOADEDDECKTWO", "F0213F110702"}, {"SPEECHLOADEDDECKTHREE", "F0213F110703"},
-    {"SPEECHLOADEDDECKFOUR", "F0213F110704"}, {"SPEECHDECK", "F0213F110700"}};
+const std::pair<const char*, const char*> kFixedDisplays[] = {{"SPEECHVERSION", "F0213F110500"},
+                                                              {"SPEECHLICENSE", "F0213F110501"},
+                                                              {"SPEECHBROWSER", "F0213F110600"},
+                                                              {"SPEECHSTATUSW", "F0213F110800"},
+                                                              {"SPEECHSTATUSWS", "F0213F110400"},
+                                                              {"SPEECHOUT", "F0213F110300"},
+                                                              {"SPEECHLOADEDDECKONE", "F0213F110701"},
+                                                              {"SPEECHLOADEDDECKTWO", "F0213F110702"},
+                                                              {"SPEECHLOADEDDECKTHREE", "F0213F110703"},
+                                                              {"SPEECHLOADEDDECKFOUR", "F0213F110704"},
+                                                              {"SPEECHDECK", "F0213F110700"}};
 
 class DataFile : public VdjFilesTest, public ::testing::WithParamInterface<FileParam> {
  protected:
@@ -199,7 +207,8 @@ class DataFile : public VdjFilesTest, public ::testing::WithParamInterface<FileP
       std::size_t opened = 0, closed = 0;
       for (std::size_t at = 0; (at = action.find('<', at)) != std::string::npos; ++at) ++opened;
       for (std::size_t at = 0; (at = action.find(":>", at)) != std::string::npos; ++at) ++closed;
-      for (std::size_t at = 0; (at = action.find("<%%SONGBROWSERTAGS%%>", at)) != std::string::npos; ++at) --opened;
+      for (std::size_t at = 0; (at = action.find("<%%SONGBROWSERTAGS%%>", at)) != std::string::npos; ++at)
+        --opened;
       EXPECT_EQ(opened, closed) << value;
     }
     EXPECT_TRUE(Repeated(values).empty());
@@ -226,10 +235,14 @@ class DataFile : public VdjFilesTest, public ::testing::WithParamInterface<FileP
       if (key == "ONINIT") continue;
       if (Is("CustomAccessKeys")) continue;  // the user's own keys follow no rule
       // Each key tells what it does in help mode, with a help text the program can speak.
-      static const std::regex help("^var \\$helpmode \\? (?:set \\$helpmode 0 & |doubleclick \\? )?show_text \"(%%([A-Za-z0-9_]+)%%|#[^\"]+)\"");
+      static const std::regex help(
+          "^var \\$helpmode \\? (?:set \\$helpmode 0 & |doubleclick \\? )?show_text "
+          "\"(%%([A-Za-z0-9_]+)%%|#[^\"]+)\"");
       std::smatch m;
       ASSERT_TRUE(std::regex_search(action, m, help)) << key << ": " << action.substr(0, 80);
-      if (m[2].matched) { EXPECT_TRUE(allowed.count(m[2]) || m[2] == "CustomAccessKeysMapperSelected") << key; }
+      if (m[2].matched) {
+        EXPECT_TRUE(allowed.count(m[2]) || m[2] == "CustomAccessKeysMapperSelected") << key;
+      }
     }
     if (Is("AccessKeys.xml") && !Is("Custom")) {
       EXPECT_EQ(keys.front(), "ONINIT");
@@ -240,7 +253,8 @@ class DataFile : public VdjFilesTest, public ::testing::WithParamInterface<FileP
       EXPECT_EQ(Repeated(keys), twice);
       EXPECT_EQ(keys.size(), GetParam().generated ? 371u : 369u);
       if (!GetParam().generated) {
-        const std::vector<std::size_t> sizes = {7, 2, 12, 18, 21, 12, 12, 42, 8, 85, 89, 22, 6, 10, 11, 6, 4, 1, 0};
+        const std::vector<std::size_t> sizes = {7,  2,  12, 18, 21, 12, 12, 42, 8, 85,
+                                                89, 22, 6,  10, 11, 6,  4,  1,  0};
         ASSERT_EQ(xml.comments.size(), sizes.size());
         EXPECT_EQ(std::accumulate(sizes.begin(), sizes.end(), std::size_t{1}), keys.size());
       }
@@ -276,12 +290,18 @@ TEST_P(DataFile, IsWellFormedAndHasItsShape) {
   if (Is(".html")) return;  // the help page is HTML, checked below
   ASSERT_TRUE(xml.ok) << "not well-formed XML";
   EXPECT_EQ(data.find("\xEF\xBB\xBF"), std::string::npos);
-  if (Is("device") || Is("Devices/")) CheckDevice();
-  else if (Is("mapper.xml") || Is("Mappers/Kestrovan.xml")) CheckMapper();
-  else if (Is("AccessKeys")) CheckKeyboardMap();
-  else if (Is("PerformanceKeys.xml")) EXPECT_EQ(xml.root_attributes["device"], "KEYBOARD");  // checked below
-  else if (Is("pads/") || Is("Pads/")) CheckPadPage();
-  else ADD_FAILURE() << "a file this test does not know";
+  if (Is("device") || Is("Devices/"))
+    CheckDevice();
+  else if (Is("mapper.xml") || Is("Mappers/Kestrovan.xml"))
+    CheckMapper();
+  else if (Is("AccessKeys"))
+    CheckKeyboardMap();
+  else if (Is("PerformanceKeys.xml"))
+    EXPECT_EQ(xml.root_attributes["device"], "KEYBOARD");  // checked below
+  else if (Is("pads/") || Is("Pads/"))
+    CheckPadPage();
+  else
+    ADD_FAILURE() << "a file this test does not know";
 }
 
 INSTANTIATE_TEST_SUITE_P(All, DataFile, ::testing::ValuesIn(AllFiles()), PrintName);
@@ -314,11 +334,13 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kPerformance
      {"ONINIT", "CTRL+ALT+A", "CTRL+SHIFT+TAB", "CTRL+TAB", "ALT+UP", "ALT+DOWN", "CTRL+F", "RETURN", "TAB",
       "SHIFT+LEFT", "SHIFT+RIGHT", "ALT+L", "ALT+D"}},
     {"Seek Controls",
-     {"CTRL+ALT+]", "CTRL+ALT+[", "CTRL+[", "CTRL+]", "ALT+[", "ALT+]", "CTRL+ALT+SHIFT+F2", "CTRL+ALT+SHIFT+F1"}},
+     {"CTRL+ALT+]", "CTRL+ALT+[", "CTRL+[", "CTRL+]", "ALT+[", "ALT+]", "CTRL+ALT+SHIFT+F2",
+      "CTRL+ALT+SHIFT+F1"}},
     {"this will switch the skin between 2 and 4 decks.", {"ALT+F12"}},
     {"Press to play and Press again to stop sample from playing.",
      {"SHIFT+F1", "SHIFT+F2", "SHIFT+F3", "SHIFT+F4", "SHIFT+F5", "SHIFT+F6", "SHIFT+F7", "SHIFT+F8"}},
-    {"Sets the different sample pads. E.G. F10 to move to pad 9 to 16 and F9 to go back to pads 1 to 8.", {"F9", "F10"}},
+    {"Sets the different sample pads. E.G. F10 to move to pad 9 to 16 and F9 to go back to pads 1 to 8.",
+     {"F9", "F10"}},
     {"moves to next and prior sample bank.", {"F11", "F12"}},
     {"Increase and decrease respective volumes.",
      {"ALT+F11", "SHIFT+F11", "SHIFT+F12", "CTRL+PAGE.DOWN", "CTRL+PAGE.UP", "ALT+PAGE.DOWN", "ALT+PAGE.UP",
@@ -326,33 +348,53 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kPerformance
     {"Sampler effect bads and banks.", {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8"}},
     {"Deck switcher", {"SHIFT+[", "SHIFT+]"}},
     {"Play controls.",
-     {"D", "L", "F", ";", "CTRL+ALT+P", "CTRL+ALT+SHIFT+P", "CTRL+B", "SHIFT+Z", "SHIFT+M", "SHIFT+X", "SHIFT+,",
-      "SHIFT+C", "SHIFT+.", "SHIFT+V", "SHIFT+/"}},
+     {"D", "L", "F", ";", "CTRL+ALT+P", "CTRL+ALT+SHIFT+P", "CTRL+B", "SHIFT+Z", "SHIFT+M", "SHIFT+X",
+      "SHIFT+,", "SHIFT+C", "SHIFT+.", "SHIFT+V", "SHIFT+/"}},
     {"Cue play controls for deck 1 and 2.", {"Z", "M", "X", ",", "C", ".", "V", "/"}},
     {"Deck selection", {"[", "]"}},
     {"Scratch Controls", {"A", "S", "J", "K", "SHIFT+A", "SHIFT+J", "SHIFT+S", "SHIFT+K"}},
     {"Pitch and BPM controls.",
-     {"ALT+Q", "ALT+W", "ALT+U", "ALT+I", "CTRL+ALT+Q", "CTRL+ALT+W", "CTRL+ALT+U", "CTRL+ALT+I", "ALT+E", "ALT+R",
-      "ALT+T", "ALT+O", "ALT+P", "ALT+Y"}},
+     {"ALT+Q", "ALT+W", "ALT+U", "ALT+I", "CTRL+ALT+Q", "CTRL+ALT+W", "CTRL+ALT+U", "CTRL+ALT+I", "ALT+E",
+      "ALT+R", "ALT+T", "ALT+O", "ALT+P", "ALT+Y"}},
     {"Sync controls.", {"5", "6", "'", "\\"}},
     {"crossfader and gain controls.", {"G", "H", "CTRL+LEFT", "CTRL+RIGHT", "SHIFT+G", "SHIFT+H", "T", "Y"}},
     {"Looping controls",
-     {"Q", "U", "W", "I", "E", "O", "R", "P", "SHIFT+Q", "SHIFT+U", "SHIFT+W", "SHIFT+I", "SHIFT+E", "SHIFT+O",
-      "SHIFT+R", "SHIFT+P", "CTRL+SHIFT+Q", "CTRL+SHIFT+U"}},
+     {"Q", "U", "W", "I", "E", "O", "R", "P", "SHIFT+Q", "SHIFT+U", "SHIFT+W", "SHIFT+I", "SHIFT+E",
+      "SHIFT+O", "SHIFT+R", "SHIFT+P", "CTRL+SHIFT+Q", "CTRL+SHIFT+U"}},
     {"Effects editor", {"CTRL+SHIFT+`"}},
-    {"Effects and pad  controls",
-     {"0",        "1",        "2",        "3",        "4",        "7",        "8",        "9",        "B",
-      "N",        "CTRL+-",   "CTRL+=",   "ALT+-",    "ALT+=",    "SHIFT+-",  "SHIFT+=",  "CTRL+1",   "CTRL+SHIFT+1",
-      "CTRL+2",   "CTRL+SHIFT+2", "CTRL+3", "CTRL+SHIFT+3", "CTRL+4", "CTRL+SHIFT+4", "CTRL+5", "CTRL+SHIFT+5",
-      "CTRL+6",   "CTRL+SHIFT+6", "CTRL+7", "CTRL+SHIFT+7", "CTRL+8", "CTRL+SHIFT+8", "CTRL+9", "CTRL+SHIFT+9",
-      "ALT+1",    "ALT+SHIFT+1", "ALT+2",  "ALT+SHIFT+2", "ALT+3",  "ALT+SHIFT+3", "ALT+4",  "ALT+SHIFT+4",
-      "ALT+5",    "ALT+SHIFT+5", "ALT+6",  "ALT+SHIFT+6", "ALT+7",  "ALT+SHIFT+7", "ALT+8",  "ALT+SHIFT+8"}},
+    {"Effects and pad  controls", {"0",       "1",
+                                   "2",       "3",
+                                   "4",       "7",
+                                   "8",       "9",
+                                   "B",       "N",
+                                   "CTRL+-",  "CTRL+=",
+                                   "ALT+-",   "ALT+=",
+                                   "SHIFT+-", "SHIFT+=",
+                                   "CTRL+1",  "CTRL+SHIFT+1",
+                                   "CTRL+2",  "CTRL+SHIFT+2",
+                                   "CTRL+3",  "CTRL+SHIFT+3",
+                                   "CTRL+4",  "CTRL+SHIFT+4",
+                                   "CTRL+5",  "CTRL+SHIFT+5",
+                                   "CTRL+6",  "CTRL+SHIFT+6",
+                                   "CTRL+7",  "CTRL+SHIFT+7",
+                                   "CTRL+8",  "CTRL+SHIFT+8",
+                                   "CTRL+9",  "CTRL+SHIFT+9",
+                                   "ALT+1",   "ALT+SHIFT+1",
+                                   "ALT+2",   "ALT+SHIFT+2",
+                                   "ALT+3",   "ALT+SHIFT+3",
+                                   "ALT+4",   "ALT+SHIFT+4",
+                                   "ALT+5",   "ALT+SHIFT+5",
+                                   "ALT+6",   "ALT+SHIFT+6",
+                                   "ALT+7",   "ALT+SHIFT+7",
+                                   "ALT+8",   "ALT+SHIFT+8"}},
     {"Mic controls", {"`", "SHIFT+`", " ALT+`"}},
     {"SEPS controls switcher", {"NUM+", "NUM-"}},
     {"Sample pad num switcher", {"SHIFT+NUM+", "SHIFT+NUM-"}},
-    {"NumDeckSwitcher", {"NUM1", "NUM2", "NUM3", "NUM4", "NUM5", "NUM6", "NUM7", "NUM8", "NUM9", "NUM0", "NUM."}},
+    {"NumDeckSwitcher",
+     {"NUM1", "NUM2", "NUM3", "NUM4", "NUM5", "NUM6", "NUM7", "NUM8", "NUM9", "NUM0", "NUM."}},
     {"sampler volumes", {"CTRL+SHIFT+RIGHT", "CTRL+SHIFT+LEFT"}},
-    {"Sampler individual slot volumes", {"CTRL+SHIFT+DOWN", "CTRL+SHIFT+UP", "CTRL+ALT+R", "CTRL+R", "CTRL+SHIFT+R"}},
+    {"Sampler individual slot volumes",
+     {"CTRL+SHIFT+DOWN", "CTRL+SHIFT+UP", "CTRL+ALT+R", "CTRL+R", "CTRL+SHIFT+R"}},
     {"Adding files and folders", {"ALT+A", "ALT+S", "ALT+K"}},
     {"Menu commands", {"CTRL+ALT+'", "CTRL+ALT+RETURN", "CTRL+ALT+Z"}},
 };
@@ -367,16 +409,18 @@ TEST(PerformanceMap, HasTheContributedMapsShape) {
   const auto lines = Lines(data.substr(0, data.size() - 2));
   ASSERT_GT(lines.size(), 5u);
   const std::vector<std::string> head(lines.begin(), lines.begin() + 5);
-  EXPECT_EQ(head, (std::vector<std::string>{"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
-                                            "<mapper device=\"KEYBOARD\" version=\"830\" date=\"2021--03-10\">",
-                                            "<info> Grayowl Performance V5.0</info>", "<!-- (ckid)zentq(/ckid)  -->",
-                                            "<!-- (ckversion)5.0(/ckversion) -->"}));
+  EXPECT_EQ(head, (std::vector<std::string>{
+                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                      "<mapper device=\"KEYBOARD\" version=\"830\" date=\"2021--03-10\">",
+                      "<info> Grayowl Performance V5.0</info>", "<!-- (ckid)zentq(/ckid)  -->",
+                      "<!-- (ckversion)5.0(/ckversion) -->"}));
   const Parsed xml = Parse(data);
   ASSERT_TRUE(xml.ok);
 
   // The keys, section by section; a comment that names no section (the notes) is passed over.
   std::map<std::string, std::size_t> section_of;
-  for (std::size_t i = 0; i < kPerformanceSections.size(); ++i) section_of[" " + kPerformanceSections[i].first + " "] = i;
+  for (std::size_t i = 0; i < kPerformanceSections.size(); ++i)
+    section_of[" " + kPerformanceSections[i].first + " "] = i;
   std::vector<std::vector<std::string>> keys(kPerformanceSections.size());
   std::vector<std::string> actions;
   int current = -1;
@@ -386,7 +430,8 @@ TEST(PerformanceMap, HasTheContributedMapsShape) {
   // The document in order: libxml2 keeps comments and elements in one list.
   {
     std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
-        xmlReadMemory(data.data(), static_cast<int>(data.size()), "m.xml", nullptr, XML_PARSE_NONET), xmlFreeDoc);
+        xmlReadMemory(data.data(), static_cast<int>(data.size()), "m.xml", nullptr, XML_PARSE_NONET),
+        xmlFreeDoc);
     for (xmlNode* n = xmlDocGetRootElement(doc.get())->children; n; n = n->next) {
       auto text = [](xmlNode* node) {
         xmlChar* t = xmlNodeGetContent(node);
@@ -394,8 +439,10 @@ TEST(PerformanceMap, HasTheContributedMapsShape) {
         xmlFree(t);
         return s;
       };
-      if (n->type == XML_COMMENT_NODE && section_of.count(text(n))) current = static_cast<int>(section_of[text(n)]);
-      if (n->type != XML_ELEMENT_NODE || std::string(reinterpret_cast<const char*>(n->name)) != "map") continue;
+      if (n->type == XML_COMMENT_NODE && section_of.count(text(n)))
+        current = static_cast<int>(section_of[text(n)]);
+      if (n->type != XML_ELEMENT_NODE || std::string(reinterpret_cast<const char*>(n->name)) != "map")
+        continue;
       ASSERT_GE(current, 0) << "a key before the first section";
       xmlChar* v = xmlGetProp(n, BAD_CAST "value");
       xmlChar* a = xmlGetProp(n, BAD_CAST "action");
@@ -409,9 +456,12 @@ TEST(PerformanceMap, HasTheContributedMapsShape) {
   for (std::size_t i = 0; i < kPerformanceSections.size(); ++i)
     EXPECT_EQ(keys[i], kPerformanceSections[i].second) << kPerformanceSections[i].first;
   ASSERT_EQ(actions.size(), 214u);
-  EXPECT_EQ(actions[0], "set $swdeckselect 0 & set $numrowmode 1 & set $numpadmode 0 & set $micmode 0 & "
-                        "set $metronome 0 & set $altnavmode 0 & set $harmonickeymode 0 & set $decks42 1");
-  EXPECT_EQ(actions[1], "show_text \"%%AccessKeysMapperSelected%%\" 40ms & controller_mapping \"KEYBOARD\" \"AccessKeys\"");
+  EXPECT_EQ(actions[0],
+            "set $swdeckselect 0 & set $numrowmode 1 & set $numpadmode 0 & set $micmode 0 & "
+            "set $metronome 0 & set $altnavmode 0 & set $harmonickeymode 0 & set $decks42 1");
+  EXPECT_EQ(
+      actions[1],
+      "show_text \"%%AccessKeysMapperSelected%%\" 40ms & controller_mapping \"KEYBOARD\" \"AccessKeys\"");
 
   // The start-up line is the first indented one (a tab and a blank), the switch key follows it;
   // 11 key lines stand in the first column.
@@ -420,17 +470,20 @@ TEST(PerformanceMap, HasTheContributedMapsShape) {
     if (line.find("<map value=") != std::string::npos) key_lines.push_back(line);
   EXPECT_TRUE(key_lines[0].starts_with("\t <map value=\"ONINIT\""));
   EXPECT_TRUE(key_lines[1].starts_with("\t<map value=\"CTRL+ALT+A\""));
-  EXPECT_EQ(std::count_if(key_lines.begin(), key_lines.end(), [](const std::string& l) { return l.starts_with("<map"); }),
+  EXPECT_EQ(std::count_if(key_lines.begin(), key_lines.end(),
+                          [](const std::string& l) { return l.starts_with("<map"); }),
             11);
 
   // What the keys speak: "#" texts, these at-sign commands, and help keys the program knows.
   std::string all;
   for (const auto& a : actions) all += a + "\n";
-  EXPECT_EQ(Matches(all, std::regex("\"(@[^@\"]*@)\"")),
-            (std::set<std::string>{"@CopyFile@", "@DeckOneBpm@", "@DeckTwoBpm@", "@DeckThreeBpm@", "@DeckFourBpm@",
-                                   "@MasterVolume@", "@fx11@", "@fx12@", "@fx13@", "@fx21@", "@fx22@", "@fx23@",
-                                   "@fx31@", "@fx32@", "@fx33@", "@fx41@", "@fx42@", "@fx43@"}));
-  EXPECT_EQ(Matches(all, std::regex("@([^@\"\\s]+)@")).size(), 18u);  // no at-sign command outside a show_text
+  EXPECT_EQ(
+      Matches(all, std::regex("\"(@[^@\"]*@)\"")),
+      (std::set<std::string>{"@CopyFile@", "@DeckOneBpm@", "@DeckTwoBpm@", "@DeckThreeBpm@", "@DeckFourBpm@",
+                             "@MasterVolume@", "@fx11@", "@fx12@", "@fx13@", "@fx21@", "@fx22@", "@fx23@",
+                             "@fx31@", "@fx32@", "@fx33@", "@fx41@", "@fx42@", "@fx43@"}));
+  EXPECT_EQ(Matches(all, std::regex("@([^@\"\\s]+)@")).size(),
+            18u);  // no at-sign command outside a show_text
   ASSERT_TRUE(link::SetupCommandData());
   std::set<std::string> commands = {"@CopyFile@"};  // a speech command of its own
   for (const auto& r : link::CommandList()) commands.insert(r.name);
@@ -495,7 +548,8 @@ TEST(PerformanceMap, HelpPageNamesEveryKey) {
     for (; n; n = n->next) {
       if (n->type == XML_ELEMENT_NODE) {
         xmlChar* t = xmlNodeGetContent(n);
-        const std::string name = reinterpret_cast<const char*>(n->name), text = reinterpret_cast<const char*>(t);
+        const std::string name = reinterpret_cast<const char*>(n->name),
+                          text = reinterpret_cast<const char*>(t);
         xmlFree(t);
         if (name == "h1") h1.push_back(text);
         if (name == "h3") h3.push_back(text);
@@ -509,14 +563,27 @@ TEST(PerformanceMap, HelpPageNamesEveryKey) {
   ASSERT_EQ(h3.size(), 22u);
   EXPECT_NE(h3[0].find('@'), std::string::npos);  // the author's contact
   EXPECT_EQ(std::vector<std::string>(h3.begin() + 1, h3.end()),
-            (std::vector<std::string>{"-- Miscellaneous Commands --", "-- Browser Commands --",
-                                      "-- Deck Selection Commands --", "-- Seek Controls --", "-- volumes. --",
-                                      "-- Used to set Cue points -- ", "-- stem controls --", "-- Scratch Controls --",
-                                      "-- Pitch and BPM controls. --", "-- Sync controls. --",
-                                      "-- crossfader controls. --", "-- Looping controls --", "-- Effects controls --",
-                                      "-- EQ --", "--Sampler Commands --", "-- Pad Pages (When set to  pads mode) --",
-                                      "-- Number pad  functions --", "-- SEPS controls switcher --",
-                                      "-- Sample pad mode --", "-- Effects Mode --", "-- Record and broadcast --"}));
+            (std::vector<std::string>{"-- Miscellaneous Commands --",
+                                      "-- Browser Commands --",
+                                      "-- Deck Selection Commands --",
+                                      "-- Seek Controls --",
+                                      "-- volumes. --",
+                                      "-- Used to set Cue points -- ",
+                                      "-- stem controls --",
+                                      "-- Scratch Controls --",
+                                      "-- Pitch and BPM controls. --",
+                                      "-- Sync controls. --",
+                                      "-- crossfader controls. --",
+                                      "-- Looping controls --",
+                                      "-- Effects controls --",
+                                      "-- EQ --",
+                                      "--Sampler Commands --",
+                                      "-- Pad Pages (When set to  pads mode) --",
+                                      "-- Number pad  functions --",
+                                      "-- SEPS controls switcher --",
+                                      "-- Sample pad mode --",
+                                      "-- Effects Mode --",
+                                      "-- Record and broadcast --"}));
   EXPECT_EQ(bold.size(), 218u);
   // Each key line: the bold name, two blanks, a colon, two blanks and what the key does.
   static const std::regex line("^<b>([^<]+)</b>  :  [^<>]+$");

@@ -21,8 +21,10 @@ int main(int argc, char** argv) {
   const std::string docs = folder;
   const std::string mapper =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<mapper device=\"MyDeck\" version=\"850\">\r\n"
-      "\t<map value=\"PLAY\" action=\"play_pause\" />\r\n\t<map value=\"CUE\" action=\"cue_button\" />\r\n</mapper>\r\n";
-  if (!fs::CreateFolder(docs + "/Mappers") || !fs::WriteFileAtomic(docs + "/Mappers/Deck.xml", mapper)) return 1;
+      "\t<map value=\"PLAY\" action=\"play_pause\" />\r\n\t<map value=\"CUE\" action=\"cue_button\" "
+      "/>\r\n</mapper>\r\n";
+  if (!fs::CreateFolder(docs + "/Mappers") || !fs::WriteFileAtomic(docs + "/Mappers/Deck.xml", mapper))
+    return 1;
   vc::vdj::state().VDJDocsPath = docs;
   vc::lang::ApplyLanguage("en");
 

@@ -19,13 +19,16 @@ using namespace testing;
 namespace fs = platform::fs;
 using Xtract = VdjFilesTest;
 
-const char* const kGenerated[] = {"Devices/Kestrovan.xml", "Mappers/Kestrovan.xml", "Mappers/KEYBOARD - AccessKeys.xml",
+const char* const kGenerated[] = {"Devices/Kestrovan.xml", "Mappers/Kestrovan.xml",
+                                  "Mappers/KEYBOARD - AccessKeys.xml",
                                   "Mappers/KEYBOARD - CustomAccessKeys.xml"};
 
 // Compares with tests/vdjfiles/golden/<name>; VC_UPDATE_GOLDEN=1 rewrites the golden file instead.
 void ExpectGolden(const std::string& got, const std::string& name) {
   const std::string path = std::string(VC_SOURCE_DIR) + "/tests/vdjfiles/golden/" + name;
-  if (std::getenv("VC_UPDATE_GOLDEN")) { ASSERT_TRUE(fs::WriteFileAtomic(path, got)); }
+  if (std::getenv("VC_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(fs::WriteFileAtomic(path, got));
+  }
   auto golden = fs::ReadFile(path);
   ASSERT_TRUE(golden) << path;
   EXPECT_TRUE(got == *golden) << name << " differs from its golden file";
@@ -69,7 +72,8 @@ TEST_F(Xtract, EveryCallWritesTheSameBytes) {
   for (const char* file : kGenerated) first.push_back(ReadAll(vdj + "/" + file));
   for (auto [force, again] : {std::tuple{1, 1}, std::tuple{0, 2}}) {
     XtractVDJFiles(force, 0);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(ReadAll(vdj + "/" + kGenerated[i]) == first[i]) << kGenerated[i] << force << again;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_TRUE(ReadAll(vdj + "/" + kGenerated[i]) == first[i]) << kGenerated[i] << force << again;
   }
 }
 
@@ -103,9 +107,10 @@ TEST_F(Xtract, DeviceIsOneLineWithoutSysexIdAndMapperKeepsTemplateLines) {
 
 TEST_F(Xtract, BrowserTagsExpandInTheMapper) {
   // A repeated tag is expanded each time; no tags leave nothing in the placeholder's place.
-  for (auto [tags, expected] :
-       {std::pair{"<TY><TI><TY>", "&lt;TY:`get_browsed_song 'type'`:>&lt;TI:`get_browsed_song 'title'`:>&lt;TY:`get_browsed_song 'type'`:>&quot;"},
-        std::pair{"", "&lt;CT:`file_count`:>&quot;"}}) {
+  for (auto [tags, expected] : {std::pair{"<TY><TI><TY>",
+                                          "&lt;TY:`get_browsed_song 'type'`:>&lt;TI:`get_browsed_song "
+                                          "'title'`:>&lt;TY:`get_browsed_song 'type'`:>&quot;"},
+                                std::pair{"", "&lt;CT:`file_count`:>&quot;"}}) {
     core::G().BrowserTags.Set(tags);
     XtractVDJFiles(1, 0);
     const std::string mapper = ReadAll(Mappers("Kestrovan.xml"));
@@ -128,7 +133,8 @@ TEST_F(Xtract, ShortTextsAreWrittenAfterAWarning) {
   std::vector<std::string> warnings;
   for (const auto& box : ui::headless::Boxes())
     if (box.title == "Error") warnings.push_back(box.text.substr(0, 36));
-  EXPECT_EQ(warnings, (std::vector<std::string>{"Problem creating Device File. Use th", "Problem creating Device Mapper File."}));
+  EXPECT_EQ(warnings, (std::vector<std::string>{"Problem creating Device File. Use th",
+                                                "Problem creating Device Mapper File."}));
   EXPECT_TRUE(fs::Exists(vdj + "/Devices/Kestrovan.xml"));
   EXPECT_TRUE(fs::Exists(Mappers("Kestrovan.xml")));
 
@@ -147,22 +153,24 @@ struct FatalCase {
 };
 
 const FatalCase kFatal[] = {
-    {"no documents path", [](const std::string&) { vdj::state().VDJDocsPath = ""; }, "", "Error No VDJ Docs Path.", ""},
+    {"no documents path", [](const std::string&) { vdj::state().VDJDocsPath = ""; }, "",
+     "Error No VDJ Docs Path.", ""},
     {"documents folder is a file",
      [](const std::string& v) {
        fs::DeleteTree(v);
        WriteAll(v, "x");
      },
      "Virtual DJ settings File not found.", "VDJ Settings FIle Not Found.", ""},
-    {"Devices is a file", [](const std::string& v) { WriteAll(v + "/Devices", "x"); }, "Virtual DJ device folder not found.",
-     "VirtualDJ Device Folder Not Found", ""},
-    {"Mappers is a file", [](const std::string& v) { WriteAll(v + "/Mappers", "x"); }, "Virtual DJ mappers folder not found.",
-     "VirtualDJ Mapper Folder Not Found", "Devices/Kestrovan.xml"},
+    {"Devices is a file", [](const std::string& v) { WriteAll(v + "/Devices", "x"); },
+     "Virtual DJ device folder not found.", "VirtualDJ Device Folder Not Found", ""},
+    {"Mappers is a file", [](const std::string& v) { WriteAll(v + "/Mappers", "x"); },
+     "Virtual DJ mappers folder not found.", "VirtualDJ Mapper Folder Not Found", "Devices/Kestrovan.xml"},
     {"device file is a folder", [](const std::string& v) { fs::CreateFolders(v + "/Devices/Kestrovan.xml"); },
      "Cannot create device file", "Error Creating VDJ Device FIle.", ""},
     {"mapper file is a folder", [](const std::string& v) { fs::CreateFolders(v + "/Mappers/Kestrovan.xml"); },
      "Cannot create device mapper file", "Caannot Create Kestrovan Mapper FIle", "Devices/Kestrovan.xml"},
-    {"keyboard map is a folder", [](const std::string& v) { fs::CreateFolders(v + "/Mappers/KEYBOARD - AccessKeys.xml"); },
+    {"keyboard map is a folder",
+     [](const std::string& v) { fs::CreateFolders(v + "/Mappers/KEYBOARD - AccessKeys.xml"); },
      "Cannot create AccessKeys map file", "Cannot Create AccessKeys Map File", "Mappers/Kestrovan.xml"},
 };
 
@@ -188,7 +196,9 @@ TEST_F(Xtract, FatalFailuresShowTheirBoxLogAndExit) {
     } else {
       EXPECT_TRUE(boxes.empty());
     }
-    if (*c.left_in_place) { EXPECT_TRUE(fs::FileSize(vdj + "/" + c.left_in_place) > 0); }
+    if (*c.left_in_place) {
+      EXPECT_TRUE(fs::FileSize(vdj + "/" + c.left_in_place) > 0);
+    }
     // Nothing after the failed stage ran.
     EXPECT_FALSE(fs::Exists(Custom()));
   }

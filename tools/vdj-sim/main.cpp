@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
           break;
         case vdjsim::Step::kWaitFile: {
           struct stat st {};
-          while (::stat(step.path.c_str(), &st) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          while (::stat(step.path.c_str(), &st) != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
           break;
         }
       }

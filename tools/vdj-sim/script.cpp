@@ -81,7 +81,8 @@ bool ParseScript(const std::string& text, std::vector<Step>* steps, std::string*
       int64_t size = 0;
       if (!ParseInt(size_tok, &size) || size > 65536) return fail("'" + size_tok + "' is not a size");
       for (int64_t i = 0; i < size; ++i)
-        step.bytes.push_back(i < static_cast<int64_t>(text.size()) ? static_cast<unsigned char>(text[i]) : ' ');
+        step.bytes.push_back(i < static_cast<int64_t>(text.size()) ? static_cast<unsigned char>(text[i])
+                                                                   : ' ');
       step.bytes.push_back(0xF7);
     } else if (cmd == "wait") {
       step.kind = Step::kWait;

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "announcer/announcer.h"
+#include "base/hooks.h"
 #include "core/helpers.h"
-#include "core/hooks.h"
 #include "core/stored_values.h"
 #include "link/dispatch/dispatch_internal.h"
 #include "link/formatters.h"
@@ -98,8 +98,9 @@ bool SpecialRecord(const Value& v) {
   const std::string& name = v.rec.name;
   if (name == "@ConnectedControllers@" && s.ControllersAnnounced == 0) {
     std::string p = call.payload;
-    for (std::string_view own : {"Kestrovan Vocentra+Kestrovan Vocentra+", "Kestrovan Vocentra+Kestrovan Vocentra",
-                                 "Kestrovan Vocentra+", "Kestrovan Vocentra"})
+    for (std::string_view own :
+         {"Kestrovan Vocentra+Kestrovan Vocentra+", "Kestrovan Vocentra+Kestrovan Vocentra",
+          "Kestrovan Vocentra+", "Kestrovan Vocentra"})
       p = RemoveNoCase(p, own);
     call.payload = p;
     if (p.empty()) {

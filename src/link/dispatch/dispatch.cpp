@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "announcer/announcer.h"
+#include "base/hooks.h"
 #include "core/helpers.h"
-#include "core/hooks.h"
 #include "link/dispatch/dispatch_internal.h"
 #include "link/midi_input.h"
 #include "platform/clock.h"
@@ -28,7 +28,9 @@ Shared& Sh() {
 
 DispatchState& S() { return Sh().working; }
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
 
 std::string Sentence(const std::string& template_text, const std::string& value) {
   return ReplaceAll(template_text, "@@", value);
@@ -80,9 +82,9 @@ void Connect(Call& call) {
   g.MidiDataReceived = 1;
   clk::Pause(1000);
   speech::StopSpeech(false, 8000);
-  speech::Speak(call.Text("LangConnectedToVirtualDJ") + ". Using " + KeyboardMapNameForConnect() +
-                    "Keyboard Layout.. ",
-                "WaitForNext");
+  speech::Speak(
+      call.Text("LangConnectedToVirtualDJ") + ". Using " + KeyboardMapNameForConnect() + "Keyboard Layout.. ",
+      "WaitForNext");
   // The stored choice of speech handler, not the name of the engine in use (always internal).
   if (core::ToLowerAscii(speech::GetSpeechHandler()) == "jaws") clk::Pause(2200);
   if (auto h = Hooks(); h && h->disable_controls) h->disable_controls();

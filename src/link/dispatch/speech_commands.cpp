@@ -29,7 +29,8 @@ struct SwitchCommand {
 };
 
 constexpr SwitchCommand kSwitches[] = {
-    {"@AutoVolume@", &core::Globals::AutoVolume, "LangAutoAnnounceVolumesEnabled", "LangAutoAnnounceVolumesOff"},
+    {"@AutoVolume@", &core::Globals::AutoVolume, "LangAutoAnnounceVolumesEnabled",
+     "LangAutoAnnounceVolumesOff"},
     {"@AutoLoops@", &core::Globals::AutoLoops, "LangAutoAnnounceLoopsEnabled", "LangAutoAnnounceLoopsOff"},
     {"@AutoEq@", &core::Globals::AutoEq, "LangAutoAnnounceEQEnabled", "LangAutoAnnounceEQOff"},
     {"@AutoBpm@", &core::Globals::AutoBpm, "LangAutoAnnounceTempoEnabled", "LangAutoAnnounceTempoOff"},
@@ -70,11 +71,13 @@ bool FixedCommand(Call& call) {
     return true;
   }
   if (p == "@SpeechRatePlus@") {
-    Step(call, speech::SpeechRateUp, speech::GetSpeechRate, RateChanged, "LangRate", "LangSpeechRateIncreased");
+    Step(call, speech::SpeechRateUp, speech::GetSpeechRate, RateChanged, "LangRate",
+         "LangSpeechRateIncreased");
     return true;
   }
   if (p == "@SpeechRateMinus@") {
-    Step(call, speech::SpeechRateDown, speech::GetSpeechRate, RateChanged, "LangRate", "LangSpeechRateDecreased");
+    Step(call, speech::SpeechRateDown, speech::GetSpeechRate, RateChanged, "LangRate",
+         "LangSpeechRateDecreased");
     return true;
   }
   if (p == "@SpeechVolumePlus@") {

@@ -934,32 +934,20 @@ HeadlessBackend& H() {
 
 }  // namespace
 
-Backend& Instance() {
-  return H();
-}
-void Reset() {
-  H().Reset();
-}
-void SetEchoBoxes(bool on) {
-  H().echo_boxes_ = on;
-}
+Backend& Instance() { return H(); }
+void Reset() { H().Reset(); }
+void SetEchoBoxes(bool on) { H().echo_boxes_ = on; }
 
-void QueueAnswer(Answer answer) {
-  H().answers_.push_back(AnswerItem{AnswerItem::Button, answer, ""});
-}
+void QueueAnswer(Answer answer) { H().answers_.push_back(AnswerItem{AnswerItem::Button, answer, ""}); }
 void QueueTextAnswer(std::string_view text) {
   H().answers_.push_back(AnswerItem{AnswerItem::Text, Answer::Ok, std::string(text)});
 }
 void QueuePathAnswer(std::string_view path) {
   H().answers_.push_back(AnswerItem{AnswerItem::Path, Answer::Ok, std::string(path)});
 }
-size_t PendingAnswers() {
-  return H().answers_.size();
-}
+size_t PendingAnswers() { return H().answers_.size(); }
 
-void QueueMenu(int id) {
-  H().steps_.push_back(Step{Step::Menu, id, 0, GadgetEvent::Click, 0, ""});
-}
+void QueueMenu(int id) { H().steps_.push_back(Step{Step::Menu, id, 0, GadgetEvent::Click, 0, ""}); }
 void QueueKey(int shortcut_id) {
   H().steps_.push_back(Step{Step::Key, shortcut_id, 0, GadgetEvent::Click, 0, ""});
 }
@@ -969,32 +957,18 @@ void PressKey(int key_code, unsigned modifiers) {
 void QueueGadget(int gadget, GadgetEvent type) {
   H().steps_.push_back(Step{Step::GadgetEv, gadget, 0, type, 0, ""});
 }
-void QueueClose(int window) {
-  H().steps_.push_back(Step{Step::Close, window, 0, GadgetEvent::Click, 0, ""});
-}
-void QueueWait(int64_t ms) {
-  H().steps_.push_back(Step{Step::Wait, -1, 0, GadgetEvent::Click, ms, ""});
-}
+void QueueClose(int window) { H().steps_.push_back(Step{Step::Close, window, 0, GadgetEvent::Click, 0, ""}); }
+void QueueWait(int64_t ms) { H().steps_.push_back(Step{Step::Wait, -1, 0, GadgetEvent::Click, ms, ""}); }
 void QueueSet(int gadget, std::string_view value) {
   H().steps_.push_back(Step{Step::Set, gadget, 0, GadgetEvent::Change, 0, std::string(value)});
 }
-size_t PendingSteps() {
-  return H().steps_.size();
-}
+size_t PendingSteps() { return H().steps_.size(); }
 
-bool LoadScriptText(std::string_view text, std::string* error) {
-  return H().LoadText(text, error);
-}
-void SetLogFile(const std::string& path) {
-  H().log_path_ = path;
-}
-void SetClipboardFails(bool fail) {
-  H().clipboard_fails_ = fail;
-}
+bool LoadScriptText(std::string_view text, std::string* error) { return H().LoadText(text, error); }
+void SetLogFile(const std::string& path) { H().log_path_ = path; }
+void SetClipboardFails(bool fail) { H().clipboard_fails_ = fail; }
 
-const std::vector<BoxRecord>& Boxes() {
-  return H().boxes_;
-}
+const std::vector<BoxRecord>& Boxes() { return H().boxes_; }
 
 int WindowParent(int window) {
   auto* w = H().Win(window);
@@ -1004,8 +978,6 @@ bool IsGadgetDisabled(int gadget) {
   auto* g = H().Gad(gadget);
   return g && g->disabled;
 }
-std::string MenuOutline(int window) {
-  return H().Outline(window);
-}
+std::string MenuOutline(int window) { return H().Outline(window); }
 
 }  // namespace vc::ui::headless

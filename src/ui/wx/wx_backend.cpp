@@ -39,12 +39,8 @@
 namespace vc::ui::wx {
 namespace {
 
-wxString W(std::string_view s) {
-  return wxString::FromUTF8(s.data(), s.size());
-}
-std::string U(const wxString& s) {
-  return s.utf8_string();
-}
+wxString W(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
+std::string U(const wxString& s) { return s.utf8_string(); }
 
 // CR LF (the language texts' line break) shows as a stray character in GTK's views.
 wxString Lines(std::string_view s) {
@@ -838,9 +834,7 @@ class WxBackend final : public Backend {
   bool alive_ = true;
 };
 
-void WaitTimer::Notify() {
-  backend_->TimerFired();
-}
+void WaitTimer::Notify() { backend_->TimerFired(); }
 
 }  // namespace
 

@@ -171,8 +171,9 @@ TEST_F(CommandValues, OtherControllersAreAnnouncedOncePerRun) {
   Msg(kDeck, "Deck text");  // a hold that the announcement passes
   Spoken();
   Value("@ConnectedControllers@", "Kestrovan Vocentra+DDJ-400");
-  EXPECT_EQ(Spoken(), Texts{"DDJ-400 Controller Detected. Note!, Pressing 'F9' will switch deck selection output to "
-                            "controller speech mode."});
+  EXPECT_EQ(Spoken(),
+            Texts{"DDJ-400 Controller Detected. Note!, Pressing 'F9' will switch deck selection output to "
+                  "controller speech mode."});
   EXPECT_EQ(HoldLeft(), 5000);
   EXPECT_EQ(StoredValue("@ConnectedControllers@"), "DDJ-400");
   Advance(6000);

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "../../support/temp_dir.h"
 #include "announcer/announcer.h"
+#include "base/hooks.h"
 #include "core/globals.h"
-#include "core/hooks.h"
 #include "link/commands.h"
 #include "link/dispatch/dispatch.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/synth.h"
 #include "speech/speech.h"
-#include "../../support/temp_dir.h"
 #include "vdj/install.h"
 
 namespace vc::link::testing {
@@ -37,7 +37,8 @@ inline constexpr int64_t kStart = 100000;
 inline std::string SettingsNaming(const std::string& mapper) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<settings>\r\n\t<options>\r\n"
          "\t\t<controller name=\"KEYBOARD\" mapper=\"" +
-         mapper + "\" />\r\n\t\t<padding>" + std::string(120, 'p') + "</padding>\r\n\t</options>\r\n</settings>\r\n";
+         mapper + "\" />\r\n\t\t<padding>" + std::string(120, 'p') +
+         "</padding>\r\n\t</options>\r\n</settings>\r\n";
 }
 
 class DispatchTest : public ::testing::Test {
@@ -80,7 +81,8 @@ class DispatchTest : public ::testing::Test {
   }
 
   void WriteSettings(const std::string& mapper) {
-    ASSERT_TRUE(platform::fs::WriteFileAtomic(vdj::state().VDJDocsPath + "/settings.xml", SettingsNaming(mapper)));
+    ASSERT_TRUE(
+        platform::fs::WriteFileAtomic(vdj::state().VDJDocsPath + "/settings.xml", SettingsNaming(mapper)));
   }
 
   static void Msg(const std::string& header, const std::string& payload = "") {

@@ -65,7 +65,8 @@ TEST_F(Handshake, ConnectSentenceNamesTheMapInForce) {
     SetCachedKeyboardMapName(c.cached);
     const int64_t start = Now();
     Msg(kConnect);
-    EXPECT_EQ(speech::GetPendingSpeech(), std::string("Connected to Virtual DJ. Using ") + c.name + "Keyboard Layout.. ")
+    EXPECT_EQ(speech::GetPendingSpeech(),
+              std::string("Connected to Virtual DJ. Using ") + c.name + "Keyboard Layout.. ")
         << c.name;
     // The connect pause and one read of settings.xml: each attempt pauses 100 ms, and an unreadable
     // file is tried 20 times.
@@ -159,7 +160,8 @@ TEST_F(Displays, HoldsLetOnlyTheirOwnKindThrough) {
     const char* header;
     const char* text;
     int64_t hold;
-  } cases[] = {{kDeck, "Deck text", 3000}, {kBrowser, "Browser text", 1000}, {kLoadedDeckOne, "Loaded again", 2500}};
+  } cases[] = {
+      {kDeck, "Deck text", 3000}, {kBrowser, "Browser text", 1000}, {kLoadedDeckOne, "Loaded again", 2500}};
   for (const Case& c : cases) {
     Advance(500);
     Msg(c.header, c.text);

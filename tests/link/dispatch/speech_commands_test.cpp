@@ -20,8 +20,10 @@ TEST_F(SpeechCommands, SwitchesToggleAndSayTheirNewState) {
     const char* on;
     const char* off;
   } cases[] = {
-      {"@AutoVolume@", &core::Globals::AutoVolume, "auto announce volumes enabled", "auto announce volumes disabled"},
-      {"@AutoLoops@", &core::Globals::AutoLoops, "auto announce Loops enabled", "auto announce Loops disabled"},
+      {"@AutoVolume@", &core::Globals::AutoVolume, "auto announce volumes enabled",
+       "auto announce volumes disabled"},
+      {"@AutoLoops@", &core::Globals::AutoLoops, "auto announce Loops enabled",
+       "auto announce Loops disabled"},
       {"@AutoEq@", &core::Globals::AutoEq, "auto announce EQ enabled", "auto announce EQ disabled"},
       {"@AutoBpm@", &core::Globals::AutoBpm, "auto announce BPM enabled", "auto announce BPM disabled"},
       {"@AutoParam@", &core::Globals::AutoAnnounceParam, "Auto Announce Parameters Enabled.",

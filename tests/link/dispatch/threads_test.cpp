@@ -30,11 +30,12 @@ using DispatchThreads = DispatchTest;
 TEST_F(DispatchThreads, TenThousandMessagesWhileTheMainThreadChangesLanguage) {
   // A second language, as a translator's file.
   ASSERT_TRUE(platform::fs::CreateFolder(dir / "Languages"));
-  ASSERT_TRUE(platform::fs::WriteFileAtomic(dir / "Languages/xx.lang",
-                                            "; Language File Version 1\r\n[Texts]\r\n"
-                                            "LangConnectedToVirtualDJ = \"Verbunden mit Virtual DJ\"\r\n"
-                                            "LangRate = \"Tempo\"\r\nKBHSv_2 = \"Seitentasten: Lautstaerke.\"\r\n"
-                                            "@fx11@ = \"Deck 1 Platz 1 @@\"\r\n"));
+  ASSERT_TRUE(
+      platform::fs::WriteFileAtomic(dir / "Languages/xx.lang",
+                                    "; Language File Version 1\r\n[Texts]\r\n"
+                                    "LangConnectedToVirtualDJ = \"Verbunden mit Virtual DJ\"\r\n"
+                                    "LangRate = \"Tempo\"\r\nKBHSv_2 = \"Seitentasten: Lautstaerke.\"\r\n"
+                                    "@fx11@ = \"Deck 1 Platz 1 @@\"\r\n"));
   lang::SetFrameLinks({dir / "errors.log", dir.path() + "/", dir.path()});
 
   fake::RemoveAllSources();
@@ -52,16 +53,37 @@ TEST_F(DispatchThreads, TenThousandMessagesWhileTheMainThreadChangesLanguage) {
   for (int i = 0; messages.size() < 10000; ++i) {
     const std::string n = std::to_string(i);
     switch (i % 10) {
-      case 0: messages.push_back(Message(kLoadedDeckOne, "<TI:Song " + n + ":><AR:Artist:><LE:3:45:>")); break;
-      case 1: messages.push_back(Message(kBrowser, "<PA:Songs List:><CT:12:><FP:/Music/" + n + ".mp3:><TI:T" + n + ":>")); break;
-      case 2: messages.push_back(Message(volume, "0." + n)); break;
-      case 3: messages.push_back(Message(kSpeechOut, "%%KBHSv_2%%")); break;
-      case 4: messages.push_back(Message(kSpeechOut, "@DeckOneVolume@")); break;
-      case 5: messages.push_back(Message(fx, "Effect " + n)); break;
-      case 6: messages.push_back(Message(pad, i % 20 < 10 ? "Hotcues" : "Loops")); break;
-      case 7: messages.push_back(Message(slider, "0." + n)); break;
-      case 8: messages.push_back(Message(kStatusW, "Status " + n)); break;
-      default: messages.push_back(Message(kSpeechOut, "#direct " + n)); break;
+      case 0:
+        messages.push_back(Message(kLoadedDeckOne, "<TI:Song " + n + ":><AR:Artist:><LE:3:45:>"));
+        break;
+      case 1:
+        messages.push_back(
+            Message(kBrowser, "<PA:Songs List:><CT:12:><FP:/Music/" + n + ".mp3:><TI:T" + n + ":>"));
+        break;
+      case 2:
+        messages.push_back(Message(volume, "0." + n));
+        break;
+      case 3:
+        messages.push_back(Message(kSpeechOut, "%%KBHSv_2%%"));
+        break;
+      case 4:
+        messages.push_back(Message(kSpeechOut, "@DeckOneVolume@"));
+        break;
+      case 5:
+        messages.push_back(Message(fx, "Effect " + n));
+        break;
+      case 6:
+        messages.push_back(Message(pad, i % 20 < 10 ? "Hotcues" : "Loops"));
+        break;
+      case 7:
+        messages.push_back(Message(slider, "0." + n));
+        break;
+      case 8:
+        messages.push_back(Message(kStatusW, "Status " + n));
+        break;
+      default:
+        messages.push_back(Message(kSpeechOut, "#direct " + n));
+        break;
     }
   }
   messages.push_back(Message(kSpeechOut, "#end of run"));

@@ -1,3 +1,0 @@
-#pragma once
-// Moved to base/ (target vc_base, below platform); this name keeps working.
-#include "base/build_settings.h"
