@@ -40,16 +40,18 @@ bool Import(std::string* errors) {
   const std::string file = ValidUtf8(*data);
   std::string text;
   text.reserve(file.size() + file.size() / 16);
+  // Renaming can take a quote out of a line, so each line is checked as it will be installed
+  // (no old name spans two lines).
   for (std::string_view line : SplitLines(file)) {
-    text.append(line).append("\r\n");
-    if (!LanguageLineAccepted(line))
-      errors->append("Error in Language File. Line: ").append(line).append("\r\n");
+    const std::string renamed = RenameOldSections(line);
+    text.append(renamed).append("\r\n");
+    if (!LanguageLineAccepted(renamed))
+      errors->append("Error in Language File. Line: ").append(renamed).append("\r\n");
   }
   if (text.find("[AccessKeys]") == std::string::npos) {
     ui::MessageBox(Text("LangError"), "This does not appear to be a language file.");
     return false;
   }
-  text = RenameOldSections(text);
   const std::string folder = LanguagesFolder();
   if (!platform::fs::IsFolder(folder)) platform::fs::CreateFolder(folder);
   // Written beside the target and renamed over it, so a failed write leaves an earlier test.lang.

@@ -240,6 +240,11 @@ TEST_F(LanguageFiles, ImportRefusalsLeaveAnEarlierTestLanguage) {
        {{"error Importing Language File", errors_box}, {"Language File Read Error", read_box}},
        "** Language File Import Errors **\r\nError in Language File. Line: LangOff = "
        "\"aus\"\"\r\n\r\n\r\n\n"},
+      {"a line refused once its old section name is renamed",
+       "[AccessKeys]\nLangOn = \"an\"\nControl Positions\"] = \"x\n",
+       {{"error Importing Language File", errors_box}, {"Language File Read Error", read_box}},
+       "** Language File Import Errors **\r\nError in Language File. Line: [Control Positions] = "
+       "\"x\r\n\r\n\r\n\n"},
       {"refused line and no header",
        "LangOff = aus\n",
        {{"Error", "This does not appear to be a language file."}, {"Language File Read Error", read_box}},
