@@ -7,19 +7,14 @@ Runs under Xvfb and a private D-Bus session (wx_main.sh). Keeps the screenshot a
 import collections
 import os
 import re
-import signal
-import subprocess
 import sys
 import time
 
-vocentra, vdjsim, source, out = sys.argv[1:5]
-sys.path.insert(0, os.path.join(source, "tests", "ui"))
-import wx_smoke_check as tree  # noqa: E402  (the AT-SPI walking of the wx smoke test)
-sys.path.insert(0, os.path.join(source, "tools", "session"))
-from vdjsession import (Checks, make_home, environment, jack_log, server_name, start_jack, start_sim,  # noqa: E402
-                        stop_all, transcript)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import wx_atspi as wx  # noqa: E402
+from wx_program import Program  # noqa: E402
 
-tree.APP = os.path.basename(vocentra)
+vocentra, vdjsim, source, out = sys.argv[1:5]
 
 TITLE = "Kestrovan VDJ Vocentra "
 # The controls of window 100 in English: (role, name); the labels carry their value after ": ".
@@ -55,70 +50,59 @@ ITEMS = [
     "View Help and Keyboard Commands for current Custom Keymap.", "View change log history",
 ]
 
-check = Checks()
-procs = []
+program = Program(vocentra, vdjsim, source, os.path.join(out, "wx_main"), "wx-main",
+                  os.path.join(out, "app_wx_main.out"))
+check = program.check
 
-# The audio configuration editor, opened with Ctrl+Alt+A (hardware key codes of Xvfb's keymap).
-KEY_A, KEY_C, KEY_N, RETURN = 38, 54, 57, 36
+# The audio configuration editor, opened with Ctrl+Alt+A.
 AUDIO_TITLE = "VDJ Audio Configuration: Current Configuration  "
 AUDIO_REPORT = ('Audio device found: name="Speakers (Realtek)" hardwareID:"{s1}"\n'
                 'Audio device found: asio="ASIO4ALL v2" hardwareID:"{a1}"\n')
 
 
-def check_named(node, what, want):
-    """The wanted (role, name) pairs are in node's tree and no control in it is unnamed."""
-    nodes = tree.nodes(node)
-    present = {(r, n) for r, n, _, _ in nodes}
-    for pair in want:
-        check(pair in present, "%s: a %s named %r" % (what, pair[0], pair[1]))
-    unnamed = [(r, d) for r, n, _, d in nodes if r in tree.NAMED_ROLES and not n.strip()]
-    check(not unnamed, "%s: every control named (unnamed %r)" % (what, unnamed))
-
-
 def check_audio_editor(app, docs, screenshot):
-    tree.key(KEY_A, (tree.CONTROL, tree.ALT))
-    if not check(tree.wait_for(lambda: tree.dialog(app, AUDIO_TITLE + "config 1") is not None),
-                 "Ctrl+Alt+A opens the audio configuration editor"):
+    wx.key("a", ("ctrl", "alt"))
+    editor = wx.opened(app, AUDIO_TITLE + "config 1")
+    if not check(editor is not None, "Ctrl+Alt+A opens the audio configuration editor"):
         return
-    time.sleep(0.5)
-    subprocess.run(["import", "-window", "root", screenshot], check=False)
-    check_named(tree.dialog(app, AUDIO_TITLE + "config 1"), "editor", [
+    wx.screenshot(screenshot)
+    program.check_named(wx.nodes(editor), [
         ("label", "Press 'F1' at any time for keyboard command help."), ("table", "VDJ Device"),
         ("table column header", "VDJ Device"), ("table column header", "Audio Device"),
         ("table column header", "Channel"), ("table cell", "master"), ("table cell", "default"),
-        ("table cell", "chan 1 & 2")])
-    tree.key(KEY_C)
+        ("table cell", "chan 1 & 2")], "editor")
+    wx.key("c")
     chooser = "Select Audio Configuration."
-    if check(tree.wait_for(lambda: tree.dialog(app, chooser) is not None), "C opens the setup chooser"):
+    if check(wx.wait_for(lambda: wx.window(app, chooser) is not None), "C opens the setup chooser"):
         # (GTK shows a single-column list as a table.)
-        check_named(tree.dialog(app, chooser), "setup chooser", [("table", chooser), ("table cell", "config 1")])
-        tree.key(tree.ESCAPE)
-        tree.wait_for(lambda: tree.dialog(app, chooser) is None)
+        program.check_named(wx.nodes(wx.window(app, chooser)), [("table", chooser), ("table cell", "config 1")],
+                            "setup chooser")
+        wx.key("escape")
+        wx.wait_for(lambda: wx.window(app, chooser) is None)
     # Shift+N: Yes to the question, the proposed name, then A opens the source picker.
-    tree.key(KEY_N, (tree.SHIFT,))
+    wx.key("n", ("shift",))
     time.sleep(1)
-    tree.key(RETURN)
+    wx.key("return")
     time.sleep(1)
-    tree.key(RETURN)
-    if check(tree.wait_for(lambda: tree.dialog(app, AUDIO_TITLE + "Kestrovan 1") is not None),
+    wx.key("return")
+    if check(wx.wait_for(lambda: wx.window(app, AUDIO_TITLE + "Kestrovan 1") is not None),
              "Shift+N makes Kestrovan 1 the setup shown"):
-        tree.key(KEY_A)
+        wx.key("a")
         picker = "Select VDJ source device to use."
-        if check(tree.wait_for(lambda: tree.dialog(app, picker) is not None), "A opens the source picker"):
-            check_named(tree.dialog(app, picker), "source picker", [
+        if check(wx.wait_for(lambda: wx.window(app, picker) is not None), "A opens the source picker"):
+            program.check_named(wx.nodes(wx.window(app, picker)), [
                 ("label", "Press 'F1' at any time for keyboard command help."), ("table", picker),
-                ("table cell", "master"), ("table cell", "line in 2")])
-            tree.key(tree.ESCAPE)
-            tree.wait_for(lambda: tree.dialog(app, picker) is None)
-    tree.key(tree.ESCAPE)
-    check(tree.wait_for(lambda: not any(n.startswith(AUDIO_TITLE) for r, n, _, _ in tree.nodes(app)
-                                        if r in ("frame", "dialog"))), "Escape closes the editor")
+                ("table cell", "master"), ("table cell", "line in 2")], "source picker")
+            wx.key("escape")
+            wx.wait_for(lambda: wx.window(app, picker) is None)
+    wx.key("escape")
+    check(wx.wait_for(lambda: wx.window(app, AUDIO_TITLE, prefix=True) is None), "Escape closes the editor")
     with open(os.path.join(docs, "settings.xml"), encoding="utf-8", errors="replace") as f:
         check('<audioConfig current="Kestrovan 1">' in f.read(), "the new setup is VirtualDJ's current one")
 
 
 def check_window(app):
-    nodes = tree.nodes(app)
+    nodes = wx.nodes(app)
     present = collections.Counter((r, n) for r, n, _, _ in nodes)
     frames = [n for r, n, _, _ in nodes if r == "frame"]
     check(any(n.startswith(TITLE) for n in frames), "window 100 is titled %r... (frames %r)" % (TITLE, frames))
@@ -135,90 +119,38 @@ def check_window(app):
     if not check(len(bars) == 1, "one menu bar"):
         return
     # (The voice list's choices are menu items too, outside the menu bar.)
-    bar = tree.nodes(bars[0])
+    bar = wx.nodes(bars[0])
     menus = collections.Counter(n for r, n, _, _ in bar if r == "menu")
     check(menus == collections.Counter(MENUS), "the menus and submenus %r" % sorted(menus))
     items = collections.Counter(n for r, n, _, _ in bar if r == "menu item")
     want = collections.Counter(ITEMS)
     check(items == want, "the 34 menu items, each named (missing %r, extra %r)"
           % (sorted((want - items).elements()), sorted((items - want).elements())))
-    for role, name, _, depth in nodes:
-        if role in tree.NAMED_ROLES and not name.strip():
-            check(False, "a named %s at depth %d" % (role, depth))
+    unnamed = wx.unnamed(nodes)
+    check(not unnamed, "every control named %r" % unnamed)
+
 
 
 def main():
-    work = os.path.join(out, "wx_main")
-    home, docs = make_home(work, source)
+    app = program.start()
+    if app is None:
+        return
     screenshot = os.path.join(out, "app_wx_main.png")
-    if os.path.exists(screenshot):
-        os.remove(screenshot)
-    env = environment(home, work, server_name("wx-main", work), ui="wx")
-    env.pop("VOCENTRA_UI", None)
-    speech_log = env["VOCENTRA_SPEECH_LOG"]
-    device = os.path.join(docs, "Devices", "Kestrovan.xml")
-    mapper = os.path.join(docs, "Mappers", "Kestrovan.xml")
-
-    jackd = start_jack(env, work)
-    if not check(jackd is not None, "JACK server started"):
-        print(jack_log(work))
-        return
-    procs.append(jackd)
-    # vdj-sim only holds the port open: the file it waits for never comes.
-    sim = start_sim(vdjsim, "wait-file @GO@\n", os.path.join(work, "never"), env, work)
-    if not check(sim is not None, "vdj-sim's port exists"):
-        return
-    procs.append(sim)
-
-    with open(os.path.join(docs, "Log Report.txt"), "w") as f:
-        f.write(AUDIO_REPORT)
-    output = os.path.join(out, "app_wx_main.out")
-    prog = subprocess.Popen([vocentra], env=env, stdout=open(output, "w"), stderr=subprocess.STDOUT)
-    procs.append(prog)
-    ready = tree.wait_for(lambda: "speech system ready." in transcript(speech_log) or prog.poll() is not None, 60)
-    if not check(ready and prog.poll() is None, "the program started and said speech system ready."):
-        return
-    check(os.path.exists(device) and os.path.exists(mapper), "device and mapper files exist while it runs")
-    app = tree.find_app()
-    if not check(app is not None, "the program is in the accessibility tree"):
-        return
-    # The start button is the window's last control.
-    tree.wait_for(lambda: ("push button", "Start VDJ") in {(r, n) for r, n, _, _ in tree.nodes(app)}, 10)
-    time.sleep(0.5)
-    subprocess.run(["import", "-window", "root", screenshot], check=False)
+    wx.screenshot(screenshot)
     check_window(app)
     if check.failures:
-        print("--- accessibility tree")
-        for role, name, _, depth in tree.nodes(app):
-            print("  " * depth + "%s %r" % (role, name))
+        wx.dump(app)
     failed = len(check.failures)
-    check_audio_editor(app, docs, os.path.join(out, "app_wx_audio.png"))
+    check_audio_editor(app, program.docs, os.path.join(out, "app_wx_audio.png"))
     if len(check.failures) > failed:
-        print("--- accessibility tree")
-        for role, name, _, depth in tree.nodes(app):
-            print("  " * depth + "%s %r" % (role, name))
-
-    # SIGTERM is a close request of window 100: the normal shutdown, in its order.
-    prog.send_signal(signal.SIGTERM)
-    try:
-        prog.wait(30)
-    except subprocess.TimeoutExpired:
-        check(False, "the program ended within 30 s of SIGTERM")
-        return
-    check(prog.returncode == 0, "exit status 0 (got %s)" % prog.returncode)
-    lines = transcript(speech_log)
-    check("closing speech system." in lines[lines.index("speech system ready."):],
-          "closing speech system. spoken after speech system ready.")
-    check(os.path.exists(os.path.join(docs, "Qantor.bin")), "the preferences were saved")
-    check(not os.path.exists(device) and not os.path.exists(mapper), "device and mapper files are gone")
+        wx.dump(app)
+    program.end()
 
 
 try:
+    with open(os.path.join(program.docs, "Log Report.txt"), "w") as f:
+        f.write(AUDIO_REPORT)
     main()
 finally:
-    stop_all(procs)
-    if check.failures and os.path.exists(os.path.join(out, "app_wx_main.out")):
-        print("--- program output")
-        with open(os.path.join(out, "app_wx_main.out"), errors="replace") as f:
-            print("".join(l for l in f.readlines()[:50] if "Gtk-CRITICAL" not in l))
-sys.exit(1 if check.failures else 0)
+    status = program.stop()
+sys.exit(status)

@@ -3,9 +3,7 @@
 // manager, and the quick-select editor (with the page chooser). argv[1] is a VirtualDJ folder
 // with a Pads folder and a settings.xml. Each window's end is reported on standard output; a
 // close request of the main window (SIGTERM) ends every open window and then the program.
-#include <cstdio>
-#include <string>
-
+#include "../support/wx_app.h"
 #include "language/language.h"
 #include "pads/pads.h"
 #include "pads/quick_select.h"
@@ -17,34 +15,17 @@
 
 namespace ui = vc::ui;
 namespace pads = vc::pads;
-
-namespace {
-void Report(const char* line) {
-  std::puts(line);
-  std::fflush(stdout);
-}
-}  // namespace
+using vc::test::Report;
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  ui::InstallSignalHandlers();
-  if (!ui::Start(argc, argv)) {
-    Report("FAILED start");
-    return 1;
-  }
+  if (!vc::test::StartWithWindow(argc, argv, "Vocentra Pads", 300, 200)) return 1;
   vc::platform::synth::UseRecordingEngine();
   vc::speech::SetSpeechDefaults();
   vc::lang::ApplyLanguage("en");
   vc::vdj::state().VDJDocsPath = argv[1];
   pads::LoadQuickSelectPadPageDefaults();
-  ui::LoadFont(1, "Ariel", 18);
-  ui::WindowSpec w;
-  w.id = pads::id::kMainWindow;
-  w.title = "Vocentra Pads";
-  w.width = 300;
-  w.height = 200;
-  ui::OpenWindow(w);
-  ui::DeliverSignalsAsCloseOf(pads::id::kMainWindow);
+  static_assert(pads::id::kMainWindow == 100, "the pad windows' main window is window 100");
   ui::WaitEvent(200);
 
   Report("READY");
@@ -54,11 +35,7 @@ int main(int argc, char** argv) {
   Report("MANAGER CLOSED");
   pads::EditQuickSelectPadPages();
   Report("QUICK SELECT CLOSED");
-  for (;;) {
-    ui::Event ev = ui::WaitEvent(ui::kNoTimeout);
-    if (ev.type == ui::EventType::Close && ev.window == pads::id::kMainWindow) break;
-  }
-  Report("CLOSE REQUEST 100");
+  vc::test::ReportCloseRequest();
   ui::CloseWindow(pads::id::kMainWindow);
   ui::Stop();
   Report("CLOSED");

@@ -2,10 +2,10 @@
 // temporary VirtualDJ folder with one bank, a main window, then the bank editor (whose O opens the
 // chooser) and the quick selection of banks, which a SIGTERM ends. Reports each stage on standard
 // output.
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "../support/wx_app.h"
 #include "core/globals.h"
 #include "language/language.h"
 #include "platform/fs.h"
@@ -17,13 +17,7 @@
 
 namespace ui = vc::ui;
 namespace fs = vc::platform::fs;
-
-namespace {
-void Say(const char* line) {
-  std::puts(line);
-  std::fflush(stdout);
-}
-}  // namespace
+using vc::test::Report;
 
 int main(int argc, char** argv) {
   char folder[] = "/tmp/vc-sampler-XXXXXX";
@@ -42,41 +36,20 @@ int main(int argc, char** argv) {
   vc::lang::ApplyLanguage("en");
   vc::sampler::LoadQuickSelectSamplerBankDefaults();
 
-  ui::InstallSignalHandlers();
-  if (!ui::Start(argc, argv)) {
-    Say("FAILED start");
-    return 1;
-  }
-  ui::LoadFont(1, "Ariel", 18);
-  ui::WindowSpec w;
-  w.id = 100;
-  w.title = "Vocentra Sampler Check";
-  ui::OpenWindow(w);
-  ui::DeliverSignalsAsCloseOf(100);
+  if (!vc::test::StartWithWindow(argc, argv, "Vocentra Sampler Check")) return 1;
 
-  ui::post([] { Say("EDITOR OPEN"); });
+  ui::post([] { Report("EDITOR OPEN"); });
   vc::sampler::OpenSamplerEditor();
   auto after = fs::ReadFile(docs + "/Sampler/MyBank.xml");
-  Say(after && *after == bank ? "EDITOR CLOSED, BANK UNCHANGED" : "EDITOR CLOSED, BANK CHANGED");
+  Report(after && *after == bank ? "EDITOR CLOSED, BANK UNCHANGED" : "EDITOR CLOSED, BANK CHANGED");
 
-  ui::post([] { Say("QUICK SELECT OPEN"); });
+  ui::post([] { Report("QUICK SELECT OPEN"); });
   vc::sampler::QuickSelectSamplerBankWindow();
-  Say(ui::IsWindow(vc::sampler::kQuickSelectWindow) ? "QUICK SELECT STILL OPEN" : "QUICK SELECT CLOSED");
-  // The close request that ended it must reach this loop too.
-  for (;;) {
-    ui::Event ev = ui::WaitEvent(5000);
-    if (ev.type == ui::EventType::Timeout) {
-      Say("NO CLOSE REQUEST");
-      break;
-    }
-    if (ev.type == ui::EventType::Close && ev.window == 100) {
-      Say("CLOSE REQUEST 100");
-      break;
-    }
-  }
+  Report(ui::IsWindow(vc::sampler::kQuickSelectWindow) ? "QUICK SELECT STILL OPEN" : "QUICK SELECT CLOSED");
+  vc::test::ReportCloseRequest();
   ui::CloseWindow(100);
   ui::Stop();
   fs::DeleteTree(docs);
-  Say("CLOSED");
+  Report("CLOSED");
   return 0;
 }

@@ -7,11 +7,13 @@
 #include <thread>
 #include <vector>
 
+#include "../support/wx_app.h"
 #include "ui/text_window.h"
 #include "ui/ui.h"
 #include "ui/window.h"
 
 namespace ui = vc::ui;
+using vc::test::Report;
 
 namespace {
 
@@ -40,20 +42,8 @@ void Gadget(int id, ui::GadgetKind kind, int y, const char* text, const char* na
 }  // namespace
 
 int main(int argc, char** argv) {
-  ui::InstallSignalHandlers();
-  if (!ui::Start(argc, argv)) {
-    std::puts("FAILED start");
-    return 1;
-  }
+  if (!vc::test::StartWithWindow(argc, argv, "Vocentra Sample", 630, 620)) return 1;
   std::printf("backend %s\n", std::string(ui::BackendName()).c_str());
-  ui::LoadFont(1, "Ariel", 18);
-  ui::WindowSpec w;
-  w.id = 100;
-  w.title = "Vocentra Sample";
-  w.width = 630;
-  w.height = 620;
-  ui::OpenWindow(w);
-  ui::DeliverSignalsAsCloseOf(100);
 
   Gadget(110, ui::GadgetKind::Text, 10, "Voice: ");
   Gadget(111, ui::GadgetKind::Choice, 45, "", "Voice");
@@ -123,7 +113,7 @@ int main(int argc, char** argv) {
   expect(ui::GetMenuItemText(124) == "Import Map", "menu item relabelled without &");
   ui::SetMenuItemText(124, "Import And use Custom Controller Map");
   expect(ui::GetGadgetText(999) == "" && !ui::IsMenuItemDisabled(999), "numbers not built");
-  if (mismatches == 0) std::puts("STATE OK");
+  if (mismatches == 0) Report("STATE OK");
   ui::SetActiveGadget(562);  // the checker types into it
 
   std::vector<int> seen;
@@ -137,8 +127,7 @@ int main(int argc, char** argv) {
     ui::Event ev = ui::WaitEvent(ui::kNoTimeout);
     if (!ready) {
       ready = true;
-      std::puts("READY");
-      std::fflush(stdout);
+      Report("READY");
     }
     if (!reported && seen.size() == 1000) {
       bool in_order = true;
@@ -152,11 +141,9 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     if (ev.type == ui::EventType::Menu && ev.id == 132) {
-      std::puts("TEXT WINDOW OPEN");
-      std::fflush(stdout);
+      Report("TEXT WINDOW OPEN");
       ui::ShowTextWindow("Change Log", "Version 1^Version 2", 100);
-      std::puts("TEXT WINDOW CLOSED");
-      std::fflush(stdout);
+      Report("TEXT WINDOW CLOSED");
     }
     if (ev.type == ui::EventType::Menu && ev.id == 133) {
       // Work posted while the box is open must run without ending the box.
@@ -181,6 +168,6 @@ int main(int argc, char** argv) {
   producer.join();
   ui::CloseWindow(100);
   ui::Stop();
-  std::puts("CLOSED");
+  Report("CLOSED");
   return 0;
 }

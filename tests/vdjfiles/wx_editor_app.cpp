@@ -1,10 +1,10 @@
 // The controller mapping editor over the wx backend, for the accessibility check
 // (wx_editor_check.py): a temporary VirtualDJ folder with one controller mapper, a main window,
 // then the chooser (its first row selected) and the editor. Reports each stage on standard output.
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "../support/wx_app.h"
 #include "language/language.h"
 #include "platform/fs.h"
 #include "ui/ui.h"
@@ -14,6 +14,7 @@
 
 namespace ui = vc::ui;
 namespace fs = vc::platform::fs;
+using vc::test::Report;
 
 int main(int argc, char** argv) {
   char folder[] = "/tmp/vc-editor-XXXXXX";
@@ -28,29 +29,18 @@ int main(int argc, char** argv) {
   vc::vdj::state().VDJDocsPath = docs;
   vc::lang::ApplyLanguage("en");
 
-  ui::InstallSignalHandlers();
-  if (!ui::Start(argc, argv)) {
-    std::puts("FAILED start");
-    return 1;
-  }
-  ui::LoadFont(1, "Ariel", 18);
-  ui::WindowSpec w;
-  w.id = 100;
-  w.title = "Vocentra Editor Check";
-  ui::OpenWindow(w);
-  ui::DeliverSignalsAsCloseOf(100);
+  if (!vc::test::StartWithWindow(argc, argv, "Vocentra Editor Check")) return 1;
   // Runs at the chooser's first wait, once its list is filled.
   ui::post([] {
     ui::SetGadgetState(524, 0);
-    std::puts("CHOOSER OPEN");
-    std::fflush(stdout);
+    Report("CHOOSER OPEN");
   });
   vc::vdjfiles::EditControllerMap();
   auto after = fs::ReadFile(docs + "/Mappers/Deck.xml");
-  std::puts(after && *after == mapper ? "EDITOR CLOSED, FILE UNCHANGED" : "EDITOR CLOSED, FILE CHANGED");
-  std::fflush(stdout);
+  Report(after && *after == mapper ? "EDITOR CLOSED, FILE UNCHANGED" : "EDITOR CLOSED, FILE CHANGED");
   ui::CloseWindow(100);
   ui::Stop();
   fs::DeleteTree(docs);
+  Report("CLOSED");
   return 0;
 }

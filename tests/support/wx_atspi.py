@@ -1,0 +1,198 @@
+"""What the gui tests' AT-SPI checkers share: the program on the AT-SPI desktop and its tree, windows
+and waiting for them, presses and keys, the check that every control is named, screenshots and the
+failure report. A checker imports it from its own folder:
+
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+    import wx_atspi as wx
+"""
+import os
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+# Roles a user reaches with the keyboard: none may be unnamed.
+NAMED_ROLES = {"push button", "text", "password text", "combo box", "slider", "table", "list",
+               "menu item", "check box", "radio button", "spin button"}
+# Hardware key codes of Xvfb's default keymap.
+KEYS = {"escape": 9, "tab": 23, "return": 36, "a": 38, "s": 39, "l": 46, "x": 53, "f1": 67, "space": 65,
+        "down": 116, "up": 111, "n": 57, "o": 32, "c": 54, "h": 43, "delete": 119, "r": 27, "u": 30, "d": 40,
+        "plus": 86, "kp_enter": 104}
+MODS = {"ctrl": 37, "alt": 64, "shift": 50}
+
+
+def wait_for(predicate, timeout=15):
+    end = time.time() + timeout
+    while time.time() < end:
+        if predicate():
+            return True
+        time.sleep(0.2)
+    return False
+
+
+def find_app(name, timeout=20):
+    """The program named name (its executable's name) on the AT-SPI desktop, or None."""
+    end = time.time() + timeout
+    while time.time() < end:
+        desk = pyatspi.Registry.getDesktop(0)
+        for i in range(desk.childCount):
+            a = desk.getChildAtIndex(i)
+            if a is not None and a.name == name:
+                return a
+        time.sleep(0.2)
+    return None
+
+
+def wait_app(name, log, line, what):
+    """The program once its output holds the line (within 20 s), or None after saying why not
+    (what, when the line did not come)."""
+    if not wait_for(lambda: log_has(log, line), 20):
+        print("FAIL:", what)
+        return None
+    app = find_app(name)
+    if app is None:
+        print("FAIL: the program is not in the accessibility tree")
+    return app
+
+
+def _walk(node, out, depth):
+    try:
+        role, name = node.getRoleName(), node.name or ""
+    except Exception:
+        return
+    out.append((role, name, node, depth))
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            _walk(child, out, depth + 1)
+
+
+def nodes(node):
+    """node and everything below it as (role, name, node, depth), in tree order."""
+    out = []
+    _walk(node, out, 0)
+    return out
+
+
+def window(app, title, prefix=False, roles=("frame", "dialog")):
+    """The window titled title (or whose title starts with it), or None."""
+    for role, name, node, _ in nodes(app):
+        if role in roles and (name.startswith(title) if prefix else name == title):
+            return node
+    return None
+
+
+def opened(app, title, timeout=15, prefix=False, roles=("frame", "dialog")):
+    """The window once it is there and has had a moment to fill in its controls, or None."""
+    if not wait_for(lambda: window(app, title, prefix, roles) is not None, timeout):
+        return None
+    time.sleep(0.5)
+    return window(app, title, prefix, roles)
+
+
+def missing(tree, wanted, where=""):
+    """Each wanted (role, name) pair that is not in tree (a nodes() list); the role may be a tuple
+    of allowed roles."""
+    where = where + ": " if where else ""
+    present = {(r, n) for r, n, _, _ in tree}
+    out = []
+    for roles, name in wanted:
+        roles = roles if isinstance(roles, tuple) else (roles,)
+        if not any((r, name) in present for r in roles):
+            out.append("%smissing %s %r" % (where, "/".join(roles), name))
+    return out
+
+
+def unnamed(tree, where=""):
+    """Each control in tree that a user reaches by keyboard and that has no name."""
+    where = where + ": " if where else ""
+    return ["%sunnamed %s at depth %d" % (where, role, depth)
+            for role, name, _, depth in tree if role in NAMED_ROLES and not name.strip()]
+
+
+def problems(tree, wanted=(), where=""):
+    """What is wrong in tree: the wanted controls that are missing, and the unnamed ones."""
+    return missing(tree, wanted, where) + unnamed(tree, where)
+
+
+def check_window(app, failures, title, wanted, prefix=False):
+    """Waits for the window and adds to failures what problems() finds in it, or that it did not
+    open; its nodes(), or None when it did not open."""
+    win = opened(app, title, prefix=prefix)
+    if win is None:
+        failures.append("window %r did not open" % title)
+        return None
+    tree = nodes(win)
+    failures += problems(tree, wanted, repr(title))
+    return tree
+
+
+def press(app, role, name):
+    """Runs the first action of the named object of app from a helper process: an action call can
+    wait until what it opened has closed. False when the object is not there."""
+    code = (
+        "import pyatspi,sys\n"
+        "def walk(n):\n"
+        "    if n.getRoleName()==sys.argv[2] and n.name==sys.argv[3]:\n"
+        "        n.queryAction().doAction(0); sys.exit(0)\n"
+        "    for i in range(n.childCount):\n"
+        "        c=n.getChildAtIndex(i)\n"
+        "        if c is not None: walk(c)\n"
+        "d=pyatspi.Registry.getDesktop(0)\n"
+        "for i in range(d.childCount):\n"
+        "    a=d.getChildAtIndex(i)\n"
+        "    if a is not None and a.name==sys.argv[1]: walk(a)\n"
+        "sys.exit(1)\n")
+    p = subprocess.Popen([sys.executable, "-c", code, app.name, role, name])
+    try:
+        return p.wait(timeout=10) == 0
+    except subprocess.TimeoutExpired:
+        return True  # still blocked inside the action: what it opened is running
+
+
+def key(name, mods=()):
+    """Presses the key (a name of KEYS) with the modifiers (names of MODS) held, then gives the
+    program time to act on it."""
+    reg = pyatspi.Registry
+    for m in mods:
+        reg.generateKeyboardEvent(MODS[m], None, pyatspi.KEY_PRESS)
+    reg.generateKeyboardEvent(KEYS[name], None, pyatspi.KEY_PRESSRELEASE)
+    for m in reversed(mods):
+        reg.generateKeyboardEvent(MODS[m], None, pyatspi.KEY_RELEASE)
+    time.sleep(0.4)
+
+
+def log_count(path, line):
+    """How many whole lines of the program's output are line."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return sum(1 for l in f if l.rstrip("\n") == line)
+    except OSError:
+        return 0
+
+
+def log_has(path, line):
+    return log_count(path, line) > 0
+
+
+def screenshot(path):
+    """The whole screen into path; an older file is removed first, so none is taken for this run's."""
+    if os.path.exists(path):
+        os.remove(path)
+    subprocess.run(["import", "-window", "root", path], check=False)
+
+
+def dump(node):
+    print("--- accessibility tree")
+    for role, name, _, depth in nodes(node):
+        print("  " * depth + "%s %r" % (role, name))
+
+
+def report(failures, app=None):
+    """Prints the failures, with app's tree after them; the checker's exit status."""
+    for f in failures:
+        print("FAIL:", f)
+    if failures and app is not None:
+        dump(app)
+    return 1 if failures else 0
