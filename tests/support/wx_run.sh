@@ -13,6 +13,8 @@ wx_session() {
     VC_SMOKE_IN_DBUS=1 exec dbus-run-session -- "$0" "$@"
   fi
   unset NO_AT_BRIDGE GTK_MODULES VOCENTRA_UI VOCENTRA_UI_SCRIPT VOCENTRA_UI_LOG
+  # The checkers import modules from the source tree: leave no byte code there.
+  export PYTHONDONTWRITEBYTECODE=1
 }
 
 wx_status=0
