@@ -38,6 +38,7 @@ def main():
             cells = {n for r, n, _, _ in nodes if r == "table cell"}
             if not {"1", "Horn", "Available"} <= cells:
                 failures.append("the editor does not show the opened bank (%r)" % sorted(cells))
+                wx.dump(wx.window(app, title))
             wx.screenshot(screenshot)
             wx.key("escape")
     else:

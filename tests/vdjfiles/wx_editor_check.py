@@ -30,10 +30,12 @@ def main():
         cells = {n for r, n, _, _ in nodes if r == "table cell"}
         if not {"PLAY", "play_pause", "CUE", "cue_button"} <= cells:
             failures.append("the table does not show the controls and actions (%r)" % sorted(cells))
+        if failures:
+            wx.dump(wx.window(app, EDITOR))  # (the program ends with the editor)
         wx.key("escape")
     if not wx.wait_for(lambda: wx.log_has(log, "EDITOR CLOSED, FILE UNCHANGED"), 10):
         failures.append("Escape did not close the editor with the file unchanged")
-    return wx.report(failures, app)
+    return wx.report(failures)
 
 
 if __name__ == "__main__":
