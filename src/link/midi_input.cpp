@@ -76,7 +76,7 @@ void Enqueue(const unsigned char* data, std::size_t size) {
   s.queue_cv.notify_one();
 }
 
-// The index of VirtualDJ's source among names by the search order of FindVdjSource, or -1.
+// The index of VirtualDJ's source among names, by the search order FindVdjSource documents; -1 when none.
 int VdjSourceIn(const std::vector<std::string>& names) {
   for (std::string_view name : kVdjSourceNames)
     for (std::size_t i = names.size(); i-- > 0;)
@@ -215,9 +215,11 @@ int FindMidiSource(std::string_view name) {
 }
 
 int FindVdjSource() {
-  for (std::string_view name : kVdjSourceNames)
-    if (int ref = FindMidiSource(name); ref > 0) return ref;
-  return 0;
+  MidiState& s = State();
+  std::lock_guard lock(s.input_mutex);
+  EnsureClient();
+  if (!s.input) return 0;
+  return VdjSourceIn(s.input->SourceNames()) + 1;
 }
 
 bool OpenMidiInput() {
