@@ -4,7 +4,6 @@
 
 #include "core/globals.h"
 #include "language/language.h"
-#include "language/text.h"
 #include "speech/speech.h"
 #include "ui/text_window.h"
 #include "ui/ui.h"
@@ -32,8 +31,6 @@ enum : int {
   kDown = 31,
   kShiftDown = 100,
 };
-
-void Say(const std::string& text) { speech::Speak(lang::ReplaceAll(text, "^", "\r\n")); }
 
 // Fields 1 to 19 of the order, each cut at ">" and closed again, that name a table row.
 void FillList(const std::string& order) {
@@ -95,14 +92,14 @@ void Move(int delta) {
   if (p < 0 || p >= n) return;  // no row selected: nothing to move, nothing said
   const std::string label = ui::GetGadgetItemText(kEditorList, p);
   if ((delta < 0 && p == 0) || (delta > 0 && p == n - 1)) {
-    Say(label + " " + lang::Text(delta < 0 ? "LangTopOfList" : "LangBottomOfList"));
+    speech::Speak(label + " " + lang::Text(delta < 0 ? "LangTopOfList" : "LangBottomOfList"));
     return;
   }
   ui::RemoveGadgetItem(kEditorList, p);
   ui::AddGadgetItem(kEditorList, p + delta, label);
   ui::SetGadgetState(kEditorList, p + delta);
-  Say(ui::GetGadgetItemText(kEditorList, p + delta) + " " +
-      lang::Text(delta < 0 ? "LangMovedUp" : "LangMovedDown"));
+  speech::Speak(ui::GetGadgetItemText(kEditorList, p + delta) + " " +
+                lang::Text(delta < 0 ? "LangMovedUp" : "LangMovedDown"));
 }
 
 }  // namespace
@@ -187,7 +184,7 @@ std::string EditBrowserTags(const std::string& tag_order) {
   FillList(tag_order);
   ui::SetActiveGadget(kEditorList);
   if (core::G().SWTagBrowserMessage.load() != 0) {
-    Say(lang::Text("LangSpeechBrowserTagsWindowHelp"));
+    speech::Speak(lang::Text("LangSpeechBrowserTagsWindowHelp"));
     core::G().SWTagBrowserMessage = 0;
   }
 
@@ -212,7 +209,7 @@ std::string EditBrowserTags(const std::string& tag_order) {
         case kF1: {
           const std::string help = lang::Text("LangBrowserTagWindowF1");
           ui::ShowTextWindow("Help", help, kEditorWindow);
-          Say(help);
+          speech::Speak(help);
           break;
         }
         case kAdd:
@@ -231,7 +228,7 @@ std::string EditBrowserTags(const std::string& tag_order) {
         case kDelete: {
           const int p = ui::GetGadgetState(kEditorList);
           if (p >= 0 && p < ui::CountGadgetItems(kEditorList)) {
-            Say(ui::GetGadgetItemText(kEditorList, p) + " " + lang::Text("LangRemoved"));
+            speech::Speak(ui::GetGadgetItemText(kEditorList, p) + " " + lang::Text("LangRemoved"));
             ui::RemoveGadgetItem(kEditorList, p);
           }
           break;
@@ -255,14 +252,13 @@ std::string EditBrowserTags(const std::string& tag_order) {
       // A close request of another window (the program is ending) must not be stopped by a box:
       // the opening order stands and the request goes on.
       if (foreign_close) break;
-      ui::MessageBox(lang::Text("LangError"),
-                     lang::ReplaceAll(lang::Text("LangYouNeedAtLeastOneItem"), "^", "\r\n"));
+      ui::MessageBox(lang::Text("LangError"), lang::Text("LangYouNeedAtLeastOneItem"));
       ui::ActivateWindow(kEditorWindow);
     }
     if (refocus && ui::IsGadget(kEditorList)) ui::SetActiveGadget(kEditorList);
   }
   const std::string order = OrderOfList();
-  Say(lang::Text("LangBrowserTagWindowClosed"));
+  speech::Speak(lang::Text("LangBrowserTagWindowClosed"));
   ui::CloseWindow(kEditorWindow);
   ui::HandBackClose(ev, kEditorWindow);
   return order;
