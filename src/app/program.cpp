@@ -38,7 +38,6 @@
 #include "vdj/edits.h"
 #include "vdj/install.h"
 #include "vdj/settings.h"
-#include "vdj/text.h"
 #include "vdjfiles/vdjfiles.h"
 
 namespace vc::app {
@@ -164,7 +163,7 @@ bool AcquireSingleInstanceLock() {
 bool SaveSettingsOrReport() {
   if (SaveSettings()) return true;
   Log("The preferences could not be saved.");
-  const std::string message = vdj::text::LineBreaks(Text("LangPreferencesNotSaved"));
+  const std::string message = Text("LangPreferencesNotSaved");
   speech::Speak(message);
   ui::MessageBox(Text("LangError"), message);
   return false;
