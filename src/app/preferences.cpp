@@ -176,7 +176,6 @@ void ReadStoredValues(PrefsDocument& doc) {
 void WriteStoredValues(PrefsDocument& doc) {
   using K = core::StoredKind;
   for (const core::StoredValue& v : core::StoredValues()) {
-    if (v.kind == K::kOldText) continue;
     doc.SelectGroup(v.group);
     switch (v.kind) {
       case K::kNumber8:
@@ -212,7 +211,7 @@ void WriteStoredValues(PrefsDocument& doc) {
       case K::kSpeech:
         WriteSpeechValue(doc, v);
         break;
-      case K::kOldText:
+      case K::kOldText:  // read from older files only
         break;
     }
   }
