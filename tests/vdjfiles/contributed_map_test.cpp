@@ -171,17 +171,8 @@ class Download : public ContributedMap {
   void SetUp() override {
     ContributedMap::SetUp();
     ASSERT_TRUE(LocalTls::Get().ctx());
-    server_ = std::make_unique<LocalServer>(
-        [this](const std::string& request) {
-          std::lock_guard<std::mutex> lock(mutex_);
-          const std::size_t start = request.find(' ') + 1;
-          const std::string path = request.substr(start, request.find(' ', start) - start);
-          if (stall_) return std::string();
-          auto it = files_.find(path);
-          return it == files_.end() ? LocalServer::Reply(404, "<html>Not found</html>")
-                                    : LocalServer::Reply(it->second.first, it->second.second);
-        },
-        LocalTls::Get().ctx());
+    server_ = std::make_unique<LocalServer>([this](const std::string& request) { return Answer(request); },
+                                            LocalTls::Get().ctx());
     rt_.base_url = server_->Url("/svc/");
     rt_.public_key = signer_.PublicKey();
     rt_.http.ca_file = LocalTls::Get().ca_file();
@@ -195,6 +186,16 @@ class Download : public ContributedMap {
   void TearDown() override {
     server_.reset();
     ContributedMap::TearDown();
+  }
+  // The published file the request names, 404 for any other; nothing while stalled.
+  std::string Answer(const std::string& request) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::size_t start = request.find(' ') + 1;
+    const std::string path = request.substr(start, request.find(' ', start) - start);
+    if (stall_) return std::string();
+    auto it = files_.find(path);
+    return it == files_.end() ? LocalServer::Reply(404, "<html>Not found</html>")
+                              : LocalServer::Reply(it->second.first, it->second.second);
   }
   void Publish(const std::string& path, const std::string& body, int status = 200) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -316,9 +317,11 @@ TEST_F(Download, WithoutAValidKeyOrForAnotherIdNothingIsAskedFor) {
   detail::DownloadCustomKeymap("other", rt_);
   EXPECT_TRUE(Paths().empty());
   EXPECT_TRUE(NothingChanged());
-  // Plain HTTP is refused, too.
-  rt_.base_url = "http://127.0.0.1:" + std::to_string(server_->port()) + "/svc/";
+  // Plain HTTP is refused, too, from a server that serves the same signed files.
+  LocalServer plain([this](const std::string& request) { return Answer(request); });
+  rt_.base_url = plain.Url("/svc/");
   detail::DownloadCustomKeymap("zentq", rt_);
+  EXPECT_TRUE(plain.Requests().empty());
   EXPECT_TRUE(NothingChanged());
 }
 
