@@ -15,8 +15,7 @@ namespace vc::sampler {
 
 struct SampleEntry {
   std::string fileName;  // behind the path's last "/"
-  int64_t spare = 0;
-  std::string folder;  // up to and including the last "/"; "" for none
+  std::string folder;    // up to and including the last "/"; "" for none
   std::string filesize;
   std::string group;
   std::string color;
