@@ -81,9 +81,8 @@ std::vector<SampleEntry> ParseSamplerBank(std::string_view text) {
     e.line = std::string(raw.text);
     const std::string path =
         core::ToUnixPath(vdj::text::DecodeXml(core::GetTextBetween(raw.text, "<sample path=\"", "\"")));
-    const size_t slash = path.rfind('/');
-    e.folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    e.fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    e.folder = FolderPart(path);
+    e.fileName = path.substr(e.folder.size());
     const std::vector<Attribute> attributes = SampleAttributes(raw.text);
     e.group = AttributeValue(attributes, raw.text, "group");
     e.color = AttributeValue(attributes, raw.text, "color");
@@ -221,6 +220,11 @@ std::vector<std::string> SamplesOfOtherBanks(const std::string& except_bank_file
     }
   }
   return out;
+}
+
+std::string FolderPart(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? "" : std::string(path.substr(0, slash + 1));
 }
 
 std::string DocumentsFolder() {

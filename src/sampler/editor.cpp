@@ -21,12 +21,6 @@ constexpr size_t kMaxSamples = 32;
 constexpr const char* kSampleFilter =
     "Samples (*.wav)((*.mp3)(*.ogg)(*.flac)(*.vdjsample)(*.mp4)|*.mp3;*.wav;*.ogg;*.flac;*.vdjsample;*.mp4";
 
-// The folder part of a path, up to and including its last "/"; "" for none.
-std::string FolderPart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 std::string WithoutExtension(const std::string& name) {
   const size_t dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);

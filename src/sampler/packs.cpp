@@ -20,11 +20,6 @@ namespace fs = platform::fs;
 
 namespace {
 
-std::string FolderPart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 int64_t Cap(std::string_view setting, int64_t fallback) {
   const std::string v = core::BuildSetting(setting);
   const int64_t n = core::ParseNumber(v);
