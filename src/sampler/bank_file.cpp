@@ -222,6 +222,15 @@ std::vector<std::string> SamplesOfOtherBanks(const std::string& except_bank_file
   return out;
 }
 
+bool HasDotDotPart(std::string_view path) {
+  for (size_t start = 0;;) {
+    const size_t slash = path.find('/', start);
+    if (path.substr(start, slash == std::string_view::npos ? slash : slash - start) == "..") return true;
+    if (slash == std::string_view::npos) return false;
+    start = slash + 1;
+  }
+}
+
 std::string FolderPart(std::string_view path) {
   const size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? "" : std::string(path.substr(0, slash + 1));

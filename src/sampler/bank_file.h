@@ -69,6 +69,8 @@ bool InsideSampler(const std::string& path);
 // except_bank_file, resolved: what other banks still use.
 std::vector<std::string> SamplesOfOtherBanks(const std::string& except_bank_file);
 
+// One of the path's "/"-separated parts is "..".
+bool HasDotDotPart(std::string_view path);
 // The folder part of a path, up to and including its last "/"; "" for none.
 std::string FolderPart(std::string_view path);
 

@@ -41,15 +41,6 @@ void FillList(const std::vector<std::string>& names) {
   }
 }
 
-bool HasDotDotPart(std::string_view path) {
-  for (size_t start = 0;;) {
-    const size_t slash = path.find('/', start);
-    if (path.substr(start, slash == std::string_view::npos ? slash : slash - start) == "..") return true;
-    if (slash == std::string_view::npos) return false;
-    start = slash + 1;
-  }
-}
-
 enum class Deleted { Yes, Kept, Failed };
 
 // Deletes one sample of a bank being deleted: only a file inside the bank's own folder (and the
