@@ -29,18 +29,16 @@ std::vector<Attribute> SampleAttributes(std::string_view line) {
   return ElementAttributes(line, mark + 1);
 }
 
-std::string AttributeValue(const std::vector<Attribute>& attributes, std::string_view line,
-                           std::string_view name) {
-  for (const Attribute& a : attributes)
-    if (a.name == name) return vdj::text::DecodeXml(line.substr(a.value_start, a.value_end - a.value_start));
-  return "";
-}
-
 std::optional<std::string> RawValue(const std::vector<Attribute>& attributes, std::string_view line,
                                     std::string_view name) {
   for (const Attribute& a : attributes)
     if (a.name == name) return std::string(line.substr(a.value_start, a.value_end - a.value_start));
   return std::nullopt;
+}
+
+std::string AttributeValue(const std::vector<Attribute>& attributes, std::string_view line,
+                           std::string_view name) {
+  return vdj::text::DecodeXml(RawValue(attributes, line, name).value_or(""));
 }
 
 std::string NewSampleLine(const SampleEntry& e) {
