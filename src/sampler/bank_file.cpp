@@ -71,6 +71,8 @@ std::string BankFilePath(std::string_view bank_name) {
   return SamplerFolder() + std::string(bank_name) + ".xml";
 }
 
+bool IsBankFileName(std::string_view file_name) { return file_name.ends_with(".xml"); }
+
 std::vector<SampleEntry> ParseSamplerBank(std::string_view text) {
   std::vector<SampleEntry> out;
   for (const RawLine& raw : SplitLines(text)) {
@@ -209,7 +211,7 @@ std::vector<std::string> SamplesOfOtherBanks(const std::string& except_bank_file
   if (!entries) return out;
   const std::string except = fs::CanonicalPath(except_bank_file);
   for (const auto& e : *entries) {
-    if (e.is_folder || e.name.size() < 4 || e.name.compare(e.name.size() - 4, 4, ".xml") != 0) continue;
+    if (e.is_folder || !IsBankFileName(e.name)) continue;
     const std::string bank = sampler + e.name;
     if (bank == except_bank_file || (!except.empty() && fs::CanonicalPath(bank) == except)) continue;
     for (const SampleEntry& s : ReadSamplerBankFile(bank)) {

@@ -31,6 +31,8 @@ struct SampleEntry {
 std::string SamplerFolder();
 // Sampler/<name>.xml.
 std::string BankFilePath(std::string_view bank_name);
+// A file name that names a bank file: it ends in ".xml".
+bool IsBankFileName(std::string_view file_name);
 
 // The samples of a bank text, in file order: one a line holding "<sample path=" (the line's first
 // sample element). Values are decoded; backslashes in the path become slashes.

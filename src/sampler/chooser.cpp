@@ -24,7 +24,7 @@ std::vector<std::string> ListBanks() {
   if (!entries) return names;
   for (const auto& e : *entries) {
     const std::string& n = e.name;
-    if (e.is_folder || n.size() < 4 || n.compare(n.size() - 4, 4, ".xml") != 0) continue;
+    if (e.is_folder || !IsBankFileName(n)) continue;
     const size_t dot = n.rfind('.');
     names.push_back(dot == 0 ? n : n.substr(0, dot));
   }
