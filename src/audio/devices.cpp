@@ -1,5 +1,6 @@
 // The log of detected audio devices and the routing tables.
 #include <array>
+#include <optional>
 
 #include "audio/audio.h"
 #include "base/hooks.h"
@@ -114,8 +115,10 @@ void LoadAudioRoutingTables() {
     s.AudioSourceList.push_back({std::string(r.name), std::string(r.direction)});
 }
 
-void UpdateDetectedAudioDevices(const std::string& removeText) {
-  if (vdj::state().VDJDocsPath.empty()) return;
+namespace {
+// The log refreshed: its entries as written, or nothing when it was not written.
+std::optional<std::vector<std::string>> RefreshDeviceLog(const std::string& removeText) {
+  if (vdj::state().VDJDocsPath.empty()) return std::nullopt;
   const std::string log_path = DocsFile("DetectedAudioDevices.log");
 
   std::vector<std::string> entries;
@@ -149,15 +152,21 @@ void UpdateDetectedAudioDevices(const std::string& removeText) {
   for (const std::string& e : entries) data += e + "\n";
   if (!fs::WriteFileAtomic(log_path, data)) {
     core::DebugLog("Add", "Could not write DetectedAudioDevices.log.");
-    return;
+    return std::nullopt;
   }
   platform::clock::Pause(100);
+  return entries;
 }
+}  // namespace
+
+void UpdateDetectedAudioDevices(const std::string& removeText) { RefreshDeviceLog(removeText); }
 
 int32_t LoadDetectedAudioDevices() {
-  UpdateDetectedAudioDevices("");
+  // The entries just written are the log's lines; only a log that was not written is read.
+  std::optional<std::vector<std::string>> lines = RefreshDeviceLog("");
+  if (!lines) lines = FileLines(DocsFile("DetectedAudioDevices.log"));
   auto& list = state().DetectedAudioDeviceList;
-  for (const std::string& line : FileLines(DocsFile("DetectedAudioDevices.log"))) {
+  for (const std::string& line : *lines) {
     if (!Contains(line, kFound)) continue;
     const std::string hw = MarkerValue(line, " hardwareID:\"");
     bool known = false;

@@ -69,7 +69,7 @@ std::optional<int64_t> AskWholeNumber(const std::string& prompt, std::string_vie
 void AskPercent(std::string_view current, ValuePick& pick) {
   auto n = AskWholeNumber(Text("LangInput0to100"), link::ReformatNumeric(current), 0, 100, pick);
   if (!n) return;
-  const float fraction = LeadingFraction(PercentToFraction(std::to_string(*n))).value_or(0.0f);
+  const float fraction = static_cast<float>(*n) / 100.0f;
   // "0.5" and "0.50" are one value: keep the text VirtualDJ wrote.
   const std::optional<float> now = LeadingFraction(current);
   pick.value = now && *now == fraction ? std::string(current) : FixedDecimals(fraction, 2);

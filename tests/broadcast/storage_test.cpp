@@ -294,6 +294,7 @@ TEST_F(StorageTest, AnEmptyTextReadsNoFile) {
   WriteSettings(VideoText("3", "a,b,c,d", "k,k,k,k"));
   EXPECT_EQ(ReadBroadcastSettings(""), "Not Available");
   EXPECT_TRUE(Servers().empty());
+  ASSERT_EQ(state().VideoProviderList.size(), VideoPresetTable().size());
   for (const VideoProvider& p : state().VideoProviderList) EXPECT_EQ(p.url + p.key, "");
   EXPECT_EQ(WriteBroadcastSettings("", "video"), "");
   EXPECT_EQ(WriteBroadcastSettings("", "server"), "");

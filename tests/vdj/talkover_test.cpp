@@ -122,6 +122,7 @@ TEST_F(MapperTalkover, OddValuesFoldersAndLinks) {
   // No Mappers folder, no VirtualDJ folder: nothing happens.
   ASSERT_TRUE(fs::DeleteTree(mappers));
   UpdateMapperTalkover();
+  EXPECT_FALSE(fs::Exists(mappers));
   state().VDJDocsPath.clear();
   UpdateMapperTalkover();
 }
