@@ -5,6 +5,7 @@
 #include "base/embedded.h"
 #include "base/hooks.h"
 #include "core/globals.h"
+#include "core/stored_values.h"
 #include "language/language.h"
 #include "language/text.h"
 #include "link/commands.h"
@@ -210,6 +211,19 @@ const std::vector<BrowserTagRow>& BrowserTagTable() {
   return table;
 }
 
+namespace {
+
+// The stored preference's own default order.
+std::string DefaultBrowserTags() {
+  for (const core::StoredValue& v : core::StoredValues()) {
+    const auto* field = std::get_if<core::GuardedText core::Globals::*>(&v.field);
+    if (field && *field == &core::Globals::BrowserTags) return v.def.text;
+  }
+  return "";
+}
+
+}  // namespace
+
 std::string FilterBrowserTags(std::string_view tagOrder) {
   std::string out;
   for (size_t i = 0; i < tagOrder.size();) {
@@ -224,7 +238,7 @@ std::string FilterBrowserTags(std::string_view tagOrder) {
     }
     if (!matched) ++i;
   }
-  return out.empty() ? std::string(kDefaultBrowserTags) : out;
+  return out.empty() ? DefaultBrowserTags() : out;
 }
 
 std::string BrowserTagsToScript(std::string_view tagOrder) {

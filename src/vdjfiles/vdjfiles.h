@@ -39,7 +39,6 @@ std::string BrowserTagsToScript(std::string_view tagOrder);
 // twice); the default order when no tag is left. Anything else would pass into the mapper's
 // script (a stray quote made it invalid XML, restart after restart).
 std::string FilterBrowserTags(std::string_view tagOrder);
-inline constexpr std::string_view kDefaultBrowserTags = "<TY><TI><AR><BP><LE><YR>";
 
 // Windows key names of a keyboard map turned into VirtualDJ's macOS names.
 std::string ConvertKeyMapForMac(std::string_view text);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "../support/local_tls.h"
 #include "../support/temp_dir.h"
 #include "base/hooks.h"
 #include "core/globals.h"
@@ -25,6 +26,7 @@ namespace {
 namespace fs = platform::fs;
 using ui::Answer;
 using vc::test::LocalServer;
+using vc::test::LocalTls;
 
 const std::string kNewVersionDownload = "A New Update is Available, Do you want to apply the update now?";
 const std::string kNewVersion = "A new update is available, Do you want to go to the download page now?";
@@ -39,35 +41,10 @@ constexpr const char* kOpener = "open";
 constexpr const char* kOpener = "xdg-open";
 #endif
 
-// One self-signed certificate for the whole suite.
-class Tls {
- public:
-  static Tls& Get() {
-    static Tls tls;
-    return tls;
-  }
-  SSL_CTX* ctx() const { return ctx_; }
-  std::string ca_file() const { return dir_ / "cert.pem"; }
-
- private:
-  Tls() {
-    std::string cmd =
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-        " -addext subjectAltName=IP:127.0.0.1 -keyout " +
-        dir_ / "key.pem" + " -out " + dir_ / "cert.pem" + " >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) return;
-    ctx_ = SSL_CTX_new(TLS_server_method());
-    SSL_CTX_use_certificate_file(ctx_, (dir_ / "cert.pem").c_str(), SSL_FILETYPE_PEM);
-    SSL_CTX_use_PrivateKey_file(ctx_, (dir_ / "key.pem").c_str(), SSL_FILETYPE_PEM);
-  }
-  vc::test::TempDir dir_;
-  SSL_CTX* ctx_ = nullptr;
-};
-
 class CheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Tls::Get().ctx());
+    ASSERT_TRUE(LocalTls::Get().ctx());
     ASSERT_FALSE(temp_.path().empty());
     root_ = temp_.path();
     for (const char* sub : {"VirtualDJ", "program", "Documents"})
@@ -77,7 +54,7 @@ class CheckTest : public ::testing::Test {
           std::lock_guard<std::mutex> lock(mutex_);
           return reply_.empty() ? std::string() : LocalServer::Reply(200, reply_);
         },
-        Tls::Get().ctx());
+        LocalTls::Get().ctx());
     rt_.service_url = server_->Url("/svc");
     rt_.tester_machine_id = "1234ABCD-";
     rt_.program_folder = Program();
@@ -92,7 +69,7 @@ class CheckTest : public ::testing::Test {
     ::setenv("PATH", (root_ + "/bin:" + saved_path_).c_str(), 1);
     ::setenv("VC_RECORD_ARGS_TO", RecordFile().c_str(), 1);
     rt_.now = kNow;
-    rt_.http.ca_file = Tls::Get().ca_file();
+    rt_.http.ca_file = LocalTls::Get().ca_file();
     rt_.http.total_timeout_ms = 5000;
     inputs_.VDJDocsPath = root_ + "/VirtualDJ";
     inputs_.DebugLogEnabled = [this] { return debug_enabled_; };
@@ -275,7 +252,7 @@ TEST_F(CheckTest, NormalChannelQueryIsEncoded) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.home);
     server_ = std::make_unique<LocalServer>([](const std::string&) { return LocalServer::Reply(200, "0"); },
-                                            Tls::Get().ctx());
+                                            LocalTls::Get().ctx());
     rt_.service_url = server_->Url("/svc/");
     rt_.home_folder = c.home;
     Run();
@@ -303,7 +280,7 @@ TEST_F(CheckTest, TestChannelOnlyForTheTesterInTestMode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     server_ = std::make_unique<LocalServer>([](const std::string&) { return LocalServer::Reply(200, "0"); },
-                                            Tls::Get().ctx());
+                                            LocalTls::Get().ctx());
     rt_.service_url = server_->Url("/svc");
     core::G().TestModeUntil = c.test_mode_until;
     ASSERT_TRUE(fs::WriteFileAtomic(root_ + "/VirtualDJ/mid.dat", std::string(c.mid) + "\n"));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "../support/local_tls.h"
 #include "../support/temp_dir.h"
 #include "language/language.h"
 #include "language/text.h"
@@ -26,6 +27,7 @@ using namespace testing;
 namespace fs = platform::fs;
 namespace hl = ui::headless;
 using vc::test::LocalServer;
+using vc::test::LocalTls;
 
 constexpr const char* kBackup = "KEYBOARD - CustomAccessKeys.before-contributed.bak";
 
@@ -67,31 +69,6 @@ class Signer {
 
  private:
   EVP_PKEY* key_ = nullptr;
-};
-
-// One self-signed certificate for the whole suite.
-class Tls {
- public:
-  static Tls& Get() {
-    static Tls tls;
-    return tls;
-  }
-  SSL_CTX* ctx() const { return ctx_; }
-  std::string ca_file() const { return dir_ / "cert.pem"; }
-
- private:
-  Tls() {
-    const std::string cmd =
-        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-        " -addext subjectAltName=IP:127.0.0.1 -keyout " +
-        dir_ / "key.pem" + " -out " + dir_ / "cert.pem" + " >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) return;
-    ctx_ = SSL_CTX_new(TLS_server_method());
-    SSL_CTX_use_certificate_file(ctx_, (dir_ / "cert.pem").c_str(), SSL_FILETYPE_PEM);
-    SSL_CTX_use_PrivateKey_file(ctx_, (dir_ / "key.pem").c_str(), SSL_FILETYPE_PEM);
-  }
-  vc::test::TempDir dir_;
-  SSL_CTX* ctx_ = nullptr;
 };
 
 // A published map of the given version, with Windows key names.
@@ -193,21 +170,12 @@ class Download : public ContributedMap {
  protected:
   void SetUp() override {
     ContributedMap::SetUp();
-    ASSERT_TRUE(Tls::Get().ctx());
-    server_ = std::make_unique<LocalServer>(
-        [this](const std::string& request) {
-          std::lock_guard<std::mutex> lock(mutex_);
-          const std::size_t start = request.find(' ') + 1;
-          const std::string path = request.substr(start, request.find(' ', start) - start);
-          if (stall_) return std::string();
-          auto it = files_.find(path);
-          return it == files_.end() ? LocalServer::Reply(404, "<html>Not found</html>")
-                                    : LocalServer::Reply(it->second.first, it->second.second);
-        },
-        Tls::Get().ctx());
+    ASSERT_TRUE(LocalTls::Get().ctx());
+    server_ = std::make_unique<LocalServer>([this](const std::string& request) { return Answer(request); },
+                                            LocalTls::Get().ctx());
     rt_.base_url = server_->Url("/svc/");
     rt_.public_key = signer_.PublicKey();
-    rt_.http.ca_file = Tls::Get().ca_file();
+    rt_.http.ca_file = LocalTls::Get().ca_file();
     rt_.http.total_timeout_ms = 5000;
     // What the user has: the contributed map of version 5.0, and its help page.
     WriteContributedKeyMap("zentq");
@@ -218,6 +186,16 @@ class Download : public ContributedMap {
   void TearDown() override {
     server_.reset();
     ContributedMap::TearDown();
+  }
+  // The published file the request names, 404 for any other; nothing while stalled.
+  std::string Answer(const std::string& request) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::size_t start = request.find(' ') + 1;
+    const std::string path = request.substr(start, request.find(' ', start) - start);
+    if (stall_) return std::string();
+    auto it = files_.find(path);
+    return it == files_.end() ? LocalServer::Reply(404, "<html>Not found</html>")
+                              : LocalServer::Reply(it->second.first, it->second.second);
   }
   void Publish(const std::string& path, const std::string& body, int status = 200) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -339,9 +317,11 @@ TEST_F(Download, WithoutAValidKeyOrForAnotherIdNothingIsAskedFor) {
   detail::DownloadCustomKeymap("other", rt_);
   EXPECT_TRUE(Paths().empty());
   EXPECT_TRUE(NothingChanged());
-  // Plain HTTP is refused, too.
-  rt_.base_url = "http://127.0.0.1:" + std::to_string(server_->port()) + "/svc/";
+  // Plain HTTP is refused, too, from a server that serves the same signed files.
+  LocalServer plain([this](const std::string& request) { return Answer(request); });
+  rt_.base_url = plain.Url("/svc/");
   detail::DownloadCustomKeymap("zentq", rt_);
+  EXPECT_TRUE(plain.Requests().empty());
   EXPECT_TRUE(NothingChanged());
 }
 

@@ -253,13 +253,16 @@ def main(work, procs):
         return 1
     say("VirtualDJ connects and starts its set")
     open(go, "w").close()
-    follow(lambda: "Disconnected from Virtual DJ" in transcript(speech_log) or sim.poll() is not None or
-           prog.poll() is not None, 600)
+    ended = follow(lambda: "Disconnected from Virtual DJ" in transcript(speech_log) or sim.poll() is not None or
+                   prog.poll() is not None, 600)
     if prog.poll() is not None:
         say("the program ended during the set (status %s): %s" % (prog.returncode, why_not_ready(ui_log, out)))
         return 1
     if sim.poll() is not None:
         say("vdj-sim stopped with status %s" % sim.returncode)
+        return 1
+    if not ended:
+        say("VirtualDJ did not disconnect within 600 s")
         return 1
     follow(lambda: False, 2.0)
     say("the set is over: closing Vocentra")

@@ -28,7 +28,7 @@ def ui_log(run):
     with open(os.path.join(run, "ui.jsonl"), "rb") as f:
         data = f.read()
     data = data.replace(os.path.abspath(run).encode(), b"<run>")
-    return re.sub(rb"Programe Install folder: [^\\]*", b"Programe Install folder: <program>", data)
+    return re.sub(rb"Programe Install folder: [^\\\"\n]*", b"Programe Install folder: <program>", data)
 
 
 def files(folder):
