@@ -117,7 +117,6 @@ std::string OpenAudioConfigSelectionPanel(int mode, std::string_view preselected
   };
   if (mode == 1) {
     for (const AudioSource& src : s.AudioSourceList) add(src.name);
-    select = -1;
   } else if (mode == 2) {
     const std::string direction = SourceDirection(source);
     for (const DetectedAudioDevice& d : s.DetectedAudioDeviceList)
