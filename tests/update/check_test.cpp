@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/synth.h"
 #include "speech/speech.h"
+#include "stand_in_opener.h"
 #include "test_support.h"
 #include "ui/headless/headless.h"
 #include "update/update_check.h"
@@ -35,11 +36,7 @@ const std::string kNewTestVersion =
     "\r\nDon't update until after, to avoid any bugs or issues during the gig / performance.";
 const std::string kDL = "https://downloads.example.org/vocentra-2206213.zip";
 constexpr int64_t kNow = 1'700'000'000;
-#ifdef __APPLE__
-constexpr const char* kOpener = "open";
-#else
-constexpr const char* kOpener = "xdg-open";
-#endif
+using test::kOpener;
 
 class CheckTest : public ::testing::Test {
  protected:
@@ -63,11 +60,7 @@ class CheckTest : public ::testing::Test {
     rt_.executable_name = "vocentra";
     // The desktop's opener is looked up through the search path: ours comes first.
     ASSERT_TRUE(fs::CreateFolder(root_ + "/bin"));
-    ASSERT_TRUE(fs::CopyFile(VC_RECORD_ARGS, root_ + "/bin/" + kOpener));
-    ASSERT_EQ(::chmod((root_ + "/bin/" + kOpener).c_str(), 0755), 0);
-    saved_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (root_ + "/bin:" + saved_path_).c_str(), 1);
-    ::setenv("VC_RECORD_ARGS_TO", RecordFile().c_str(), 1);
+    ASSERT_TRUE(opener_.Install(root_ + "/bin", RecordFile()));
     rt_.now = kNow;
     rt_.http.ca_file = LocalTls::Get().ca_file();
     rt_.http.total_timeout_ms = 5000;
@@ -89,8 +82,6 @@ class CheckTest : public ::testing::Test {
     platform::synth::ClearRecording();
   }
   void TearDown() override {
-    ::setenv("PATH", saved_path_.c_str(), 1);
-    ::unsetenv("VC_RECORD_ARGS_TO");
     server_.reset();
     core::SetDebugLogHandler(nullptr);
     core::SetFatalExitHandler(nullptr);
@@ -130,7 +121,8 @@ class CheckTest : public ::testing::Test {
   }
 
   vc::test::TempDir temp_;
-  std::string root_, saved_path_;
+  test::StandInOpener opener_;
+  std::string root_;
   std::mutex mutex_;
   std::string reply_;
   std::unique_ptr<LocalServer> server_;

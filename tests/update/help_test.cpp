@@ -18,6 +18,7 @@
 #include "platform/fs.h"
 #include "platform/synth.h"
 #include "speech/speech.h"
+#include "stand_in_opener.h"
 #include "ui/headless/headless.h"
 #include "ui/window.h"
 
@@ -31,11 +32,7 @@ class HelpTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fs::CreateFolders(dir_ / "bin"));
     ASSERT_TRUE(fs::CreateFolders(dir_ / "run"));
-    ASSERT_TRUE(fs::CopyFile(VC_RECORD_ARGS, dir_ / "bin/xdg-open"));
-    ::chmod((dir_ / "bin/xdg-open").c_str(), 0755);
-    saved_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (dir_.path() + "/bin:" + saved_path_).c_str(), 1);
-    ::setenv("VC_RECORD_ARGS_TO", (dir_ / "opened").c_str(), 1);
+    ASSERT_TRUE(opener_.Install(dir_ / "bin", dir_ / "opened"));
     ::setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
     hl::Reset();
     platform::synth::UseRecordingEngine({"en"});
@@ -44,8 +41,6 @@ class HelpTest : public ::testing::Test {
   }
   void TearDown() override {
     RemoveHelpFolder();
-    ::setenv("PATH", saved_path_.c_str(), 1);
-    ::unsetenv("VC_RECORD_ARGS_TO");
     hl::Reset();
   }
   // The one argument the opener was started with; "" when it was not started (within 5 s).
@@ -65,8 +60,8 @@ class HelpTest : public ::testing::Test {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     return !fs::Exists(dir_ / "opened");
   }
-  test::TempDir dir_;
-  std::string saved_path_;
+  vc::test::TempDir dir_;
+  test::StandInOpener opener_;
 };
 
 TEST_F(HelpTest, InsidePagesGoIntoAPrivateFolderAndOutsideLinksAreHandedOver) {
