@@ -29,18 +29,16 @@ std::vector<Attribute> SampleAttributes(std::string_view line) {
   return ElementAttributes(line, mark + 1);
 }
 
-std::string AttributeValue(const std::vector<Attribute>& attributes, std::string_view line,
-                           std::string_view name) {
-  for (const Attribute& a : attributes)
-    if (a.name == name) return vdj::text::DecodeXml(line.substr(a.value_start, a.value_end - a.value_start));
-  return "";
-}
-
 std::optional<std::string> RawValue(const std::vector<Attribute>& attributes, std::string_view line,
                                     std::string_view name) {
   for (const Attribute& a : attributes)
     if (a.name == name) return std::string(line.substr(a.value_start, a.value_end - a.value_start));
   return std::nullopt;
+}
+
+std::string AttributeValue(const std::vector<Attribute>& attributes, std::string_view line,
+                           std::string_view name) {
+  return vdj::text::DecodeXml(RawValue(attributes, line, name).value_or(""));
 }
 
 std::string NewSampleLine(const SampleEntry& e) {
@@ -73,6 +71,8 @@ std::string BankFilePath(std::string_view bank_name) {
   return SamplerFolder() + std::string(bank_name) + ".xml";
 }
 
+bool IsBankFileName(std::string_view file_name) { return file_name.ends_with(".xml"); }
+
 std::vector<SampleEntry> ParseSamplerBank(std::string_view text) {
   std::vector<SampleEntry> out;
   for (const RawLine& raw : SplitLines(text)) {
@@ -81,9 +81,8 @@ std::vector<SampleEntry> ParseSamplerBank(std::string_view text) {
     e.line = std::string(raw.text);
     const std::string path =
         core::ToUnixPath(vdj::text::DecodeXml(core::GetTextBetween(raw.text, "<sample path=\"", "\"")));
-    const size_t slash = path.rfind('/');
-    e.folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    e.fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    e.folder = FolderPart(path);
+    e.fileName = path.substr(e.folder.size());
     const std::vector<Attribute> attributes = SampleAttributes(raw.text);
     e.group = AttributeValue(attributes, raw.text, "group");
     e.color = AttributeValue(attributes, raw.text, "color");
@@ -212,7 +211,7 @@ std::vector<std::string> SamplesOfOtherBanks(const std::string& except_bank_file
   if (!entries) return out;
   const std::string except = fs::CanonicalPath(except_bank_file);
   for (const auto& e : *entries) {
-    if (e.is_folder || e.name.size() < 4 || e.name.compare(e.name.size() - 4, 4, ".xml") != 0) continue;
+    if (e.is_folder || !IsBankFileName(e.name)) continue;
     const std::string bank = sampler + e.name;
     if (bank == except_bank_file || (!except.empty() && fs::CanonicalPath(bank) == except)) continue;
     for (const SampleEntry& s : ReadSamplerBankFile(bank)) {
@@ -221,6 +220,20 @@ std::vector<std::string> SamplesOfOtherBanks(const std::string& except_bank_file
     }
   }
   return out;
+}
+
+bool HasDotDotPart(std::string_view path) {
+  for (size_t start = 0;;) {
+    const size_t slash = path.find('/', start);
+    if (path.substr(start, slash == std::string_view::npos ? slash : slash - start) == "..") return true;
+    if (slash == std::string_view::npos) return false;
+    start = slash + 1;
+  }
+}
+
+std::string FolderPart(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? "" : std::string(path.substr(0, slash + 1));
 }
 
 std::string DocumentsFolder() {

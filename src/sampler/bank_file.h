@@ -15,8 +15,7 @@ namespace vc::sampler {
 
 struct SampleEntry {
   std::string fileName;  // behind the path's last "/"
-  int64_t spare = 0;
-  std::string folder;  // up to and including the last "/"; "" for none
+  std::string folder;    // up to and including the last "/"; "" for none
   std::string filesize;
   std::string group;
   std::string color;
@@ -32,6 +31,8 @@ struct SampleEntry {
 std::string SamplerFolder();
 // Sampler/<name>.xml.
 std::string BankFilePath(std::string_view bank_name);
+// A file name that names a bank file: it ends in ".xml".
+bool IsBankFileName(std::string_view file_name);
 
 // The samples of a bank text, in file order: one a line holding "<sample path=" (the line's first
 // sample element). Values are decoded; backslashes in the path become slashes.
@@ -69,6 +70,11 @@ bool InsideSampler(const std::string& path);
 // The sample paths (slashes, decoded) of every bank file in the Sampler folder other than
 // except_bank_file, resolved: what other banks still use.
 std::vector<std::string> SamplesOfOtherBanks(const std::string& except_bank_file);
+
+// One of the path's "/"-separated parts is "..".
+bool HasDotDotPart(std::string_view path);
+// The folder part of a path, up to and including its last "/"; "" for none.
+std::string FolderPart(std::string_view path);
 
 // The user's Documents folder (ends without "/").
 std::string DocumentsFolder();

@@ -24,7 +24,7 @@ std::vector<std::string> ListBanks() {
   if (!entries) return names;
   for (const auto& e : *entries) {
     const std::string& n = e.name;
-    if (e.is_folder || n.size() < 4 || n.compare(n.size() - 4, 4, ".xml") != 0) continue;
+    if (e.is_folder || !IsBankFileName(n)) continue;
     const size_t dot = n.rfind('.');
     names.push_back(dot == 0 ? n : n.substr(0, dot));
   }
@@ -38,15 +38,6 @@ void FillList(const std::vector<std::string>& names) {
     ui::AddGadgetItem(
         kChooserList, -1,
         name + " : (" + std::to_string(count) + " " + lang::Text("LangSamplerBankSamples") + ")");
-  }
-}
-
-bool HasDotDotPart(std::string_view path) {
-  for (size_t start = 0;;) {
-    const size_t slash = path.find('/', start);
-    if (path.substr(start, slash == std::string_view::npos ? slash : slash - start) == "..") return true;
-    if (slash == std::string_view::npos) return false;
-    start = slash + 1;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/fs.h"
 #include "sampler/bank_file.h"
+#include "sampler/list_window.h"
 #include "sampler/sampler.h"
 #include "sampler/texts.h"
 #include "speech/speech.h"
@@ -20,12 +21,6 @@ namespace {
 constexpr size_t kMaxSamples = 32;
 constexpr const char* kSampleFilter =
     "Samples (*.wav)((*.mp3)(*.ogg)(*.flac)(*.vdjsample)(*.mp4)|*.mp3;*.wav;*.ogg;*.flac;*.vdjsample;*.mp4";
-
-// The folder part of a path, up to and including its last "/"; "" for none.
-std::string FolderPart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
 
 std::string WithoutExtension(const std::string& name) {
   const size_t dot = name.rfind('.');
@@ -204,38 +199,12 @@ void Editor::LeaveEmptyBank() {
 
 void Editor::Run() {
   if (state().SampleStartFolder.empty()) state().SampleStartFolder = DocumentsFolder();
-  ui::WindowSpec w;
-  w.id = kEditorWindow;
-  w.title = lang::Text("LangSamplerEditorWindowTitle");
-  w.width = 800;
-  w.height = 400;
-  w.parent = 100;
-  if (!ui::OpenWindow(w)) return;
-  ui::GadgetSpec text;
-  text.id = kEditorText;
-  text.window = kEditorWindow;
-  text.kind = ui::GadgetKind::Text;
-  text.x = 10;
-  text.y = 10;
-  text.width = 780;
-  text.height = 30;
-  text.text = lang::Text("LangPressF1forKeyboardcommandList");
-  ui::CreateGadget(text);
-  ui::SetGadgetFont(kEditorText, 1);
-  ui::GadgetSpec list;
-  list.id = kEditorList;
-  list.window = kEditorWindow;
-  list.kind = ui::GadgetKind::ListIcon;
-  list.x = 10;
-  list.y = 50;
-  list.width = 780;
-  list.height = 340;
-  list.columns = {{lang::Text("LangSlot"), 60},
-                  {lang::Text("LangSampleName"), 576},
-                  {lang::Text("LangSampleStatus"), 150}};
-  list.name = w.title;
-  ui::CreateGadget(list);
-  ui::SetGadgetFont(kEditorList, 1);
+  if (!OpenListWindow(kEditorWindow, kEditorText, kEditorList, lang::Text("LangSamplerEditorWindowTitle"),
+                      800,
+                      {{lang::Text("LangSlot"), 60},
+                       {lang::Text("LangSampleName"), 576},
+                       {lang::Text("LangSampleStatus"), 150}}))
+    return;
   const std::pair<int, unsigned> keys[] = {{'n', ui::kNone},          {'o', ui::kNone},
                                            {'a', ui::kNone},          {ui::key::Delete, ui::kNone},
                                            {ui::key::Up, ui::kShift}, {ui::key::Down, ui::kShift},

@@ -20,11 +20,6 @@ namespace fs = platform::fs;
 
 namespace {
 
-std::string FolderPart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
 int64_t Cap(std::string_view setting, int64_t fallback) {
   const std::string v = core::BuildSetting(setting);
   const int64_t n = core::ParseNumber(v);
@@ -36,12 +31,7 @@ int64_t Cap(std::string_view setting, int64_t fallback) {
 bool IsRefusedEntryName(std::string_view name) {
   if (name.empty() || name[0] == '/' || name[0] == '.') return true;
   if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') return true;
-  for (size_t start = 0;;) {
-    const size_t slash = name.find('/', start);
-    if (name.substr(start, slash == std::string_view::npos ? slash : slash - start) == "..") return true;
-    if (slash == std::string_view::npos) return false;
-    start = slash + 1;
-  }
+  return HasDotDotPart(name);
 }
 
 int64_t ImportByteCap() { return Cap("VOCENTRA_SAMPLER_IMPORT_MAX_BYTES", int64_t{4} << 30); }

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "language/language.h"
+#include "sampler/list_window.h"
 #include "sampler/sampler.h"
 #include "ui/text_window.h"
 #include "ui/window.h"
@@ -36,37 +37,11 @@ void FillSlots(int select) {
 }  // namespace
 
 void QuickSelectSamplerBankWindow() {
-  ui::WindowSpec w;
-  w.id = kQuickSelectWindow;
-  w.title = lang::Text("LangQuickSelectSamplerBankEditorWindowTitle");
-  w.width = 600;
-  w.height = 400;
-  w.parent = 100;
-  if (!ui::OpenWindow(w)) return;
-  ui::GadgetSpec text;
-  text.id = kQuickSelectText;
-  text.window = kQuickSelectWindow;
-  text.kind = ui::GadgetKind::Text;
-  text.x = 10;
-  text.y = 10;
-  text.width = 580;
-  text.height = 30;
-  text.text = lang::Text("LangPressF1forKeyboardcommandList");
-  ui::CreateGadget(text);
-  ui::SetGadgetFont(kQuickSelectText, 1);
-  ui::GadgetSpec list;
-  list.id = kQuickSelectList;
-  list.window = kQuickSelectWindow;
-  list.kind = ui::GadgetKind::ListIcon;
-  list.x = 10;
-  list.y = 50;
-  list.width = 580;
-  list.height = 340;
-  list.columns = {{lang::Text("LangQuickSelectSamplerKeyColumn"), 60},
-                  {lang::Text("LangQuickSelectSamplerBankColumn"), 500}};
-  list.name = w.title;
-  ui::CreateGadget(list);
-  ui::SetGadgetFont(kQuickSelectList, 1);
+  if (!OpenListWindow(kQuickSelectWindow, kQuickSelectText, kQuickSelectList,
+                      lang::Text("LangQuickSelectSamplerBankEditorWindowTitle"), 600,
+                      {{lang::Text("LangQuickSelectSamplerKeyColumn"), 60},
+                       {lang::Text("LangQuickSelectSamplerBankColumn"), 500}}))
+    return;
   ui::AddShortcut(kQuickSelectWindow, ui::key::Return, ui::kNone, 13);
   ui::AddShortcut(kQuickSelectWindow, ui::key::Escape, ui::kNone, 27);
   ui::AddShortcut(kQuickSelectWindow, ui::key::F1, ui::kNone, 378);

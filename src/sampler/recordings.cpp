@@ -77,10 +77,12 @@ void SaveRecordingsAsSamplerBank() {
   const std::string recordings_prefix = recordings + "/";
   const std::vector<RawLine> lines = SplitLines(*text);
   std::vector<RecordingSample> found;
+  size_t sample_lines = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i].text;
     const size_t mark = line.find(kSampleMark);
     if (mark == std::string_view::npos || mark == 0) continue;
+    ++sample_lines;
     RecordingSample r;
     r.line = i;
     r.sourcePath = vdj::text::DecodeXml(core::GetTextBetween(line, "<sample path=\"", "\""));
@@ -134,14 +136,7 @@ void SaveRecordingsAsSamplerBank() {
   }
 
   // The record bank keeps, byte for byte, every line whose sample did not move.
-  const size_t left = [&] {
-    size_t n = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      const size_t mark = lines[i].text.find(kSampleMark);
-      if (mark != std::string_view::npos && mark > 0) ++n;
-    }
-    return n - moved.size();
-  }();
+  const size_t left = sample_lines - moved.size();
   bool record_bank_ok = true;
   if (left == 0) {
     fs::DeleteFile(recordings_file);

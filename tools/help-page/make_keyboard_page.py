@@ -10,7 +10,8 @@ a listed key is not in the map, or when a map key (but ONINIT and the number-pad
 
 Usage: tools/help-page/make_keyboard_page.py <installed map>
 The installed map is Documents/VirtualDJ/Mappers/"KEYBOARD - AccessKeys.xml" after a start (or
-vdjfiles::ConvertKeyMapForMac of data/vdjfiles/keymaps/AccessKeys.xml).
+vdjfiles::ConvertKeyMapForMac of data/vdjfiles/keymaps/AccessKeys.xml; the vdjfiles tests keep it as
+tests/vdjfiles/golden/"Mappers_KEYBOARD_-_AccessKeys.xml", which scripts/test uses to check the page).
 """
 import html
 import re
