@@ -187,19 +187,16 @@ int WriteCustomPadPage() {
   const PageText& read = state().CustomPageRead;
 
   // The pads as read at opening, found again in the file as it is now (another program may have
-  // changed it meanwhile): the same line, in the same order.
+  // changed it meanwhile): the same line, in the same order, so an unchanged file maps each pad to
+  // itself.
   std::vector<int> now(read.pads.size(), -1);
-  if (fresh.text == read.text) {
-    for (std::size_t i = 0; i < now.size(); ++i) now[i] = static_cast<int>(i);
-  } else {
-    std::vector<bool> taken(fresh.pads.size(), false);
-    for (std::size_t i = 0; i < read.pads.size(); ++i) {
-      for (std::size_t j = 0; j < fresh.pads.size(); ++j) {
-        if (!taken[j] && fresh.pads[j].line == read.pads[i].line) {
-          taken[j] = true;
-          now[i] = static_cast<int>(j);
-          break;
-        }
+  std::vector<bool> taken(fresh.pads.size(), false);
+  for (std::size_t i = 0; i < read.pads.size(); ++i) {
+    for (std::size_t j = 0; j < fresh.pads.size(); ++j) {
+      if (!taken[j] && fresh.pads[j].line == read.pads[i].line) {
+        taken[j] = true;
+        now[i] = static_cast<int>(j);
+        break;
       }
     }
   }
