@@ -97,15 +97,17 @@ std::string RawValue(std::string_view text, std::string_view key) {
   return std::string(text.substr(begin, end - begin));
 }
 
-// One pass of SetValueInTags over the elements opened by tag (found without regard to case).
+// One pass of SetValueInTags over the elements opened by tag (found without regard to case). An
+// element with nothing between its tags reads as "Not Set" like the empty form, so a value is set
+// in it too; otherwise the change would be lost while the caller believes it made.
 void ReplacePass(std::string& text, const std::string& tag, const std::string& close,
-                 const std::string& element) {
+                 const std::string& element, bool fill_valueless) {
   std::size_t pos = 0;
   while ((pos = text::FindNoCase(text, tag, pos)) != std::string::npos) {
     const std::size_t begin = pos + tag.size();
     const std::size_t end = text::FindNoCase(text, close, begin);
     if (end == std::string::npos) return;
-    if (end > begin) {
+    if (end > begin || fill_valueless) {
       const std::string old = tag + text.substr(begin, end - begin) + close;
       text = text::ReplaceAll(text, old, element);
     }
@@ -143,8 +145,8 @@ std::string SetIn(std::string text, std::string_view key, std::string_view value
     element = OpenTag(k) + text::EscapeXml(value) + CloseTag(k);
   else
     element = ModifiedTag(k) + text::EscapeXml(value) + CloseTag(k);
-  ReplacePass(text, ModifiedTag(k), CloseTag(k), element);
-  ReplacePass(text, OpenTag(k), CloseTag(k), element);
+  ReplacePass(text, ModifiedTag(k), CloseTag(k), element, !value.empty());
+  ReplacePass(text, OpenTag(k), CloseTag(k), element, !value.empty());
   if (!value.empty()) text = text::ReplaceAll(text, EmptyElement(k), element);
   return text;
 }

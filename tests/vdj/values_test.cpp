@@ -63,8 +63,10 @@ TEST(SettingValues, Set) {
       {"<a>1</a><a>1</a>", "a", "2", "<a modified=\"yes\">2</a><a modified=\"yes\">2</a>"},
       {"<Skin>x</Skin>", "skin", "y", "<Skin>x</Skin>"},
       {"<a>open only", "a", "2", "<a>open only"},
-      // An element without a value is passed over; later ones change.
-      {"<a></a><b>1</b><a>1</a>", "a", "2", "<a></a><b>1</b><a modified=\"yes\">2</a>"},
+      // An element without a value takes a value like the empty form, and stays with an empty one.
+      {"<a></a><b>1</b><a>1</a>", "a", "2", "<a modified=\"yes\">2</a><b>1</b><a modified=\"yes\">2</a>"},
+      {"<a modified=\"yes\"></a>", "a", "2", "<a modified=\"yes\">2</a>"},
+      {"<a></a>", "a", "", "<a></a>"},
       {"<other>1</other>", "skin", "y", "<other>1</other>"},
       {"<name>old</name>", "name", "Rock & Roll <live>",
        "<name modified=\"yes\">Rock &amp; Roll &lt;live&gt;</name>"},
@@ -76,7 +78,7 @@ TEST(SettingValues, Set) {
   for (const auto& c : cases) {
     std::string out = SetValueInTags(Doc(c.body), c.key, c.value);
     EXPECT_EQ(out, Doc(c.want)) << c.body << " " << c.key << "=" << c.value;
-    if (*c.value && std::string(c.want) != c.body && !std::string(c.body).starts_with("<a></a>")) {
+    if (*c.value && std::string(c.want) != c.body) {
       EXPECT_EQ(GetValueFromTags(out, c.key), c.value) << c.body;
     }
   }
