@@ -124,21 +124,19 @@ void CreateGadgets() {
   using ui::GadgetKind;
   auto make = [](int gid, GadgetKind kind, int x, int y, int w, int h, std::string text, unsigned flags = 0,
                  int min = 0, int max = 100, std::string name = "") {
-    ui::GadgetSpec s;
-    s.id = gid;
-    s.window = id::kMainWindow;
-    s.kind = kind;
-    s.x = x;
-    s.y = y;
-    s.width = w;
-    s.height = h;
-    s.text = std::move(text);
-    s.flags = flags;
-    s.min = min;
-    s.max = max;
-    s.name = std::move(name);
-    ui::CreateGadget(s);
-    ui::SetGadgetFont(gid, 1);
+    ui::CreateGadget({.id = gid,
+                      .window = id::kMainWindow,
+                      .kind = kind,
+                      .x = x,
+                      .y = y,
+                      .width = w,
+                      .height = h,
+                      .text = std::move(text),
+                      .flags = flags,
+                      .min = min,
+                      .max = max,
+                      .name = std::move(name)},
+                     1);
   };
   make(id::kStatusText, GadgetKind::Text, 20, 25, 600, 300, Text("LangScreenReaderMode"), ui::kCentre);
   make(id::kVoiceLabel, GadgetKind::Text, 20, 25, 200, 40, Text("LangVoice") + ": ");

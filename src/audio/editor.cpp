@@ -143,27 +143,20 @@ class Editor {
     w.height = 400;
     w.parent = 100;
     if (!ui::OpenWindow(w)) return false;
-    ui::GadgetSpec label;
-    label.id = id::kEditorLabel;
-    label.window = id::kEditorWindow;
-    label.kind = ui::GadgetKind::Text;
-    label.x = 0;
-    label.y = 0;
-    label.width = 1000;
-    label.height = 30;
-    label.text = Text("LangPressF1forKeyboardcommandList");
-    label.flags = ui::kCentre;
-    ui::CreateGadget(label);
-    ui::GadgetSpec list;
-    list.id = id::kEditorList;
-    list.window = id::kEditorWindow;
-    list.kind = ui::GadgetKind::ListIcon;
-    list.x = 0;
-    list.y = 30;
-    list.width = 1000;
-    list.height = 370;
-    list.columns = {{"VDJ Device", 150}, {"Audio Device", 446}, {"Channel", 200}};
-    ui::CreateGadget(list);
+    ui::CreateGadget({.id = id::kEditorLabel,
+                      .window = id::kEditorWindow,
+                      .kind = ui::GadgetKind::Text,
+                      .width = 1000,
+                      .height = 30,
+                      .text = Text("LangPressF1forKeyboardcommandList"),
+                      .flags = ui::kCentre});
+    ui::CreateGadget({.id = id::kEditorList,
+                      .window = id::kEditorWindow,
+                      .kind = ui::GadgetKind::ListIcon,
+                      .y = 30,
+                      .width = 1000,
+                      .height = 370,
+                      .columns = {{"VDJ Device", 150}, {"Audio Device", 446}, {"Channel", 200}}});
     const int w_id = id::kEditorWindow;
     ui::AddShortcut(w_id, ui::key::Escape, ui::kNone, kEscape);
     ui::AddShortcut(w_id, ui::key::Return, ui::kNone, kReturn);

@@ -69,17 +69,14 @@ bool OpenPickerWindow(int window, std::string_view title, int width, int height)
 }
 
 void CreateList(int list, int window, int y, int width, int height, std::string_view name) {
-  ui::GadgetSpec g;
-  g.id = list;
-  g.window = window;
-  g.kind = ui::GadgetKind::ListView;
-  g.x = 0;
-  g.y = y;
-  g.width = width;
-  g.height = height;
-  g.name = std::string(name);
-  ui::CreateGadget(g);
-  ui::SetGadgetFont(list, 1);
+  ui::CreateGadget({.id = list,
+                    .window = window,
+                    .kind = ui::GadgetKind::ListView,
+                    .y = y,
+                    .width = width,
+                    .height = height,
+                    .name = std::string(name)},
+                   1);
 }
 }  // namespace
 
@@ -90,17 +87,13 @@ std::string OpenAudioConfigSelectionPanel(int mode, std::string_view preselected
   const std::string help = vdj::text::LineBreaks(lang::Text("LangVDJAudioDeviceSelectionHelp" + n));
   const int w = id::kPickerWindow;
   if (!OpenPickerWindow(w, title, 600, 300)) return "";
-  ui::GadgetSpec label;
-  label.id = id::kPickerLabel;
-  label.window = w;
-  label.kind = ui::GadgetKind::Text;
-  label.x = 0;
-  label.y = 0;
-  label.width = 600;
-  label.height = 30;
-  label.text = lang::Text("LangPressF1forKeyboardcommandList");
-  label.flags = ui::kCentre;
-  ui::CreateGadget(label);
+  ui::CreateGadget({.id = id::kPickerLabel,
+                    .window = w,
+                    .kind = ui::GadgetKind::Text,
+                    .width = 600,
+                    .height = 30,
+                    .text = lang::Text("LangPressF1forKeyboardcommandList"),
+                    .flags = ui::kCentre});
   CreateList(id::kPickerList, w, 30, 600, 270, title);
   ui::AddShortcut(w, ui::key::Escape, ui::kNone, kEscape);
   ui::AddShortcut(w, ui::key::F1, ui::kNone, kF1);

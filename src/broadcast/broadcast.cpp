@@ -142,27 +142,34 @@ bool Panel::Open() {
   w.height = 400;
   w.parent = 100;
   if (!ui::OpenWindow(w)) return false;
-  auto gadget = [](int id, ui::GadgetKind kind, int x, int y, int width, int height, std::string text,
-                   unsigned flags = 0) {
-    ui::GadgetSpec g;
-    g.id = id;
-    g.window = kBroadcastWindow;
-    g.kind = kind;
-    g.x = x;
-    g.y = y;
-    g.width = width;
-    g.height = height;
-    g.text = std::move(text);
-    g.flags = flags;
-    return g;
-  };
-  ui::CreateGadget(gadget(kBroadcastHelpLabel, ui::GadgetKind::Text, 10, 10, 780, 30,
-                          Text("LangPressF1forKeyboardcommandList"), ui::kCentre));
-  ui::CreateGadget(
-      gadget(kBroadcastModeButton, ui::GadgetKind::Button, 10, 50, 300, 35, Text("LangBroadcastModeText")));
-  ui::GadgetSpec box = gadget(kBroadcastModeBox, ui::GadgetKind::Choice, 320, 50, 470, 35, "");
-  box.name = Text("LangBroadcastModeText");
-  ui::CreateGadget(box);
+  ui::CreateGadget({.id = kBroadcastHelpLabel,
+                    .window = kBroadcastWindow,
+                    .kind = ui::GadgetKind::Text,
+                    .x = 10,
+                    .y = 10,
+                    .width = 780,
+                    .height = 30,
+                    .text = Text("LangPressF1forKeyboardcommandList"),
+                    .flags = ui::kCentre},
+                   1);
+  ui::CreateGadget({.id = kBroadcastModeButton,
+                    .window = kBroadcastWindow,
+                    .kind = ui::GadgetKind::Button,
+                    .x = 10,
+                    .y = 50,
+                    .width = 300,
+                    .height = 35,
+                    .text = Text("LangBroadcastModeText")},
+                   1);
+  ui::CreateGadget({.id = kBroadcastModeBox,
+                    .window = kBroadcastWindow,
+                    .kind = ui::GadgetKind::Choice,
+                    .x = 320,
+                    .y = 50,
+                    .width = 470,
+                    .height = 35,
+                    .name = Text("LangBroadcastModeText")},
+                   1);
   for (std::string_view key : kModeTexts) ui::AddGadgetItem(kBroadcastModeBox, -1, Text(key));
   return true;
 }
@@ -179,18 +186,15 @@ void Panel::Run() {
   if (mode_ == "server" && IsMarker(vdj::GetValueFromTags(text_, "broadcastServer")))
     SetTag("broadcastServer", "default");
 
-  ui::GadgetSpec list;
-  list.id = kSettingsList;
-  list.window = kBroadcastWindow;
-  list.kind = ui::GadgetKind::ListIcon;
-  list.x = 10;
-  list.y = 95;
-  list.width = 780;
-  list.height = 295;
-  list.columns = {{Text("LangSettingName"), 400}, {Text("LangSettingValue"), 380}};
-  ui::CreateGadget(list);
-  for (int g : {kBroadcastHelpLabel, kBroadcastModeButton, kBroadcastModeBox, kSettingsList})
-    ui::SetGadgetFont(g, 1);
+  ui::CreateGadget({.id = kSettingsList,
+                    .window = kBroadcastWindow,
+                    .kind = ui::GadgetKind::ListIcon,
+                    .x = 10,
+                    .y = 95,
+                    .width = 780,
+                    .height = 295,
+                    .columns = {{Text("LangSettingName"), 400}, {Text("LangSettingValue"), 380}}},
+                   1);
   ui::AddShortcut(kBroadcastWindow, ui::key::Return, ui::kNone, kReturn);
   ui::AddShortcut(kBroadcastWindow, ui::key::Escape, ui::kNone, kEscape);
   ui::AddShortcut(kBroadcastWindow, ui::key::F1, ui::kNone, kF1);

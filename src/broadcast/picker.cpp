@@ -195,17 +195,15 @@ std::optional<std::string> OpenBroadcastValueSelectionPanel(std::string_view mod
   w.height = 300;
   w.parent = kBroadcastWindow;
   if (!ui::OpenWindow(w)) return std::nullopt;
-  ui::GadgetSpec list;
-  list.id = kPickerList;
-  list.window = kPickerWindow;
-  list.kind = ui::GadgetKind::ListView;
-  list.x = 10;
-  list.y = 10;
-  list.width = 380;
-  list.height = 230;
-  list.name = std::string(key);
-  ui::CreateGadget(list);
-  ui::SetGadgetFont(kPickerList, 1);
+  ui::CreateGadget({.id = kPickerList,
+                    .window = kPickerWindow,
+                    .kind = ui::GadgetKind::ListView,
+                    .x = 10,
+                    .y = 10,
+                    .width = 380,
+                    .height = 230,
+                    .name = std::string(key)},
+                   1);
   ui::AddShortcut(kPickerWindow, ui::key::Return, ui::kNone, kReturn);
   ui::AddShortcut(kPickerWindow, ui::key::Delete, ui::kNone, kForwardDelete);
   ui::AddShortcut(kPickerWindow, ui::key::Escape, ui::kNone, kEscape);

@@ -61,28 +61,24 @@ std::string OrderOfList() {
 }
 
 void AddButtonAndList(int window, int list, int done, int width, int list_height, const std::string& name) {
-  ui::GadgetSpec l;
-  l.id = list;
-  l.window = window;
-  l.kind = ui::GadgetKind::ListView;
-  l.x = 10;
-  l.y = 10;
-  l.width = width - 20;
-  l.height = list_height;
-  l.name = name;
-  ui::CreateGadget(l);
-  ui::SetGadgetFont(list, 1);
-  ui::GadgetSpec b;
-  b.id = done;
-  b.window = window;
-  b.kind = ui::GadgetKind::Button;
-  b.x = 10;
-  b.y = 10 + list_height + 10;
-  b.width = width - 20;
-  b.height = 40;
-  b.text = "Done";
-  ui::CreateGadget(b);
-  ui::SetGadgetFont(done, 1);
+  ui::CreateGadget({.id = list,
+                    .window = window,
+                    .kind = ui::GadgetKind::ListView,
+                    .x = 10,
+                    .y = 10,
+                    .width = width - 20,
+                    .height = list_height,
+                    .name = name},
+                   1);
+  ui::CreateGadget({.id = done,
+                    .window = window,
+                    .kind = ui::GadgetKind::Button,
+                    .x = 10,
+                    .y = 10 + list_height + 10,
+                    .width = width - 20,
+                    .height = 40,
+                    .text = "Done"},
+                   1);
 }
 
 // Moves the selected row by delta (-1 up, +1 down), with the texts of both ends.

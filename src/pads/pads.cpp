@@ -34,19 +34,17 @@ void ShowAndSay(const std::string& text) {
 
 void Gadget(int id, int window, ui::GadgetKind kind, int x, int y, int width, int height,
             const std::string& text, const std::string& name, std::vector<ui::Column> columns) {
-  ui::GadgetSpec g;
-  g.id = id;
-  g.window = window;
-  g.kind = kind;
-  g.x = x;
-  g.y = y;
-  g.width = width;
-  g.height = height;
-  g.text = text;
-  g.name = name;
-  g.columns = std::move(columns);
-  ui::CreateGadget(g);
-  ui::SetGadgetFont(id, 1);
+  ui::CreateGadget({.id = id,
+                    .window = window,
+                    .kind = kind,
+                    .x = x,
+                    .y = y,
+                    .width = width,
+                    .height = height,
+                    .text = text,
+                    .columns = std::move(columns),
+                    .name = name},
+                   1);
 }
 
 bool OpenDialog(int id, const std::string& title, int width, int height, int parent) {

@@ -107,17 +107,15 @@ std::string SelectSamplerBank(int mode, int parent_window) {
   w.height = 300;
   w.parent = parent_window;
   if (!ui::OpenWindow(w)) return "";
-  ui::GadgetSpec list;
-  list.id = kChooserList;
-  list.window = kChooserWindow;
-  list.kind = ui::GadgetKind::ListView;
-  list.x = 10;
-  list.y = 10;
-  list.width = 580;
-  list.height = 290;
-  list.name = title;
-  ui::CreateGadget(list);
-  ui::SetGadgetFont(kChooserList, 1);
+  ui::CreateGadget({.id = kChooserList,
+                    .window = kChooserWindow,
+                    .kind = ui::GadgetKind::ListView,
+                    .x = 10,
+                    .y = 10,
+                    .width = 580,
+                    .height = 290,
+                    .name = title},
+                   1);
   ui::AddShortcut(kChooserWindow, ui::key::Return, ui::kNone, 13);
   ui::AddShortcut(kChooserWindow, ui::key::Escape, ui::kNone, 27);
   ui::AddShortcut(kChooserWindow, ui::key::Delete, ui::kNone, 127);

@@ -15,29 +15,25 @@ bool OpenListWindow(int window, int text, int list, const std::string& title, in
   w.height = 400;
   w.parent = 100;
   if (!ui::OpenWindow(w)) return false;
-  ui::GadgetSpec hint;
-  hint.id = text;
-  hint.window = window;
-  hint.kind = ui::GadgetKind::Text;
-  hint.x = 10;
-  hint.y = 10;
-  hint.width = width - 20;
-  hint.height = 30;
-  hint.text = lang::Text("LangPressF1forKeyboardcommandList");
-  ui::CreateGadget(hint);
-  ui::SetGadgetFont(text, 1);
-  ui::GadgetSpec table;
-  table.id = list;
-  table.window = window;
-  table.kind = ui::GadgetKind::ListIcon;
-  table.x = 10;
-  table.y = 50;
-  table.width = width - 20;
-  table.height = 340;
-  table.columns = std::move(columns);
-  table.name = title;
-  ui::CreateGadget(table);
-  ui::SetGadgetFont(list, 1);
+  ui::CreateGadget({.id = text,
+                    .window = window,
+                    .kind = ui::GadgetKind::Text,
+                    .x = 10,
+                    .y = 10,
+                    .width = width - 20,
+                    .height = 30,
+                    .text = lang::Text("LangPressF1forKeyboardcommandList")},
+                   1);
+  ui::CreateGadget({.id = list,
+                    .window = window,
+                    .kind = ui::GadgetKind::ListIcon,
+                    .x = 10,
+                    .y = 50,
+                    .width = width - 20,
+                    .height = 340,
+                    .columns = std::move(columns),
+                    .name = title},
+                   1);
   return true;
 }
 

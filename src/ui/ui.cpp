@@ -142,6 +142,11 @@ void LoadFont(int id, std::string_view family, int points, bool bold) {
 void SetGadgetFont(int gadget, int font) { B().SetGadgetFont(gadget, font); }
 
 bool CreateGadget(const GadgetSpec& spec) { return B().CreateGadget(spec); }
+bool CreateGadget(const GadgetSpec& spec, int font) {
+  if (!CreateGadget(spec)) return false;
+  SetGadgetFont(spec.id, font);
+  return true;
+}
 void FreeGadget(int gadget) { B().FreeGadget(gadget); }
 bool IsGadget(int gadget) { return B().IsGadget(gadget); }
 GadgetKind GetGadgetKind(int gadget) { return B().GetGadgetKind(gadget); }

@@ -22,11 +22,10 @@
 //   ui::WindowSpec w;  w.id = 560;  w.title = "Virtual DJ Settings.";  w.width = 800;  w.height = 400;
 //   w.parent = 100;
 //   if (!ui::OpenWindow(w)) return 0;
-//   ui::GadgetSpec list;  list.id = 564;  list.window = 560;  list.kind = ui::GadgetKind::ListIcon;
-//   list.x = 10;  list.y = 70;  list.width = 780;  list.height = 280;
-//   list.columns = {{"Setting Name", 400}, {"Current Value", 380}};
-//   ui::CreateGadget(list);
-//   ui::SetGadgetFont(564, 1);
+//   ui::CreateGadget({.id = 564, .window = 560, .kind = ui::GadgetKind::ListIcon, .x = 10, .y = 70,
+//                     .width = 780, .height = 280,
+//                     .columns = {{"Setting Name", 400}, {"Current Value", 380}}},
+//                    1);
 //   ui::AddShortcut(560, ui::key::Return, ui::kNone, 13);
 //   ui::AddShortcut(560, ui::key::Escape, ui::kNone, 27);
 //   ui::AddGadgetItem(564, -1, "autoBPMMatch\nsmart");
@@ -121,6 +120,8 @@ struct GadgetSpec {
 };
 // Creates the gadget in its window; false when that window does not exist.
 bool CreateGadget(const GadgetSpec& spec);
+// The same, then SetGadgetFont(spec.id, font): how a window's gadgets are built.
+bool CreateGadget(const GadgetSpec& spec, int font);
 void FreeGadget(int gadget);
 bool IsGadget(int gadget);
 GadgetKind GetGadgetKind(int gadget);  // Button for a number that was not built

@@ -64,19 +64,17 @@ std::vector<Contact> Contacts() {
 
 void Gadget(int id, ui::GadgetKind kind, int x, int y, int w, int h, const std::string& text, int font,
             unsigned flags = 0, const std::string& name = "") {
-  ui::GadgetSpec g;
-  g.id = id;
-  g.window = kAboutWindow;
-  g.kind = kind;
-  g.x = x;
-  g.y = y;
-  g.width = w;
-  g.height = h;
-  g.text = text;
-  g.flags = flags;
-  g.name = name;
-  ui::CreateGadget(g);
-  ui::SetGadgetFont(id, font);
+  ui::CreateGadget({.id = id,
+                    .window = kAboutWindow,
+                    .kind = kind,
+                    .x = x,
+                    .y = y,
+                    .width = w,
+                    .height = h,
+                    .text = text,
+                    .flags = flags,
+                    .name = name},
+                   font);
 }
 
 }  // namespace

@@ -104,28 +104,24 @@ bool OpenPickerWindow(std::string_view name, int parent) {
   w.height = 300;
   w.parent = parent;
   if (!ui::OpenWindow(w)) return false;
-  ui::GadgetSpec list;
-  list.id = kList;
-  list.window = kWindow;
-  list.kind = ui::GadgetKind::ListView;
-  list.x = 10;
-  list.y = 10;
-  list.width = 380;
-  list.height = 230;
-  list.name = w.title;
-  ui::CreateGadget(list);
-  ui::SetGadgetFont(kList, 1);
-  ui::GadgetSpec done;
-  done.id = kDone;
-  done.window = kWindow;
-  done.kind = ui::GadgetKind::Button;
-  done.x = 10;
-  done.y = 250;
-  done.width = 380;
-  done.height = 40;
-  done.text = "Done";
-  ui::CreateGadget(done);
-  ui::SetGadgetFont(kDone, 1);
+  ui::CreateGadget({.id = kList,
+                    .window = kWindow,
+                    .kind = ui::GadgetKind::ListView,
+                    .x = 10,
+                    .y = 10,
+                    .width = 380,
+                    .height = 230,
+                    .name = w.title},
+                   1);
+  ui::CreateGadget({.id = kDone,
+                    .window = kWindow,
+                    .kind = ui::GadgetKind::Button,
+                    .x = 10,
+                    .y = 250,
+                    .width = 380,
+                    .height = 40,
+                    .text = "Done"},
+                   1);
   ui::AddShortcut(kWindow, ui::key::Return, ui::kNone, kReturn);
   ui::AddShortcut(kWindow, ui::key::Escape, ui::kNone, kEscape);
   ui::AddShortcut(kWindow, ui::key::F1, ui::kNone, kF1);

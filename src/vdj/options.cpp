@@ -43,29 +43,41 @@ bool OpenEditorWindow() {
   w.parent = kMainWindow;
   if (!ui::OpenWindow(w)) return false;
 
-  auto gadget = [](int id, ui::GadgetKind kind, int x, int y, int width, int height, std::string text) {
-    ui::GadgetSpec g;
-    g.id = id;
-    g.window = kWindow;
-    g.kind = kind;
-    g.x = x;
-    g.y = y;
-    g.width = width;
-    g.height = height;
-    g.text = std::move(text);
-    return g;
-  };
   const std::string label = Text("LangOptionsWindowFilterText");
-  ui::CreateGadget(gadget(kLabel, ui::GadgetKind::Text, 10, 10, 400, 50, label));
-  ui::GadgetSpec search = gadget(kSearch, ui::GadgetKind::String, 410, 10, 250, 40, "");
-  search.name = label;
-  ui::CreateGadget(search);
-  ui::GadgetSpec list = gadget(kList, ui::GadgetKind::ListIcon, 10, 70, 780, 280, "");
-  list.columns = {{"Setting Name", 400}, {"Current Value", 380}};
-  ui::CreateGadget(list);
-  ui::SetGadgetFont(kList, 1);
-  ui::CreateGadget(gadget(kDone, ui::GadgetKind::Button, 10, 350, 780, 40, "Done"));
-  ui::SetGadgetFont(kDone, 1);
+  ui::CreateGadget({.id = kLabel,
+                    .window = kWindow,
+                    .kind = ui::GadgetKind::Text,
+                    .x = 10,
+                    .y = 10,
+                    .width = 400,
+                    .height = 50,
+                    .text = label});
+  ui::CreateGadget({.id = kSearch,
+                    .window = kWindow,
+                    .kind = ui::GadgetKind::String,
+                    .x = 410,
+                    .y = 10,
+                    .width = 250,
+                    .height = 40,
+                    .name = label});
+  ui::CreateGadget({.id = kList,
+                    .window = kWindow,
+                    .kind = ui::GadgetKind::ListIcon,
+                    .x = 10,
+                    .y = 70,
+                    .width = 780,
+                    .height = 280,
+                    .columns = {{"Setting Name", 400}, {"Current Value", 380}}},
+                   1);
+  ui::CreateGadget({.id = kDone,
+                    .window = kWindow,
+                    .kind = ui::GadgetKind::Button,
+                    .x = 10,
+                    .y = 350,
+                    .width = 780,
+                    .height = 40,
+                    .text = "Done"},
+                   1);
 
   ui::AddShortcut(kWindow, ui::key::Return, ui::kNone, kReturn);
   ui::AddShortcut(kWindow, ui::key::Space, ui::kNone, kSpace);

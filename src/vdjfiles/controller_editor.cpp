@@ -149,28 +149,24 @@ bool OpenEditorWindow(const std::string& file) {
   w.height = 400;
   w.parent = kMainWindow;
   if (!ui::OpenWindow(w)) return false;
-  ui::GadgetSpec text;
-  text.id = kEditorText;
-  text.window = kEditorWindow;
-  text.kind = ui::GadgetKind::Text;
-  text.x = 10;
-  text.y = 5;
-  text.width = 980;
-  text.height = 30;
-  text.text = lang::Text("LangPressF1forKeyboardcommandList");
-  ui::CreateGadget(text);
-  ui::SetGadgetFont(kEditorText, 1);
-  ui::GadgetSpec list;
-  list.id = kEditorList;
-  list.window = kEditorWindow;
-  list.kind = ui::GadgetKind::ListIcon;
-  list.x = 10;
-  list.y = 40;
-  list.width = 980;
-  list.height = 350;
-  list.columns = {{lang::Text("LangAction"), 300}, {lang::Text("LangValue"), 680}};
-  ui::CreateGadget(list);
-  ui::SetGadgetFont(kEditorList, 1);
+  ui::CreateGadget({.id = kEditorText,
+                    .window = kEditorWindow,
+                    .kind = ui::GadgetKind::Text,
+                    .x = 10,
+                    .y = 5,
+                    .width = 980,
+                    .height = 30,
+                    .text = lang::Text("LangPressF1forKeyboardcommandList")},
+                   1);
+  ui::CreateGadget({.id = kEditorList,
+                    .window = kEditorWindow,
+                    .kind = ui::GadgetKind::ListIcon,
+                    .x = 10,
+                    .y = 40,
+                    .width = 980,
+                    .height = 350,
+                    .columns = {{lang::Text("LangAction"), 300}, {lang::Text("LangValue"), 680}}},
+                   1);
   ui::AddShortcut(kEditorWindow, ui::key::Return, ui::kNone, kReturn);
   ui::AddShortcut(kEditorWindow, ui::key::Escape, ui::kNone, kEscape);
   ui::AddShortcut(kEditorWindow, ui::key::F1, ui::kNone, kF1);
@@ -310,15 +306,13 @@ std::string SelectControllerMapper() {
   w.height = 300;
   w.parent = kMainWindow;
   if (!ui::OpenWindow(w)) return "";
-  ui::GadgetSpec list;
-  list.id = kChooserList;
-  list.window = kChooserWindow;
-  list.kind = ui::GadgetKind::ListView;
-  list.width = 600;
-  list.height = 300;
-  list.name = w.title;
-  ui::CreateGadget(list);
-  ui::SetGadgetFont(kChooserList, 1);
+  ui::CreateGadget({.id = kChooserList,
+                    .window = kChooserWindow,
+                    .kind = ui::GadgetKind::ListView,
+                    .width = 600,
+                    .height = 300,
+                    .name = w.title},
+                   1);
   ui::AddShortcut(kChooserWindow, ui::key::Return, ui::kNone, kReturn);
   ui::AddShortcut(kChooserWindow, ui::key::Escape, ui::kNone, kEscape);
   for (const auto& name : g_mapper_files) ui::AddGadgetItem(kChooserList, -1, NameWithoutExtension(name));
