@@ -117,6 +117,12 @@ class ShortcutTable {
       if (e.key_code == key_code && e.modifiers == modifiers) return e.id;
     return std::nullopt;
   }
+  // The key of a command (the first one bound to it).
+  std::optional<int> KeyOf(int id) const {
+    for (const Entry& e : entries_)
+      if (e.id == id) return e.key_code;
+    return std::nullopt;
+  }
   bool HasCommand(int id) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; });
   }
