@@ -10,40 +10,18 @@
 //   returns the empty value ("", -1, 0, false).
 // Any positive number serves: the backends never hand our numbers to the toolkit as its ids.
 //
-// Each dialog runs its own loop over WaitEvent(): the wait takes the events of all the program's
-// windows, so the innermost loop sees (and drops what it does not handle) the events of its parent
-// windows too, including their close requests. Windows are never modal in the toolkit's sense:
-// a parent stays enabled while its child's loop runs, as the editors expect.
+// Windows are never modal in the toolkit's sense: a parent stays enabled while its child runs, as
+// the editors expect. Every editor, picker and chooser is a ui::Dialog (ui/dialog.h): its window,
+// gadgets and shortcuts as data, handlers by named command and gadget, the wait, the close
+// protocol and the list-activation rule in one place. Outside src/ui only the frame's main loop
+// waits for events, and no file adds shortcuts by hand.
 //
 // Main thread only. From another thread, use ui::post().
 //
-// An editor, in outline:
-//
-//   ui::WindowSpec w;  w.id = 560;  w.title = "Virtual DJ Settings.";  w.width = 800;  w.height = 400;
-//   w.parent = 100;
-//   if (!ui::OpenWindow(w)) return 0;
-//   ui::CreateGadget({.id = 564, .window = 560, .kind = ui::GadgetKind::ListIcon, .x = 10, .y = 70,
-//                     .width = 780, .height = 280,
-//                     .columns = {{"Setting Name", 400}, {"Current Value", 380}}},
-//                    1);
-//   ui::AddShortcut(560, ui::key::Return, ui::kNone, 13);
-//   ui::AddShortcut(560, ui::key::Escape, ui::kNone, 27);
-//   ui::AddGadgetItem(564, -1, "autoBPMMatch\nsmart");
-//   ui::SetActiveGadget(564);
-//   ui::Event ev;
-//   for (bool done = false; !done;) {
-//     ev = ui::WaitDialogEvent(560, ui::kNoTimeout);
-//     if (ev.type == ui::EventType::Close) done = true;             // any window's close request
-//     else if (ev.type == ui::EventType::Menu && ev.id == 27) done = true;
-//     else if (ev.type == ui::EventType::Menu && ev.id == 13 && ui::GetActiveGadget() == 564) ...
-//   }
-//   ui::CloseWindow(560);
-//   ui::HandBackClose(ev, 560);
-//   ui::ActivateWindow(100);
-//
 // In tests the same code runs on the headless backend (ui/headless/headless.h): queue the steps
-// (hl::QueueKey(13), hl::QueueSet(564, "autoBPMMatch"), hl::QueueClose(560)) and the answers of
-// the boxes the editor will show, call the editor, then assert on files, speech and hl::Boxes().
+// (hl::PressKey(ui::key::Return), hl::QueueSet(564, "autoBPMMatch"), hl::QueueClose(560)) and the
+// answers of the boxes the editor will show, call the editor, then assert on files, speech and
+// hl::Boxes().
 #include <cstdint>
 #include <string>
 #include <string_view>
