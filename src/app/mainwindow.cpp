@@ -18,6 +18,7 @@
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "speech/speech.h"
+#include "ui/dialog.h"
 #include "ui/ui.h"
 #include "ui/window.h"
 #include "vdj/install.h"
@@ -162,8 +163,10 @@ void CreateGadgets() {
 }
 
 void AddShortcuts() {
+  std::vector<ui::ShortcutRow> rows;
   for (const MenuCommand& c : MainWindowCommands())
-    if (c.key != 0) ui::AddShortcut(id::kMainWindow, c.key, c.modifiers, c.id);
+    if (c.key != 0) rows.push_back({c.key, c.modifiers, c.id});
+  ui::InstallShortcuts(id::kMainWindow, rows);
 }
 
 // The main controls while VirtualDJ is connected (enable false) and after: the speech controls and

@@ -17,6 +17,10 @@ std::vector<ShortcutRow> StandardKeys() {
   return {{key::Return, kNone, cmd::kReturn}, {key::Escape, kNone, cmd::kEscape}, {key::F1, kNone, cmd::kF1}};
 }
 
+void InstallShortcuts(int window, const std::vector<ShortcutRow>& rows) {
+  for (const ShortcutRow& s : rows) AddShortcut(window, s.key, s.modifiers, s.command);
+}
+
 Dialog::Dialog(DialogSpec spec) : spec_(std::move(spec)) {}
 
 Dialog::~Dialog() {
@@ -33,7 +37,7 @@ bool Dialog::Open() {
     else
       CreateGadget(g);
   }
-  for (const ShortcutRow& s : spec_.shortcuts) AddShortcut(spec_.window.id, s.key, s.modifiers, s.command);
+  InstallShortcuts(spec_.window.id, spec_.shortcuts);
   return true;
 }
 

@@ -46,6 +46,8 @@ struct ShortcutRow {
 };
 // Return, Escape and F1 raising the commands of their own codes.
 std::vector<ShortcutRow> StandardKeys();
+// Gives a window its shortcut rows (a dialog's Open() does it; the main window calls it).
+void InstallShortcuts(int window, const std::vector<ShortcutRow>& rows);
 
 struct DialogSpec {
   WindowSpec window;
