@@ -56,8 +56,8 @@ constexpr std::array<ServerRow, 11> kServerRows = {{
     {"LangBroadcastRadioServerFormat", "format", kFormat},
 }};
 
-bool ServerExists(std::string_view name) {
-  for (const BroadcastServer& s : state().BroadcastServerList)
+bool ServerExists(const BroadcastState& lists, std::string_view name) {
+  for (const BroadcastServer& s : lists.BroadcastServerList)
     if (s.name == name) return true;
   return false;
 }
@@ -88,6 +88,7 @@ class Panel {
   const std::string as_read_;
   std::string text_;
   std::string mode_;
+  BroadcastState lists_;                                   // the configurations and providers as edited here
   std::vector<std::pair<std::string, std::string>> tags_;  // key, value, in the order first set
   // Which of the two comma lists an edit changed: only that one is written again.
   bool urls_changed_ = false;
@@ -103,7 +104,7 @@ std::string Panel::Apply(std::string base) const {
     base = vdj::SetValueInTags(base, key, value);
   }
   if (urls_changed_ || keys_changed_) {
-    const std::string video = WriteBroadcastSettings(base, "video");
+    const std::string video = WriteBroadcastSettings(base, "video", lists_);
     if (urls_changed_)
       base = vdj::SetValueInTags(base, "broadcastVideoURL",
                                  Editable(vdj::GetValueFromTags(video, "broadcastVideoURL")));
@@ -111,7 +112,7 @@ std::string Panel::Apply(std::string base) const {
       base = vdj::SetValueInTags(base, "broadcastVideoKey",
                                  Editable(vdj::GetValueFromTags(video, "broadcastVideoKey")));
   }
-  if (state().servers_changed) base = WriteBroadcastSettings(base, "server");
+  if (lists_.servers_changed) base = WriteBroadcastSettings(base, "server", lists_);
   return base;
 }
 
@@ -128,7 +129,7 @@ void Panel::SetTag(std::string_view key, std::string value) {
 
 void Panel::Refill(int select) {
   ui::ClearGadgetItems(kSettingsList);
-  rows_ = ListBroadcastSettings(text_, mode_);
+  rows_ = ListBroadcastSettings(text_, mode_, lists_);
   text_ = Apply(as_read_);  // the bitrate cap may have changed a configuration
   if (select >= 0 && select < static_cast<int>(rows_.size())) ui::SetGadgetState(kSettingsList, select);
 }
@@ -178,7 +179,7 @@ ui::DialogSpec Panel::Spec() const {
 }
 
 void Panel::Run() {
-  mode_ = ReadBroadcastSettings(text_);
+  mode_ = ReadBroadcastSettings(text_, lists_);
   ui::Dialog dialog(Spec());
   if (!dialog.Open()) return;
   for (std::string_view key : kModeTexts) ui::AddGadgetItem(kBroadcastModeBox, -1, Text(key));
@@ -255,9 +256,9 @@ void Panel::EditTableRow(const SettingRow& row) {
 }
 
 void Panel::EditVideoRow(const SettingRow& row) {
-  const int shown = ShownVideoProvider(text_);
+  const int shown = ShownVideoProvider(text_, lists_);
   if (shown < 0) return;
-  VideoProvider& provider = state().VideoProviderList[static_cast<std::size_t>(shown)];
+  VideoProvider& provider = lists_.VideoProviderList[static_cast<std::size_t>(shown)];
   if (row.label == Text("LangVideoProvider")) {
     std::optional<std::string> answer = OpenBroadcastValueSelectionPanel("video", "preset", "").value;
     if (!answer) return;
@@ -303,8 +304,8 @@ void Panel::EditBroadcastServerRow(const SettingRow& row) {
       match = &r;
       break;
     }
-  BroadcastState& st = state();
-  const int shown = FindShownServer(vdj::GetValueFromTags(text_, "broadcastServer"));
+  BroadcastState& st = lists_;
+  const int shown = FindShownServer(vdj::GetValueFromTags(text_, "broadcastServer"), lists_);
   if (!match || shown < 0) return;
   BroadcastServer& server = st.BroadcastServerList[static_cast<std::size_t>(shown)];
   const bool list_key = match->key == "Protocol" || match->key == "bitrate" || match->key == "format";
@@ -329,7 +330,7 @@ void Panel::EditBroadcastServerRow(const SettingRow& row) {
 }
 
 void Panel::EditServerConfigRow(const SettingRow& row) {
-  BroadcastState& st = state();
+  BroadcastState& st = lists_;
   ServerChoices choices;
   for (const BroadcastServer& s : st.BroadcastServerList) choices.names.push_back(s.name);
   const BroadcastPick pick = OpenBroadcastValueSelectionPanel("server", "ServerConfig", "", choices);
@@ -357,11 +358,11 @@ void Panel::EditServerConfigRow(const SettingRow& row) {
       st.servers_changed = true;
       SetTag("broadcastServer", *name);
     }
-  } else if (answer && !answer->empty() && *answer != row.value && ServerExists(*answer)) {
+  } else if (answer && !answer->empty() && *answer != row.value && ServerExists(st, *answer)) {
     SetTag("broadcastServer", *answer);
-  } else if (!st.BroadcastServerList.empty() && !ServerExists(row.value)) {
+  } else if (!st.BroadcastServerList.empty() && !ServerExists(st, row.value)) {
     // The shown configuration was deleted in the picker.
-    SetTag("broadcastServer", ServerExists("default") ? "default" : st.BroadcastServerList.back().name);
+    SetTag("broadcastServer", ServerExists(st, "default") ? "default" : st.BroadcastServerList.back().name);
   }
   text_ = Apply(as_read_);
   Refill(-1);
