@@ -260,7 +260,8 @@ TEST_F(Picker, ListEndsByEveryWayOut) {
     const char* script;
     const char* value;
   } cases[] = {
-      {"key 13", ""},                        // nothing selected
+      {"key 13", ""},  // nothing selected: the picker stays open
+      {"key 13\nset 567 always\nkey 13", "always"},
       {"set 567 always\nkey 32", "always"},  // Space as Return
       {"set 567 always\nkey 27", ""},
       {"set 567 always\ngadget 567 doubleclick", "always"},
