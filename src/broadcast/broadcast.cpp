@@ -1,5 +1,6 @@
 #include "broadcast/broadcast.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -12,20 +13,18 @@
 #include "core/helpers.h"
 #include "language/language.h"
 #include "speech/speech.h"
+#include "ui/dialog.h"
 #include "ui/text_window.h"
 #include "ui/ui.h"
-#include "ui/window.h"
 #include "vdj/settings.h"
 #include "vdj/text.h"
 
 namespace vc::broadcast {
 
 namespace {
-constexpr int kReturn = 13;
-constexpr int kEscape = 27;
-constexpr int kSpace = 32;
-constexpr int kSave = 115;
-constexpr int kF1 = 378;
+constexpr int kMainWindow = 100;
+// Command+S: bound so that it reaches no control, and does nothing.
+constexpr int kSaveCommand = 115;
 constexpr std::array<std::string_view, 4> kModes = {"direct", "video", "server", "podcast"};
 constexpr std::array<std::string_view, 4> kModeTexts = {"LangBroadcastModeDirect", "LangBroadcastModeVideo",
                                                         "LangBroadcastModeServer",
@@ -57,8 +56,8 @@ constexpr std::array<ServerRow, 11> kServerRows = {{
     {"LangBroadcastRadioServerFormat", "format", kFormat},
 }};
 
-bool ServerExists(std::string_view name) {
-  for (const BroadcastServer& s : state().BroadcastServerList)
+bool ServerExists(const BroadcastState& lists, std::string_view name) {
+  for (const BroadcastServer& s : lists.BroadcastServerList)
     if (s.name == name) return true;
   return false;
 }
@@ -69,13 +68,13 @@ class Panel {
   void Run();
 
  private:
-  bool Open();
+  ui::DialogSpec Spec() const;
   // The text as read with every edit made so far; applied to a fresh read when saving, so that
   // what changed on disk meanwhile and was not edited here stays.
   std::string Apply(std::string base) const;
   void SetTag(std::string_view key, std::string value);
   void Refill(int select);
-  void OnReturn();
+  void EditRow(int row);
   void EditTableRow(const SettingRow& row);
   void EditVideoRow(const SettingRow& row);
   void EditBroadcastServerRow(const SettingRow& row);
@@ -89,6 +88,7 @@ class Panel {
   const std::string as_read_;
   std::string text_;
   std::string mode_;
+  BroadcastState lists_;                                   // the configurations and providers as edited here
   std::vector<std::pair<std::string, std::string>> tags_;  // key, value, in the order first set
   // Which of the two comma lists an edit changed: only that one is written again.
   bool urls_changed_ = false;
@@ -104,7 +104,7 @@ std::string Panel::Apply(std::string base) const {
     base = vdj::SetValueInTags(base, key, value);
   }
   if (urls_changed_ || keys_changed_) {
-    const std::string video = WriteBroadcastSettings(base, "video");
+    const std::string video = WriteBroadcastSettings(base, "video", lists_);
     if (urls_changed_)
       base = vdj::SetValueInTags(base, "broadcastVideoURL",
                                  Editable(vdj::GetValueFromTags(video, "broadcastVideoURL")));
@@ -112,7 +112,7 @@ std::string Panel::Apply(std::string base) const {
       base = vdj::SetValueInTags(base, "broadcastVideoKey",
                                  Editable(vdj::GetValueFromTags(video, "broadcastVideoKey")));
   }
-  if (state().servers_changed) base = WriteBroadcastSettings(base, "server");
+  if (lists_.servers_changed) base = WriteBroadcastSettings(base, "server", lists_);
   return base;
 }
 
@@ -129,54 +129,60 @@ void Panel::SetTag(std::string_view key, std::string value) {
 
 void Panel::Refill(int select) {
   ui::ClearGadgetItems(kSettingsList);
-  rows_ = ListBroadcastSettings(text_, mode_);
+  rows_ = ListBroadcastSettings(text_, mode_, lists_);
   text_ = Apply(as_read_);  // the bitrate cap may have changed a configuration
   if (select >= 0 && select < static_cast<int>(rows_.size())) ui::SetGadgetState(kSettingsList, select);
 }
 
-bool Panel::Open() {
-  ui::WindowSpec w;
-  w.id = kBroadcastWindow;
-  w.title = Text("LangBroadcastWindow");
-  w.width = 800;
-  w.height = 400;
-  w.parent = 100;
-  if (!ui::OpenWindow(w)) return false;
-  ui::CreateGadget({.id = kBroadcastHelpLabel,
-                    .window = kBroadcastWindow,
-                    .kind = ui::GadgetKind::Text,
-                    .x = 10,
-                    .y = 10,
-                    .width = 780,
-                    .height = 30,
-                    .text = Text("LangPressF1forKeyboardcommandList"),
-                    .flags = ui::kCentre},
-                   1);
-  ui::CreateGadget({.id = kBroadcastModeButton,
-                    .window = kBroadcastWindow,
-                    .kind = ui::GadgetKind::Button,
-                    .x = 10,
-                    .y = 50,
-                    .width = 300,
-                    .height = 35,
-                    .text = Text("LangBroadcastModeText")},
-                   1);
-  ui::CreateGadget({.id = kBroadcastModeBox,
-                    .window = kBroadcastWindow,
-                    .kind = ui::GadgetKind::Choice,
-                    .x = 320,
-                    .y = 50,
-                    .width = 470,
-                    .height = 35,
-                    .name = Text("LangBroadcastModeText")},
-                   1);
-  for (std::string_view key : kModeTexts) ui::AddGadgetItem(kBroadcastModeBox, -1, Text(key));
-  return true;
+ui::DialogSpec Panel::Spec() const {
+  const std::string mode_text = Text("LangBroadcastModeText");
+  return {.window = {.id = kBroadcastWindow,
+                     .title = Text("LangBroadcastWindow"),
+                     .width = 800,
+                     .height = 400,
+                     .parent = kMainWindow},
+          .gadgets = {{.id = kBroadcastHelpLabel,
+                       .kind = ui::GadgetKind::Text,
+                       .x = 10,
+                       .y = 10,
+                       .width = 780,
+                       .height = 30,
+                       .text = Text("LangPressF1forKeyboardcommandList"),
+                       .flags = ui::kCentre},
+                      {.id = kBroadcastModeButton,
+                       .kind = ui::GadgetKind::Button,
+                       .x = 10,
+                       .y = 50,
+                       .width = 300,
+                       .height = 35,
+                       .text = mode_text},
+                      {.id = kBroadcastModeBox,
+                       .kind = ui::GadgetKind::Choice,
+                       .x = 320,
+                       .y = 50,
+                       .width = 470,
+                       .height = 35,
+                       .name = mode_text},
+                      {.id = kSettingsList,
+                       .kind = ui::GadgetKind::ListIcon,
+                       .x = 10,
+                       .y = 95,
+                       .width = 780,
+                       .height = 295,
+                       .columns = {{Text("LangSettingName"), 400}, {Text("LangSettingValue"), 380}}}},
+          .label_font = true,
+          .shortcuts = {{ui::key::Return, ui::kNone, ui::cmd::kReturn},
+                        {ui::key::Escape, ui::kNone, ui::cmd::kEscape},
+                        {ui::key::F1, ui::kNone, ui::cmd::kF1},
+                        {ui::key::Space, ui::kNone, ui::cmd::kSpace},
+                        {'s', ui::kCommand, kSaveCommand}}};
 }
 
 void Panel::Run() {
-  mode_ = ReadBroadcastSettings(text_);
-  if (!Open()) return;
+  mode_ = ReadBroadcastSettings(text_, lists_);
+  ui::Dialog dialog(Spec());
+  if (!dialog.Open()) return;
+  for (std::string_view key : kModeTexts) ui::AddGadgetItem(kBroadcastModeBox, -1, Text(key));
   int entry = -1;
   for (std::size_t i = 0; i < kModes.size(); ++i)
     if (mode_ == kModes[i]) entry = static_cast<int>(i);
@@ -185,87 +191,76 @@ void Panel::Run() {
     SetTag("broadcastVideoProvider", "0");
   if (mode_ == "server" && IsMarker(vdj::GetValueFromTags(text_, "broadcastServer")))
     SetTag("broadcastServer", "default");
-
-  ui::CreateGadget({.id = kSettingsList,
-                    .window = kBroadcastWindow,
-                    .kind = ui::GadgetKind::ListIcon,
-                    .x = 10,
-                    .y = 95,
-                    .width = 780,
-                    .height = 295,
-                    .columns = {{Text("LangSettingName"), 400}, {Text("LangSettingValue"), 380}}},
-                   1);
-  ui::AddShortcut(kBroadcastWindow, ui::key::Return, ui::kNone, kReturn);
-  ui::AddShortcut(kBroadcastWindow, ui::key::Escape, ui::kNone, kEscape);
-  ui::AddShortcut(kBroadcastWindow, ui::key::F1, ui::kNone, kF1);
-  ui::AddShortcut(kBroadcastWindow, ui::key::Space, ui::kNone, kSpace);
-  ui::AddShortcut(kBroadcastWindow, 's', ui::kCommand, kSave);
   Refill(-1);
   ui::SetActiveGadget(kBroadcastModeBox);
 
-  ui::Event ev;
-  std::optional<ui::Event> foreign_close;  // another window's close request, handed back at the end
+  dialog
+      .OnActivate(kSettingsList,
+                  [this](int row) {
+                    EditRow(row);
+                    return ui::Next::Stay;
+                  })
+      .OnCommand(ui::cmd::kReturn,
+                 [] {
+                   if (ui::GetActiveGadget() == kBroadcastModeBox) ui::SetActiveGadget(kSettingsList);
+                   return ui::Next::Stay;
+                 })
+      .OnCommand(ui::cmd::kEscape, [this] { return MayClose() ? ui::Next::Close : ui::Next::Stay; })
+      .OnCommand(ui::cmd::kSpace,
+                 [this] {
+                   SpeakSecret();
+                   return ui::Next::Stay;
+                 })
+      .OnCommand(ui::cmd::kF1,
+                 [] {
+                   ui::ShowTextWindow(Text("LangBroadcastWindow"), Text("LangBroadcastHelp"),
+                                      kBroadcastWindow);
+                   ui::ActivateWindow(kBroadcastWindow);
+                   return ui::Next::Stay;
+                 })
+      .OnChange(kBroadcastModeBox, [this] {
+        ChangeMode();
+        return ui::Next::Stay;
+      });
+  // A close request closes only when the user is done with the changes; another window's request
+  // that was refused is still handed back once the window closes.
+  std::optional<ui::Event> refused;
   for (;;) {
-    ev = ui::WaitDialogEvent(kBroadcastWindow, ui::kNoTimeout);
-    if (ev.type == ui::EventType::Close) {
-      if (MayClose()) break;
-      if (ev.window != kBroadcastWindow) foreign_close = ev;
-      continue;
-    }
-    if (ev.type == ui::EventType::Gadget) {
-      if (ev.id == kBroadcastModeBox && ev.gadget_event == ui::GadgetEvent::Change) ChangeMode();
-      continue;
-    }
-    if (ev.type != ui::EventType::Menu) continue;
-    if (ev.id == kEscape) {
-      if (MayClose()) break;
-    } else if (ev.id == kReturn) {
-      OnReturn();
-    } else if (ev.id == kSpace) {
-      SpeakSecret();
-    } else if (ev.id == kF1) {
-      ui::ShowTextWindow(Text("LangBroadcastWindow"), Text("LangBroadcastHelp"), kBroadcastWindow);
-      ui::ActivateWindow(kBroadcastWindow);
-    }
+    const ui::Event ended = dialog.Run();
+    if (!dialog.closed_by_request() || MayClose()) break;
+    if (dialog.interrupted()) refused = ended;
   }
-  ui::CloseWindow(kBroadcastWindow);
-  ui::HandBackClose(foreign_close && ev.window == kBroadcastWindow ? *foreign_close : ev, kBroadcastWindow);
-  ui::ActivateWindow(100);
+  dialog.Finish();
+  if (refused && !dialog.interrupted()) ui::HandBackClose(*refused, kBroadcastWindow);
 }
 
-void Panel::OnReturn() {
-  const int focus = ui::GetActiveGadget();
-  if (focus == kBroadcastModeBox) {
-    ui::SetActiveGadget(kSettingsList);
-    return;
-  }
-  if (focus != kSettingsList) return;
-  saved_row_ = ui::GetGadgetState(kSettingsList);
+void Panel::EditRow(int row) {
+  saved_row_ = row;
   if (saved_row_ < 0 || saved_row_ >= static_cast<int>(rows_.size())) return;
-  const SettingRow row = rows_[static_cast<std::size_t>(saved_row_)];
+  const SettingRow setting = rows_[static_cast<std::size_t>(saved_row_)];
   if (mode_ == "direct" || mode_ == "podcast")
-    EditTableRow(row);
+    EditTableRow(setting);
   else if (mode_ == "video")
-    EditVideoRow(row);
+    EditVideoRow(setting);
   else if (mode_ == "server")
-    EditBroadcastServerRow(row);
+    EditBroadcastServerRow(setting);
   ui::SetActiveGadget(kSettingsList);
 }
 
 void Panel::EditTableRow(const SettingRow& row) {
   const std::string current = Editable(row.value);
-  std::optional<std::string> answer = OpenBroadcastValueSelectionPanel(mode_, row.label, current);
+  std::optional<std::string> answer = OpenBroadcastValueSelectionPanel(mode_, row.label, current).value;
   if (!answer || *answer == current) return;
   SetTag(row.label, *answer);
   Refill(mode_ == "direct" ? saved_row_ : -1);
 }
 
 void Panel::EditVideoRow(const SettingRow& row) {
-  const int shown = ShownVideoProvider(text_);
+  const int shown = ShownVideoProvider(text_, lists_);
   if (shown < 0) return;
-  VideoProvider& provider = state().VideoProviderList[static_cast<std::size_t>(shown)];
+  VideoProvider& provider = lists_.VideoProviderList[static_cast<std::size_t>(shown)];
   if (row.label == Text("LangVideoProvider")) {
-    std::optional<std::string> answer = OpenBroadcastValueSelectionPanel("video", "preset", "");
+    std::optional<std::string> answer = OpenBroadcastValueSelectionPanel("video", "preset", "").value;
     if (!answer) return;
     const std::string code = VideoProviderCode("number", core::ToLowerAscii(*answer));
     if (code.empty()) return;
@@ -278,7 +273,7 @@ void Panel::EditVideoRow(const SettingRow& row) {
   } else if (row.label == Text("LangVideoURL") || row.label == Text("LangVideoAPI")) {
     const bool url = row.label == Text("LangVideoURL");
     std::optional<std::string> answer =
-        OpenBroadcastValueSelectionPanel("video", url ? "videourl" : "videoapi", row.value);
+        OpenBroadcastValueSelectionPanel("video", url ? "videourl" : "videoapi", row.value).value;
     if (!answer || *answer == row.value) return;
     // Each provider has one field of a comma list: a comma would shift every later provider's.
     if (answer->find(',') != std::string::npos) {
@@ -289,7 +284,7 @@ void Panel::EditVideoRow(const SettingRow& row) {
     (url ? urls_changed_ : keys_changed_) = true;
     text_ = Apply(as_read_);
   } else if (row.label == Text("LangVideoQuality")) {
-    std::optional<std::string> answer = OpenBroadcastValueSelectionPanel("video", "videoquality", "");
+    std::optional<std::string> answer = OpenBroadcastValueSelectionPanel("video", "videoquality", "").value;
     if (!answer || *answer == row.value) return;
     SetTag("broadcastVideoQuality", *answer);
   } else {
@@ -309,13 +304,16 @@ void Panel::EditBroadcastServerRow(const SettingRow& row) {
       match = &r;
       break;
     }
-  BroadcastState& st = state();
-  const int shown = FindShownServer(vdj::GetValueFromTags(text_, "broadcastServer"));
+  BroadcastState& st = lists_;
+  const int shown = FindShownServer(vdj::GetValueFromTags(text_, "broadcastServer"), lists_);
   if (!match || shown < 0) return;
-  st.current_server = shown;
+  BroadcastServer& server = st.BroadcastServerList[static_cast<std::size_t>(shown)];
   const bool list_key = match->key == "Protocol" || match->key == "bitrate" || match->key == "format";
+  const ServerChoices choices{.offers_320 = server.format == "1" || server.protocol == "1"};
   std::optional<std::string> answer =
-      OpenBroadcastValueSelectionPanel("server", match->key, list_key ? "" : std::string_view(row.value));
+      OpenBroadcastValueSelectionPanel("server", match->key, list_key ? "" : std::string_view(row.value),
+                                       choices)
+          .value;
   if (!answer || answer->empty() || *answer == row.value) return;
   std::string value;
   if (match->field == kProtocol)
@@ -324,10 +322,6 @@ void Panel::EditBroadcastServerRow(const SettingRow& row) {
     value = *answer == "mp3" ? "1" : "";
   else
     value = TrimSpaces(*answer);
-  // The picker may not leave the list as it was; the configuration is looked up again.
-  const int at = FindShownServer(vdj::GetValueFromTags(text_, "broadcastServer"));
-  if (at < 0) return;
-  BroadcastServer& server = st.BroadcastServerList[static_cast<std::size_t>(at)];
   if (server.Field(match->field) == value) return;
   server.Set(match->field, value);
   st.servers_changed = true;
@@ -336,9 +330,19 @@ void Panel::EditBroadcastServerRow(const SettingRow& row) {
 }
 
 void Panel::EditServerConfigRow(const SettingRow& row) {
-  BroadcastState& st = state();
-  st.current_server = FindShownServer(vdj::GetValueFromTags(text_, "broadcastServer"));
-  std::optional<std::string> answer = OpenBroadcastValueSelectionPanel("server", "ServerConfig", "");
+  BroadcastState& st = lists_;
+  ServerChoices choices;
+  for (const BroadcastServer& s : st.BroadcastServerList) choices.names.push_back(s.name);
+  const BroadcastPick pick = OpenBroadcastValueSelectionPanel("server", "ServerConfig", "", choices);
+  // Deleted in the picker: the first configuration of each name goes, in the order deleted.
+  for (const std::string& name : pick.deleted) {
+    auto& list = st.BroadcastServerList;
+    const auto at = std::ranges::find(list, name, &BroadcastServer::name);
+    if (at == list.end()) continue;
+    list.erase(at);
+    st.servers_changed = true;
+  }
+  const std::optional<std::string>& answer = pick.value;
   if (answer && *answer == Text("LangNewServerConfig")) {
     // Without a block the new configuration would have nowhere to go in settings.xml.
     if (!HasServerBlock(text_)) {
@@ -354,11 +358,11 @@ void Panel::EditServerConfigRow(const SettingRow& row) {
       st.servers_changed = true;
       SetTag("broadcastServer", *name);
     }
-  } else if (answer && !answer->empty() && *answer != row.value && ServerExists(*answer)) {
+  } else if (answer && !answer->empty() && *answer != row.value && ServerExists(st, *answer)) {
     SetTag("broadcastServer", *answer);
-  } else if (!st.BroadcastServerList.empty() && !ServerExists(row.value)) {
+  } else if (!st.BroadcastServerList.empty() && !ServerExists(st, row.value)) {
     // The shown configuration was deleted in the picker.
-    SetTag("broadcastServer", ServerExists("default") ? "default" : st.BroadcastServerList.back().name);
+    SetTag("broadcastServer", ServerExists(st, "default") ? "default" : st.BroadcastServerList.back().name);
   }
   text_ = Apply(as_read_);
   Refill(-1);

@@ -16,15 +16,14 @@ void TableRows(const core::RecordTable& table, std::string_view text, std::vecto
     rows.push_back({r->name, vdj::GetValueFromTags(text, r->name)});
 }
 
-void ServerRows(std::string_view text, std::vector<SettingRow>& rows) {
-  BroadcastState& st = state();
-  st.current_server = FindShownServer(vdj::GetValueFromTags(text, "broadcastServer"));
-  if (st.current_server < 0) {
+void ServerRows(std::string_view text, BroadcastState& st, std::vector<SettingRow>& rows) {
+  const int shown = FindShownServer(vdj::GetValueFromTags(text, "broadcastServer"), st);
+  if (shown < 0) {
     // No configuration: the first row still lets the user create one.
     rows.push_back({lang::Text("LangBroadcastRadioServerConfigNema"), ""});
     return;
   }
-  BroadcastServer& s = st.BroadcastServerList[static_cast<std::size_t>(st.current_server)];
+  BroadcastServer& s = st.BroadcastServerList[static_cast<std::size_t>(shown)];
   auto row = [&](std::string_view key, std::string value, bool secret = false) {
     rows.push_back({lang::Text(key), std::move(value), secret});
   };
@@ -48,10 +47,10 @@ void ServerRows(std::string_view text, std::vector<SettingRow>& rows) {
   row("LangBroadcastRadioServerExtra", s.extra);
 }
 
-void VideoRows(std::string_view text, std::vector<SettingRow>& rows) {
-  const int shown = ShownVideoProvider(text);
+void VideoRows(std::string_view text, const BroadcastState& lists, std::vector<SettingRow>& rows) {
+  const int shown = ShownVideoProvider(text, lists);
   if (shown < 0) return;
-  const VideoProvider& p = state().VideoProviderList[static_cast<std::size_t>(shown)];
+  const VideoProvider& p = lists.VideoProviderList[static_cast<std::size_t>(shown)];
   rows.push_back({lang::Text("LangVideoProvider"), p.id});
   rows.push_back({lang::Text("LangVideoURL"), p.url.empty() ? p.defaultUrl : p.url});
   rows.push_back({lang::Text("LangVideoAPI"), p.key, true});
@@ -64,16 +63,17 @@ std::string SettingRow::Shown() const {
   return value;
 }
 
-int ShownVideoProvider(std::string_view settings_text) {
+int ShownVideoProvider(std::string_view settings_text, const BroadcastState& lists) {
   const std::string id =
       VideoProviderCode("name", vdj::GetValueFromTags(settings_text, "broadcastVideoProvider"));
-  const auto& list = state().VideoProviderList;
+  const auto& list = lists.VideoProviderList;
   for (std::size_t i = 0; i < list.size(); ++i)
     if (!id.empty() && list[i].id == id) return static_cast<int>(i);
   return -1;
 }
 
-std::vector<SettingRow> BroadcastSettingsRows(std::string_view settings_text, std::string_view mode) {
+std::vector<SettingRow> BroadcastSettingsRows(std::string_view settings_text, std::string_view mode,
+                                              BroadcastState& lists) {
   std::vector<SettingRow> rows;
   // An empty text would make GetValueFromTags read settings.xml behind the window's back.
   if (settings_text.empty()) return rows;
@@ -82,14 +82,15 @@ std::vector<SettingRow> BroadcastSettingsRows(std::string_view settings_text, st
   else if (mode == "podcast")
     TableRows(PodcastSettingsTable(), settings_text, rows);
   else if (mode == "video")
-    VideoRows(settings_text, rows);
+    VideoRows(settings_text, lists, rows);
   else if (mode == "server")
-    ServerRows(settings_text, rows);
+    ServerRows(settings_text, lists, rows);
   return rows;
 }
 
-std::vector<SettingRow> ListBroadcastSettings(std::string_view settings_text, std::string_view mode) {
-  std::vector<SettingRow> rows = BroadcastSettingsRows(settings_text, mode);
+std::vector<SettingRow> ListBroadcastSettings(std::string_view settings_text, std::string_view mode,
+                                              BroadcastState& lists) {
+  std::vector<SettingRow> rows = BroadcastSettingsRows(settings_text, mode, lists);
   for (const SettingRow& r : rows) ui::AddGadgetItem(kSettingsList, -1, r.label + "\n" + r.Shown());
   return rows;
 }

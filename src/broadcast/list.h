@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "broadcast/storage.h"
+
 namespace vc::broadcast {
 
 inline constexpr int kSettingsList = 536;
@@ -17,15 +19,17 @@ struct SettingRow {
 };
 
 // The rows of mode ("direct", "video", "server", "podcast"; any other text: none), from the
-// settings text and the two lists of storage.h. Server mode makes the listed configuration
-// state().current_server and lowers an ogg icecast bitrate above 192 to "192" in the record
-// (an edit: the block is written again).
-std::vector<SettingRow> BroadcastSettingsRows(std::string_view settings_text, std::string_view mode);
+// settings text and the two lists of storage.h. Server mode lists the configuration
+// FindShownServer names and lowers an ogg icecast bitrate above 192 to "192" in its record (an
+// edit: the block is written again).
+std::vector<SettingRow> BroadcastSettingsRows(std::string_view settings_text, std::string_view mode,
+                                              BroadcastState& lists);
 
 // Appends the rows of mode to list 536 and returns them.
-std::vector<SettingRow> ListBroadcastSettings(std::string_view settings_text, std::string_view mode);
+std::vector<SettingRow> ListBroadcastSettings(std::string_view settings_text, std::string_view mode,
+                                              BroadcastState& lists);
 
 // The provider whose rows video mode lists (an index into VideoProviderList), -1 for none.
-int ShownVideoProvider(std::string_view settings_text);
+int ShownVideoProvider(std::string_view settings_text, const BroadcastState& lists);
 
 }  // namespace vc::broadcast

@@ -8,18 +8,14 @@
 #include "broadcast/tables.h"
 #include "core/helpers.h"
 #include "language/language.h"
+#include "ui/dialog.h"
 #include "ui/ui.h"
-#include "ui/window.h"
 #include "vdj/text.h"
 
 namespace vc::broadcast {
 
 namespace {
 constexpr int kBroadcastWindow = 532;
-constexpr int kReturn = 13;
-constexpr int kEscape = 27;
-constexpr int kForwardDelete = 127;
-constexpr int kF1 = 378;
 constexpr std::string_view kProtectedServer = "default";
 
 std::string Text(std::string_view key) { return lang::Text(key); }
@@ -45,10 +41,13 @@ std::optional<std::string> Ask(std::string_view prompt, std::string_view preset,
 std::optional<std::string> AskNumber(std::string_view prompt, std::string_view preset, int64_t max) {
   std::optional<std::string> answer = Ask(prompt, preset, false);
   if (!answer) return std::nullopt;
-  std::optional<std::string> number = CheckedNumber(*answer, max);
-  if (!number)
+  const std::optional<int64_t> number =
+      core::ReadTypedNumber(*answer, {.syntax = core::NumberSyntax::Prefixed, .lowest = 1, .highest = max});
+  if (!number) {
     ui::MessageBox("", vdj::text::ReplaceAll(Text("LangBroadcastNumberRefused"), "@@", std::to_string(max)));
-  return number;
+    return std::nullopt;
+  }
+  return std::to_string(*number);
 }
 
 // What the picker offers in its list, or (when it asks for a typed value instead) the answer.
@@ -83,26 +82,21 @@ std::vector<std::string> Choices(std::string_view key) {
   return r ? r->texts : std::vector<std::string>{};
 }
 
-std::vector<std::string> ServerNames() {
-  std::vector<std::string> rows;
-  for (const BroadcastServer& s : state().BroadcastServerList) rows.push_back(s.name);
+std::vector<std::string> ConfigurationRows(const std::vector<std::string>& names) {
+  std::vector<std::string> rows = names;
   rows.push_back(Text("LangNewServerConfig"));
   return rows;
 }
 
-Build ServerBuild(std::string_view key, std::string_view current) {
+Build ServerBuild(std::string_view key, std::string_view current, const ServerChoices& servers) {
   Build b;
   if (key == "ServerConfig") {
-    b.rows = ServerNames();
+    b.rows = ConfigurationRows(servers.names);
   } else if (key == "Protocol" || key == "format") {
     b.rows = Choices(key);
   } else if (key == "bitrate") {
     b.rows = Choices(key);
-    const BroadcastState& st = state();
-    if (st.current_server >= 0 && st.current_server < static_cast<int>(st.BroadcastServerList.size())) {
-      const BroadcastServer& s = st.BroadcastServerList[static_cast<std::size_t>(st.current_server)];
-      if (s.format == "1" || s.protocol == "1") b.rows.push_back("320");
-    }
+    if (servers.offers_320) b.rows.push_back("320");
   } else if (std::string_view label = ServerFieldLabel(key); !label.empty()) {
     const std::string prompt = Text("LangEnterNewValueFor") + " " + Text(label) + ".";
     b.typed = true;
@@ -130,119 +124,87 @@ Build VideoBuild(std::string_view key, std::string_view current) {
   return b;
 }
 
-Build BuildFor(std::string_view mode, std::string_view key, std::string_view current) {
+Build BuildFor(std::string_view mode, std::string_view key, std::string_view current,
+               const ServerChoices& servers) {
   if (mode == "direct") return TableBuild(BroadcastDirectSettingsTable(), key, current);
   if (mode == "podcast") return TableBuild(PodcastSettingsTable(), key, current);
-  if (mode == "server") return ServerBuild(key, current);
+  if (mode == "server") return ServerBuild(key, current, servers);
   if (mode == "video") return VideoBuild(key, current);
   return {};
 }
 
-void FillList(const std::vector<std::string>& rows) {
-  ui::ClearGadgetItems(kPickerList);
-  for (const std::string& row : rows) ui::AddGadgetItem(kPickerList, -1, row);
-  ui::SetGadgetState(kPickerList, -1);
-}
-
-// Forward Delete on the configuration list: true when a configuration was deleted.
-bool DeleteServer(std::string_view name) {
+// Forward Delete on the configuration list: true when the user deleted the first configuration
+// named name from names.
+bool DeleteServer(std::vector<std::string>& names, std::string_view name) {
   if (name.empty() || name == Text("LangNewServerConfig")) return false;
   if (name == kProtectedServer) {
     ui::MessageBox("", Text("LangBroadcastCannotDeleteDefault"));
     return false;
   }
-  auto& list = state().BroadcastServerList;
-  std::size_t at = 0;
-  while (at < list.size() && list[at].name != name) ++at;
-  if (at == list.size()) return false;
-  if (list.size() == 1) {
+  const auto at = std::find(names.begin(), names.end(), name);
+  if (at == names.end()) return false;
+  if (names.size() == 1) {
     ui::MessageBox("", Text("LangBroadcastCannotDeleteLast"));
     return false;
   }
   const std::string question = vdj::text::ReplaceAll(Text("LangBroadcastDeleteServerConfig"), "@@", name);
   if (ui::MessageBox("", question, ui::Buttons::YesNo) != ui::Answer::Yes) return false;
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
-  state().servers_changed = true;
-  state().current_server = -1;  // the window finds its configuration again by name
+  names.erase(at);
   return true;
+}
+
+ui::DialogSpec PickerSpec(std::string_view mode, std::string_view key) {
+  std::string title = Text("LangSelectNewSettingValueFor") + " " + std::string(key);
+  if (mode == "server" && key == "ServerConfig") title += ". " + Text("LangServerExtraCommands");
+  return {.window =
+              {.id = kPickerWindow, .title = title, .width = 400, .height = 300, .parent = kBroadcastWindow},
+          .gadgets = {{.id = kPickerList,
+                       .kind = ui::GadgetKind::ListView,
+                       .x = 10,
+                       .y = 10,
+                       .width = 380,
+                       .height = 230,
+                       .name = std::string(key)}},
+          .shortcuts = {{ui::key::Return, ui::kNone, ui::cmd::kReturn},
+                        {ui::key::Delete, ui::kNone, ui::cmd::kDelete},
+                        {ui::key::Escape, ui::kNone, ui::cmd::kEscape},
+                        {ui::key::F1, ui::kNone, ui::cmd::kF1}}};  // F1 does nothing here
 }
 }  // namespace
 
-std::optional<std::string> CheckedNumber(std::string_view text, int64_t max) {
-  std::string_view digits = core::TrimBlanks(text);
-  if (digits.empty()) return std::nullopt;
-  for (char c : digits)
-    if (c < '0' || c > '9') return std::nullopt;
-  while (digits.size() > 1 && digits[0] == '0') digits.remove_prefix(1);
-  if (digits.size() > 12) return std::nullopt;
-  const int64_t n = core::ParseNumber(digits);
-  if (n < 1 || n > max) return std::nullopt;
-  return std::to_string(n);
-}
-
-std::optional<std::string> OpenBroadcastValueSelectionPanel(std::string_view mode, std::string_view key,
-                                                            std::string_view current_value) {
-  Build build = BuildFor(mode, key, current_value);
+BroadcastPick OpenBroadcastValueSelectionPanel(std::string_view mode, std::string_view key,
+                                               std::string_view current_value, const ServerChoices& servers) {
+  Build build = BuildFor(mode, key, current_value, servers);
   // A typed value needs no list: the input box stands alone.
-  if (build.typed) return build.answer;
+  if (build.typed) return {.value = build.answer};
 
-  std::string title = Text("LangSelectNewSettingValueFor") + " " + std::string(key);
-  if (mode == "server" && key == "ServerConfig") title += ". " + Text("LangServerExtraCommands");
-  ui::WindowSpec w;
-  w.id = kPickerWindow;
-  w.title = title;
-  w.width = 400;
-  w.height = 300;
-  w.parent = kBroadcastWindow;
-  if (!ui::OpenWindow(w)) return std::nullopt;
-  ui::CreateGadget({.id = kPickerList,
-                    .window = kPickerWindow,
-                    .kind = ui::GadgetKind::ListView,
-                    .x = 10,
-                    .y = 10,
-                    .width = 380,
-                    .height = 230,
-                    .name = std::string(key)},
-                   1);
-  ui::AddShortcut(kPickerWindow, ui::key::Return, ui::kNone, kReturn);
-  ui::AddShortcut(kPickerWindow, ui::key::Delete, ui::kNone, kForwardDelete);
-  ui::AddShortcut(kPickerWindow, ui::key::Escape, ui::kNone, kEscape);
-  ui::AddShortcut(kPickerWindow, ui::key::F1, ui::kNone, kF1);
-  FillList(build.rows);
-  ui::SetActiveGadget(kPickerList);
-
-  std::optional<std::string> result;
-  ui::Event ev;
-  for (bool done = false; !done;) {
-    ev = ui::WaitDialogEvent(kPickerWindow, ui::kNoTimeout);
-    if (ev.type == ui::EventType::Close) break;
-    if (ev.type != ui::EventType::Menu) continue;
-    const bool on_list = ui::GetActiveGadget() == kPickerList;
-    switch (ev.id) {
-      case kReturn:
-        if (!on_list) break;
-        if (const int row = ui::GetGadgetState(kPickerList); row >= 0)
-          result = ui::GetGadgetItemText(kPickerList, row);
-        done = true;
-        break;
-      case kEscape:
-        done = true;
-        break;
-      case kForwardDelete:
-        if (on_list && mode == "server" && key == "ServerConfig") {
-          const int row = ui::GetGadgetState(kPickerList);
-          if (row >= 0 && DeleteServer(ui::GetGadgetItemText(kPickerList, row))) FillList(ServerNames());
-          ui::SetActiveGadget(kPickerList);
-        }
-        break;
-      default:  // F1 and the rest: nothing
-        break;
-    }
+  ui::Dialog dialog(PickerSpec(mode, key));
+  if (!dialog.Open()) return {};
+  BroadcastPick pick;
+  std::vector<std::string> rows = build.rows;      // what the list shows
+  std::vector<std::string> names = servers.names;  // the picker's own copy: it deletes from it
+  if (mode == "server" && key == "ServerConfig") {
+    dialog.OnCommand(ui::cmd::kDelete, [&] {
+      if (ui::GetActiveGadget() != kPickerList) return ui::Next::Stay;
+      const int row = ui::GetGadgetState(kPickerList);
+      const std::string name = row >= 0 ? ui::GetGadgetItemText(kPickerList, row) : std::string();
+      if (DeleteServer(names, name)) {
+        pick.deleted.push_back(name);
+        rows = ConfigurationRows(names);
+        ui::ClearGadgetItems(kPickerList);
+        for (const std::string& r : rows) ui::AddGadgetItem(kPickerList, -1, r);
+        ui::SetGadgetState(kPickerList, -1);
+      }
+      ui::SetActiveGadget(kPickerList);
+      return ui::Next::Stay;
+    });
   }
-  ui::CloseWindow(kPickerWindow);
-  ui::HandBackClose(ev, kPickerWindow);
-  ui::ActivateWindow(kBroadcastWindow);
-  return result;
+  // PickRow shows the rows as they are now; a deletion changes them, and the chosen row is one of
+  // the list as it stands when chosen.
+  if (const std::optional<int> row = ui::PickRow(dialog, kPickerList, rows)) {
+    if (*row < static_cast<int>(rows.size())) pick.value = rows[static_cast<std::size_t>(*row)];
+  }
+  return pick;
 }
 
 }  // namespace vc::broadcast

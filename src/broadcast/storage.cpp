@@ -292,24 +292,15 @@ const std::vector<VideoProviderInfo>& VideoPresetTable() {
   return table;
 }
 
-BroadcastState& state() {
-  static BroadcastState s;
-  return s;
-}
-
-void ResetState() { state() = BroadcastState{}; }
-
 std::string TrimSpaces(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return "";
   return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
-std::string ReadBroadcastSettings(std::string_view settings_text) {
-  BroadcastState& st = state();
+std::string ReadBroadcastSettings(std::string_view settings_text, BroadcastState& st) {
   st.BroadcastServerList.clear();
   st.servers_changed = false;
-  st.current_server = -1;
   if (settings_text.find(kEmptyBlock) != std::string_view::npos) {
     BroadcastServer def;
     def.name = "Default";
@@ -351,8 +342,8 @@ std::string ReadBroadcastSettings(std::string_view settings_text) {
 
 bool HasServerBlock(std::string_view settings_text) { return !OldBlock(settings_text).empty(); }
 
-std::string WriteBroadcastSettings(std::string_view settings_text, std::string_view mode) {
-  const BroadcastState& st = state();
+std::string WriteBroadcastSettings(std::string_view settings_text, std::string_view mode,
+                                   const BroadcastState& st) {
   if (mode == "server") {
     const std::string old = OldBlock(settings_text);
     if (old.empty()) return std::string(settings_text);
@@ -379,8 +370,8 @@ std::string VideoProviderCode(std::string_view mode, std::string_view value) {
   return "";
 }
 
-int FindShownServer(std::string_view name) {
-  const auto& list = state().BroadcastServerList;
+int FindShownServer(std::string_view name, const BroadcastState& lists) {
+  const auto& list = lists.BroadcastServerList;
   for (std::size_t i = 0; i < list.size(); ++i)
     if (list[i].name == name) return static_cast<int>(i);
   return static_cast<int>(list.size()) - 1;

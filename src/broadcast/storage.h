@@ -1,7 +1,7 @@
 #pragma once
 // VirtualDJ's broadcast settings in memory: the radio server configurations of the
 // <broadcastServers> block and the video streaming providers, read from a settings text and
-// written back into one. Nothing here reads or writes a file. Main thread only.
+// written back into one. Nothing here reads or writes a file, and nothing keeps state.
 //
 // Values in memory are decoded: the server block's attribute values are decoded on reading and
 // escaped on writing here; the element values go through vdj::GetValueFromTags/SetValueInTags,
@@ -60,25 +60,24 @@ struct VideoProviderInfo {
 };
 const std::vector<VideoProviderInfo>& VideoPresetTable();
 
+// The server configurations and video providers of one settings text, as the broadcast window
+// holds them while it is open.
 struct BroadcastState {
   std::vector<BroadcastServer> BroadcastServerList;
   std::vector<VideoProvider> VideoProviderList;
-  // A configuration was edited, added or deleted since the last ReadBroadcastSettings: only then
-  // is the block written again.
+  // A configuration was edited, added or deleted since ReadBroadcastSettings: only then is the
+  // block written again.
   bool servers_changed = false;
-  // The configuration the settings list shows (an index into BroadcastServerList), -1 for none.
-  int current_server = -1;
 };
-BroadcastState& state();
-void ResetState();
 
 // Empties and fills both lists from the settings text (a <broadcastServers /> reads as one
 // shoutcast configuration "Default"), clears servers_changed and returns broadcastMode as
 // GetValueFromTags gives it ("Not Set", "Not Available" included).
-std::string ReadBroadcastSettings(std::string_view settings_text);
+std::string ReadBroadcastSettings(std::string_view settings_text, BroadcastState& lists);
 // mode "server": the text with its server block rebuilt from BroadcastServerList; "video": with
 // broadcastVideoURL and broadcastVideoKey set from VideoProviderList; otherwise unchanged.
-std::string WriteBroadcastSettings(std::string_view settings_text, std::string_view mode);
+std::string WriteBroadcastSettings(std::string_view settings_text, std::string_view mode,
+                                   const BroadcastState& lists);
 // The text holds a server block the server write can replace (either form).
 bool HasServerBlock(std::string_view settings_text);
 
@@ -87,7 +86,7 @@ std::string VideoProviderCode(std::string_view mode, std::string_view value);
 
 // The shown configuration: the first whose name equals name, else the last; -1 when the list is
 // empty.
-int FindShownServer(std::string_view name);
+int FindShownServer(std::string_view name, const BroadcastState& lists);
 
 // text without the spaces at either end (tabs stay).
 std::string TrimSpaces(std::string_view text);

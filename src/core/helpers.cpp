@@ -40,22 +40,47 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-int64_t ParseNumber(std::string_view text) {
+namespace {
+int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 99;
+}
+
+// The leading number of text; nothing without a digit.
+std::optional<int64_t> LeadingNumber(std::string_view text, NumberSyntax syntax) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  uint64_t magnitude = 0;
+  int base = 10;
+  if (syntax == NumberSyntax::Prefixed && i < text.size() && (text[i] == '$' || text[i] == '%'))
+    base = text[i++] == '$' ? 16 : 2;
   const uint64_t limit =
       negative ? uint64_t{1} << 63 : static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    uint64_t digit = static_cast<uint64_t>(text[i] - '0');
-    magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
+  const size_t first = i;
+  uint64_t magnitude = 0;
+  for (; i < text.size() && DigitValue(text[i]) < base; ++i) {
+    const auto digit = static_cast<uint64_t>(DigitValue(text[i]));
+    magnitude = magnitude > (limit - digit) / static_cast<uint64_t>(base)
+                    ? limit
+                    : magnitude * static_cast<uint64_t>(base) + digit;
   }
+  if (i == first) return std::nullopt;
   if (negative)
     return magnitude == (uint64_t{1} << 63) ? std::numeric_limits<int64_t>::min()
                                             : -static_cast<int64_t>(magnitude);
   return static_cast<int64_t>(magnitude);
+}
+}  // namespace
+
+int64_t ParseNumber(std::string_view text) { return LeadingNumber(text, NumberSyntax::Decimal).value_or(0); }
+
+std::optional<int64_t> ReadTypedNumber(std::string_view typed, NumberRule rule) {
+  const std::optional<int64_t> n = LeadingNumber(typed, rule.syntax);
+  if (!n || *n < rule.lowest || *n > rule.highest) return std::nullopt;
+  return n;
 }
 
 bool IsFolderEmpty(const std::string& folder) {

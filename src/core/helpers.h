@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared across the program. None keeps state; GetTextBetween may run on any thread.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,20 @@ std::string_view TrimBlanks(std::string_view text);
 // up to the first other character; 0 without digits. Values beyond 64 bits stop at the nearest
 // limit instead of overflowing.
 int64_t ParseNumber(std::string_view text);
+
+// The one reader of a number the user typed into an input box, for every window that asks for one.
+// How the digits are written is the window's rule: Decimal, as ParseNumber reads them; Prefixed,
+// where "$" before the digits makes them hexadecimal and "%" binary.
+enum class NumberSyntax { Decimal, Prefixed };
+struct NumberRule {
+  NumberSyntax syntax = NumberSyntax::Decimal;
+  int64_t lowest = 0;
+  int64_t highest = 0;
+};
+// The number at the start of typed, read up to the first character that is not one of its digits
+// ("12abc" is 12); nothing when no digit follows (an empty answer, "abc", "$") or when the number
+// lies outside lowest..highest. Beyond 64 bits a number stops at the nearest limit.
+std::optional<int64_t> ReadTypedNumber(std::string_view typed, NumberRule rule);
 
 // folder can be listed and holds no entry at all (hidden ones count); "" is the current folder.
 bool IsFolderEmpty(const std::string& folder);

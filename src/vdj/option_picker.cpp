@@ -2,14 +2,16 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "language/language.h"
 #include "link/formatters.h"
 #include "speech/speech.h"
+#include "ui/dialog.h"
 #include "ui/ui.h"
-#include "ui/window.h"
 #include "vdj/options.h"
 
 namespace vc::vdj {
@@ -17,19 +19,10 @@ namespace vc::vdj {
 namespace {
 
 constexpr int kWindow = 566, kList = 567, kDone = 568;
-constexpr int kReturn = 13, kEscape = 27, kSpace = 32, kF1 = 378;
 constexpr int64_t kLargestNumeric = 999999;
 constexpr int64_t kLongestTalkoverMs = 10000;
 
 using lang::Text;
-
-// A typed number starts with digits (after blanks, tabs and a sign); "abc" and "" do not.
-bool StartsWithNumber(std::string_view text) {
-  std::string_view t = text;
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-  if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
-  return !t.empty() && t.front() >= '0' && t.front() <= '9';
-}
 
 // The decimal number at the start of text, read the same way in every locale.
 std::optional<float> LeadingFraction(std::string_view text) {
@@ -52,17 +45,15 @@ std::optional<std::string> Ask(const std::string& prompt, std::string_view prese
   return ui::InputBox("", prompt, preset);
 }
 
-// A whole number from lowest to highest typed into a box; out_of_range when the answer holds
-// none or lies outside.
+// A whole number from lowest to highest typed into a box, its leading decimal number ("12abc" is
+// 12); out_of_range when the answer holds none or lies outside.
 std::optional<int64_t> AskWholeNumber(const std::string& prompt, std::string_view preset, int64_t lowest,
                                       int64_t highest, ValuePick& pick) {
   auto answer = Ask(prompt, preset);
   if (!answer) return std::nullopt;
-  const int64_t n = core::ParseNumber(*answer);
-  if (!StartsWithNumber(*answer) || n < lowest || n > highest) {
-    pick.out_of_range = true;
-    return std::nullopt;
-  }
+  const std::optional<int64_t> n = core::ReadTypedNumber(
+      *answer, {.syntax = core::NumberSyntax::Decimal, .lowest = lowest, .highest = highest});
+  if (!n) pick.out_of_range = true;
   return n;
 }
 
@@ -96,74 +87,45 @@ void AskTalkover(std::string_view name, std::string_view current, ValuePick& pic
   (level ? g.TalkoverLevel : g.TalkoverTime).Set(pick.value);
 }
 
-bool OpenPickerWindow(std::string_view name, int parent) {
-  ui::WindowSpec w;
-  w.id = kWindow;
-  w.title = "Select new setting value for " + std::string(name);
-  w.width = 400;
-  w.height = 300;
-  w.parent = parent;
-  if (!ui::OpenWindow(w)) return false;
-  ui::CreateGadget({.id = kList,
-                    .window = kWindow,
-                    .kind = ui::GadgetKind::ListView,
-                    .x = 10,
-                    .y = 10,
-                    .width = 380,
-                    .height = 230,
-                    .name = w.title},
-                   1);
-  ui::CreateGadget({.id = kDone,
-                    .window = kWindow,
-                    .kind = ui::GadgetKind::Button,
-                    .x = 10,
-                    .y = 250,
-                    .width = 380,
-                    .height = 40,
-                    .text = "Done"},
-                   1);
-  ui::AddShortcut(kWindow, ui::key::Return, ui::kNone, kReturn);
-  ui::AddShortcut(kWindow, ui::key::Escape, ui::kNone, kEscape);
-  ui::AddShortcut(kWindow, ui::key::F1, ui::kNone, kF1);
-  ui::AddShortcut(kWindow, ui::key::Space, ui::kNone, kSpace);
-  return true;
+ui::DialogSpec PickerSpec(std::string_view name, int parent) {
+  const std::string title = "Select new setting value for " + std::string(name);
+  return {.window = {.id = kWindow, .title = title, .width = 400, .height = 300, .parent = parent},
+          .gadgets = {{.id = kList,
+                       .kind = ui::GadgetKind::ListView,
+                       .x = 10,
+                       .y = 10,
+                       .width = 380,
+                       .height = 230,
+                       .name = title},
+                      {.id = kDone,
+                       .kind = ui::GadgetKind::Button,
+                       .x = 10,
+                       .y = 250,
+                       .width = 380,
+                       .height = 40,
+                       .text = "Done"}},
+          .shortcuts = {{ui::key::Return, ui::kNone, ui::cmd::kReturn},
+                        {ui::key::Escape, ui::kNone, ui::cmd::kEscape},
+                        {ui::key::F1, ui::kNone, ui::cmd::kF1},
+                        {ui::key::Space, ui::kNone, ui::cmd::kSpace}}};
 }
 
 // The list of allowed values: the chosen one, or "" when the user left without choosing.
-void ChooseFromList(std::string_view name, ValuePick& pick) {
-  ui::SetActiveGadget(kList);
+void ChooseFromList(ui::Dialog& dialog, std::string_view name, const std::vector<std::string>& rows,
+                    ValuePick& pick) {
   auto& g = core::G();
   if (g.SWSpeechOptionsValueWindowHelp.exchange(0) != 0)
     speech::Speak(Text("LangOptionsWindowValueF1p1") + " " + std::string(name) + ", " +
                   Text("LangOptionsWindowValueF1p2"));
-  ui::Event ended;
-  for (bool done = false; !done;) {
-    const ui::Event ev = ui::WaitDialogEvent(kWindow, ui::kNoTimeout);
-    if (ev.type == ui::EventType::Close) {
-      ended = ev;
-      pick.interrupted = ev.window != kWindow;
-      done = true;
-    } else if (ev.type == ui::EventType::Menu) {
-      const int focus = ui::GetActiveGadget();
-      if ((ev.id == kReturn || ev.id == kSpace) && (focus == kList || focus == kDone)) {
-        pick.value = ui::GetGadgetText(kList);
-        done = true;
-      } else if (ev.id == kEscape) {
-        done = true;
-      } else if (ev.id == kF1) {
-        speech::Speak(Text("LangOptionsWindowValueHelpp2") + " " + std::string(name) + ". " +
-                      Text("LangOptionsWindowValueHelpp1"));
-      }
-    } else if (ev.type == ui::EventType::Gadget) {
-      if ((ev.id == kList && ev.gadget_event == ui::GadgetEvent::DoubleClick) ||
-          (ev.id == kDone && ev.gadget_event == ui::GadgetEvent::Click)) {
-        pick.value = ui::GetGadgetText(kList);
-        done = true;
-      }
-    }
-  }
-  ui::CloseWindow(kWindow);
-  ui::HandBackClose(ended, kWindow);
+  dialog.ActivateWith(ui::cmd::kSpace);
+  dialog.OnCommand(ui::cmd::kF1, [name] {
+    speech::Speak(Text("LangOptionsWindowValueHelpp2") + " " + std::string(name) + ". " +
+                  Text("LangOptionsWindowValueHelpp1"));
+    return ui::Next::Stay;
+  });
+  const std::optional<int> row = ui::PickRow(dialog, kList, rows, {.done_button = kDone});
+  if (row) pick.value = rows[static_cast<std::size_t>(*row)];
+  pick.interrupted = dialog.interrupted();
 }
 
 }  // namespace
@@ -179,7 +141,10 @@ std::string PercentToFraction(std::string_view percent) {
 ValuePick OpenSettingsValueSelectionPanel(std::string_view name, std::string_view current_value,
                                           int parent_window) {
   ValuePick pick;
-  const bool open = OpenPickerWindow(name, parent_window);
+  // The window stands, empty, behind an input box too.
+  ui::Dialog dialog(PickerSpec(name, parent_window));
+  const bool open = dialog.Open();
+  std::vector<std::string> rows;
   if (const core::Record* record = VDJOptionsTable().Find(name)) {
     const auto& texts = record->texts;
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -195,18 +160,13 @@ ValuePick OpenSettingsValueSelectionPanel(std::string_view name, std::string_vie
         // Nothing to offer.
       } else if (t == "KESTROVAN") {
         AskTalkover(name, current_value, pick);
-      } else if (open) {
-        ui::AddGadgetItem(kList, -1, t);
+      } else {
+        rows.push_back(t);
       }
     }
   }
-  if (!open) return pick;
-  if (ui::CountGadgetItems(kList) == 0) {
-    ui::CloseWindow(kWindow);
-    return pick;
-  }
-  ChooseFromList(name, pick);
-  return pick;
+  if (open && !rows.empty()) ChooseFromList(dialog, name, rows, pick);
+  return pick;  // the dialog closes its window
 }
 
 }  // namespace vc::vdj

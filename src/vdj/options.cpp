@@ -5,8 +5,8 @@
 #include "core/helpers.h"
 #include "language/language.h"
 #include "speech/speech.h"
+#include "ui/dialog.h"
 #include "ui/ui.h"
-#include "ui/window.h"
 #include "vdj/settings.h"
 #include "vdj/talkover.h"
 #include "vdj/text.h"
@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kMainWindow = 100;
 constexpr int kWindow = 560, kLabel = 561, kSearch = 562, kList = 564, kDone = 565;
-// Shortcut ids: the key codes, and 115 for the search key.
-constexpr int kReturn = 13, kEscape = 27, kSpace = 32, kF1 = 378, kFindKey = 115;
+// The search key's command.
+constexpr int kFindCommand = 115;
 // settings.xml is never written with so short a text: it would be a damaged file.
 constexpr std::size_t kShortestSettings = 200;
 
@@ -34,70 +34,60 @@ void ShowSettingsError() {
   ui::MessageBox(Text("LangError"), text::LineBreaks(Text("LangErrorNoSettingsXMLFile")));
 }
 
-bool OpenEditorWindow() {
-  ui::WindowSpec w;
-  w.id = kWindow;
-  w.title = "Virtual DJ Settings.";
-  w.width = 800;
-  w.height = 400;
-  w.parent = kMainWindow;
-  if (!ui::OpenWindow(w)) return false;
-
+ui::DialogSpec EditorSpec() {
   const std::string label = Text("LangOptionsWindowFilterText");
-  ui::CreateGadget({.id = kLabel,
-                    .window = kWindow,
-                    .kind = ui::GadgetKind::Text,
-                    .x = 10,
-                    .y = 10,
-                    .width = 400,
-                    .height = 50,
-                    .text = label});
-  ui::CreateGadget({.id = kSearch,
-                    .window = kWindow,
-                    .kind = ui::GadgetKind::String,
-                    .x = 410,
-                    .y = 10,
-                    .width = 250,
-                    .height = 40,
-                    .name = label});
-  ui::CreateGadget({.id = kList,
-                    .window = kWindow,
-                    .kind = ui::GadgetKind::ListIcon,
-                    .x = 10,
-                    .y = 70,
-                    .width = 780,
-                    .height = 280,
-                    .columns = {{"Setting Name", 400}, {"Current Value", 380}}},
-                   1);
-  ui::CreateGadget({.id = kDone,
-                    .window = kWindow,
-                    .kind = ui::GadgetKind::Button,
-                    .x = 10,
-                    .y = 350,
-                    .width = 780,
-                    .height = 40,
-                    .text = "Done"},
-                   1);
-
-  ui::AddShortcut(kWindow, ui::key::Return, ui::kNone, kReturn);
-  ui::AddShortcut(kWindow, ui::key::Space, ui::kNone, kSpace);
-  ui::AddShortcut(kWindow, ui::key::Escape, ui::kNone, kEscape);
-  ui::AddShortcut(kWindow, ui::key::F1, ui::kNone, kF1);
-  // The help text promises both.
-  ui::AddShortcut(kWindow, 's', ui::kCommand, kFindKey);
-  ui::AddShortcut(kWindow, 's', ui::kOption, kFindKey);
-  return true;
+  return {.window = {.id = kWindow,
+                     .title = "Virtual DJ Settings.",
+                     .width = 800,
+                     .height = 400,
+                     .parent = kMainWindow},
+          .gadgets = {{.id = kLabel,
+                       .kind = ui::GadgetKind::Text,
+                       .x = 10,
+                       .y = 10,
+                       .width = 400,
+                       .height = 50,
+                       .text = label},
+                      {.id = kSearch,
+                       .kind = ui::GadgetKind::String,
+                       .x = 410,
+                       .y = 10,
+                       .width = 250,
+                       .height = 40,
+                       .name = label},
+                      {.id = kList,
+                       .kind = ui::GadgetKind::ListIcon,
+                       .x = 10,
+                       .y = 70,
+                       .width = 780,
+                       .height = 280,
+                       .columns = {{"Setting Name", 400}, {"Current Value", 380}}},
+                      {.id = kDone,
+                       .kind = ui::GadgetKind::Button,
+                       .x = 10,
+                       .y = 350,
+                       .width = 780,
+                       .height = 40,
+                       .text = "Done"}},
+          .font = 0,  // the list and the button only, below
+          .shortcuts = {{ui::key::Return, ui::kNone, ui::cmd::kReturn},
+                        {ui::key::Space, ui::kNone, ui::cmd::kSpace},
+                        {ui::key::Escape, ui::kNone, ui::cmd::kEscape},
+                        {ui::key::F1, ui::kNone, ui::cmd::kF1},
+                        // The help text promises both.
+                        {'s', ui::kCommand, kFindCommand},
+                        {'s', ui::kOption, kFindCommand}}};
 }
 
 bool IsTalkover(std::string_view name) { return name == "talkoverLevel" || name == "talkoverTime"; }
 
-void ChangeSelectedRow() {
-  const int row = ui::GetGadgetState(kList);
+// Return, Space or a double-click on a row (the toolkit tells the last two apart from nothing).
+void ChangeRow(int row) {
   if (row < 0) return;
   const std::string name = ui::GetGadgetItemText(kList, row, 0);
   const std::string current = ui::GetGadgetItemText(kList, row, 1);
+  // The picker brings this window to the front again as it closes.
   const ValuePick pick = OpenSettingsValueSelectionPanel(name, current, kWindow);
-  if (ui::IsWindow(kWindow)) ui::ActivateWindow(kWindow);
   if (pick.interrupted) return;  // the close request that ended the picker ends the editor next
   if (pick.out_of_range) {
     Say(Text("LangOptionsWindowOutOfRange"));
@@ -181,57 +171,42 @@ void OpenSettingsPanel() {
     ShowSettingsError();
     return;
   }
-  if (!OpenEditorWindow()) return;
+  ui::Dialog dialog(EditorSpec());
+  if (!dialog.Open()) return;
+  ui::SetGadgetFont(kList, 1);
+  ui::SetGadgetFont(kDone, 1);
   FillSettingsPanelList("", settings);
   ui::SetActiveGadget(kList);
   auto& g = core::G();
   if (g.SWSpeechOptionsWindowHelp.exchange(0) != 0) Say(Text("LangSpeechOptionsWindowHelp"));
 
-  ui::Event ended;
-  for (bool done = false; !done;) {
-    const ui::Event ev = ui::WaitDialogEvent(kWindow, ui::kNoTimeout);
-    if (ev.type == ui::EventType::Close) {
-      ended = ev;
-      done = true;
-    } else if (ev.type == ui::EventType::Menu) {
-      switch (ev.id) {
-        case kReturn:
-        case kSpace: {
-          const int focus = ui::GetActiveGadget();
-          if (focus == kList)
-            ChangeSelectedRow();
-          else if (focus == kDone)
-            done = true;
-          else if (focus == kSearch)
-            Search();
-          break;
-        }
-        case kEscape:
-          done = true;
-          break;
-        case kF1:
-          Say(Text("LangOptionsWindowF1"));
-          break;
-        case kFindKey:
-          ui::SetActiveGadget(kSearch);
-          break;
-        default:
-          break;
-      }
-    } else if (ev.type == ui::EventType::Gadget) {
-      if (ev.id == kList && ev.gadget_event == ui::GadgetEvent::DoubleClick) {
-        const int row = ui::GetGadgetState(kList);
-        if (row >= 0) Say(ui::GetGadgetItemText(kList, row, 0));
-      } else if (ev.id == kDone && ev.gadget_event == ui::GadgetEvent::Click) {
-        done = true;
-      }
-    }
-  }
-  ui::CloseWindow(kWindow);
+  auto search = [] {
+    if (ui::GetActiveGadget() == kSearch) Search();
+    return ui::Next::Stay;
+  };
+  dialog.ActivateWith(ui::cmd::kSpace)
+      .OnActivate(kList,
+                  [](int row) {
+                    ChangeRow(row);
+                    return ui::Next::Stay;
+                  })
+      .OnClick(kDone, [] { return ui::Next::Close; })
+      .OnCommand(ui::cmd::kReturn, search)
+      .OnCommand(ui::cmd::kSpace, search)
+      .OnCommand(ui::cmd::kEscape, [] { return ui::Next::Close; })
+      .OnCommand(ui::cmd::kF1,
+                 [] {
+                   Say(Text("LangOptionsWindowF1"));
+                   return ui::Next::Stay;
+                 })
+      .OnCommand(kFindCommand, [] {
+        ui::SetActiveGadget(kSearch);
+        return ui::Next::Stay;
+      });
+  dialog.Run();
+  dialog.Finish();
   Say(Text("LangOptionsWindowClosed"));
   UpdateMapperTalkover();
-  ui::ActivateWindow(kMainWindow);
-  ui::HandBackClose(ended, kWindow);
 }
 
 }  // namespace vc::vdj

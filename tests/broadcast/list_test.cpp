@@ -34,18 +34,18 @@ TEST_F(ListTest, DirectAndPodcastRowsAreTheTableKeysWithTheirStoredValues) {
       SettingsText({"<broadcastDirectPort>8000</broadcastDirectPort>", "<broadcastDirectName />",
                     R"(<broadcastDirectQuality modified="yes">high</broadcastDirectQuality>)",
                     "<podcastName>Tom \"DJ\" &amp; Co</podcastName>"});
-  const std::vector<SettingRow> rows = BroadcastSettingsRows(text, "direct");
+  const std::vector<SettingRow> rows = BroadcastSettingsRows(text, "direct", lists);
   EXPECT_EQ(Labels(rows), (std::vector<std::string>{"broadcastDirectFormat", "broadcastDirectPort",
                                                     "broadcastDirectQuality", "broadcastDirectMaxClients",
                                                     "broadcastDirectName"}));
   const char* values[] = {"Not Available", "8000", "high", "Not Available", "Not Set"};
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].value, values[i]) << rows[i].label;
-  const std::vector<SettingRow> podcast = BroadcastSettingsRows(text, "podcast");
+  const std::vector<SettingRow> podcast = BroadcastSettingsRows(text, "podcast", lists);
   ASSERT_EQ(podcast.size(), 1u);
   EXPECT_EQ(podcast[0].label, "podcastName");
   EXPECT_EQ(podcast[0].value, "Tom \"DJ\" & Co");
   for (const char* mode : {"Direct", "", "servers"})
-    EXPECT_TRUE(BroadcastSettingsRows(text, mode).empty()) << mode;
+    EXPECT_TRUE(BroadcastSettingsRows(text, mode, lists).empty()) << mode;
 }
 
 TEST_F(ListTest, ServerRowsFollowTheProtocolAndHideThePassword) {
@@ -54,10 +54,9 @@ TEST_F(ListTest, ServerRowsFollowTheProtocolAndHideThePassword) {
                     R"(<server name="Default" protocol="1" bitrate="320" password="se&quot;cret" />)",
                     R"(<server name="Home" bitrate="128" url="http://h" login="me" format="1" />)",
                     "</broadcastServers>", "<broadcastServer>default</broadcastServer>"});
-  ReadBroadcastSettings(text);
+  ReadBroadcastSettings(text, lists);
   // "default" names neither ("Default" differs in case): the last is listed.
-  std::vector<SettingRow> rows = BroadcastSettingsRows(text, "server");
-  EXPECT_EQ(state().current_server, 1);
+  std::vector<SettingRow> rows = BroadcastSettingsRows(text, "server", lists);
   EXPECT_EQ(Labels(rows), Texts({"LangBroadcastRadioServerConfigNema", "LangBroadcastRadioServerProtocol",
                                  "LangBroadcastRadioServerURL", "LangBroadcastRadioServerPort",
                                  "LangBroadcastRadioServerLogin", "LangBroadcastRadioServerPassword",
@@ -71,8 +70,7 @@ TEST_F(ListTest, ServerRowsFollowTheProtocolAndHideThePassword) {
 
   const std::string shout =
       vdj::text::ReplaceAll(text, "<broadcastServer>default", "<broadcastServer>Default");
-  rows = BroadcastSettingsRows(shout, "server");
-  EXPECT_EQ(state().current_server, 0);
+  rows = BroadcastSettingsRows(shout, "server", lists);
   EXPECT_EQ(Labels(rows), Texts({"LangBroadcastRadioServerConfigNema", "LangBroadcastRadioServerProtocol",
                                  "LangBroadcastRadioServerURL", "LangBroadcastRadioServerPort",
                                  "LangBroadcastRadioServerPassword", "LangBroadcastRadioServerBitrate",
@@ -83,7 +81,7 @@ TEST_F(ListTest, ServerRowsFollowTheProtocolAndHideThePassword) {
   EXPECT_TRUE(rows[4].secret);
   EXPECT_EQ(rows[4].Shown(), lang::Text("LangBroadcastHiddenValue"));
   EXPECT_EQ(rows[5].value, "320");  // shoutcast: no cap
-  EXPECT_FALSE(state().servers_changed);
+  EXPECT_FALSE(lists.servers_changed);
 }
 
 TEST_F(ListTest, OggIcecastBitratesAbove192AreCappedInTheRecord) {
@@ -104,13 +102,13 @@ TEST_F(ListTest, OggIcecastBitratesAbove192AreCappedInTheRecord) {
     const std::string text =
         SettingsText({"<broadcastServers>", std::string(R"(<server name="s" )") + c.attributes + " />",
                       "</broadcastServers>", "<broadcastServer>s</broadcastServer>"});
-    ReadBroadcastSettings(text);
+    ReadBroadcastSettings(text, lists);
     std::string shown;
-    for (const SettingRow& r : BroadcastSettingsRows(text, "server"))
+    for (const SettingRow& r : BroadcastSettingsRows(text, "server", lists))
       if (r.label == lang::Text("LangBroadcastRadioServerBitrate")) shown = r.value;
     EXPECT_EQ(shown, c.shown) << c.attributes;
-    EXPECT_EQ(state().BroadcastServerList[0].bitrate, c.shown) << c.attributes;
-    EXPECT_EQ(state().servers_changed, c.changed) << c.attributes;
+    EXPECT_EQ(lists.BroadcastServerList[0].bitrate, c.shown) << c.attributes;
+    EXPECT_EQ(lists.servers_changed, c.changed) << c.attributes;
   }
 }
 
@@ -121,8 +119,8 @@ TEST_F(ListTest, VideoRowsShowTheChosenProvider) {
                          "<broadcastVideoKey>, , , , vk</broadcastVideoKey>"});
   };
   const std::string vimeo = text("<broadcastVideoProvider>4</broadcastVideoProvider>");
-  ReadBroadcastSettings(vimeo);
-  std::vector<SettingRow> rows = BroadcastSettingsRows(vimeo, "video");
+  ReadBroadcastSettings(vimeo, lists);
+  std::vector<SettingRow> rows = BroadcastSettingsRows(vimeo, "video", lists);
   EXPECT_EQ(Labels(rows), Texts({"LangVideoProvider", "LangVideoURL", "LangVideoAPI", "LangVideoQuality"}));
   EXPECT_EQ(rows[0].value, "vimeo");
   EXPECT_EQ(rows[1].value, VideoPresetTable()[4].default_url);  // no address of its own
@@ -131,21 +129,21 @@ TEST_F(ListTest, VideoRowsShowTheChosenProvider) {
   EXPECT_EQ(rows[3].value, "mid");
 
   const std::string twitch = text("<broadcastVideoProvider>3</broadcastVideoProvider>");
-  rows = BroadcastSettingsRows(twitch, "video");
+  rows = BroadcastSettingsRows(twitch, "video", lists);
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[1].value, "rtmp://mine");
   EXPECT_EQ(rows[2].Shown(), "");
 
   for (const std::string& none : {text("<broadcastVideoProvider>8</broadcastVideoProvider>"),
                                   text("<broadcastVideoProvider />"), text("<broadcastVideoQuality2 />")})
-    EXPECT_TRUE(BroadcastSettingsRows(none, "video").empty());
+    EXPECT_TRUE(BroadcastSettingsRows(none, "video", lists).empty());
 }
 
 TEST_F(ListTest, TheListGadgetShowsPlaceholdersNeverSecrets) {
   const std::string text =
       SettingsText({"<broadcastVideoProvider>0</broadcastVideoProvider>",
                     "<broadcastVideoKey>abc</broadcastVideoKey>", "<broadcastVideoURL />"});
-  ReadBroadcastSettings(text);
+  ReadBroadcastSettings(text, lists);
   ui::WindowSpec w;
   w.id = 532;
   ASSERT_TRUE(ui::OpenWindow(w));
@@ -155,7 +153,7 @@ TEST_F(ListTest, TheListGadgetShowsPlaceholdersNeverSecrets) {
   g.kind = ui::GadgetKind::ListIcon;
   g.columns = {{"a", 400}, {"b", 380}};
   ASSERT_TRUE(ui::CreateGadget(g));
-  ListBroadcastSettings(text, "video");
+  ListBroadcastSettings(text, "video", lists);
   ASSERT_EQ(ui::CountGadgetItems(kSettingsList), 4);
   EXPECT_EQ(ui::GetGadgetItemText(kSettingsList, 2, 1), lang::Text("LangBroadcastHiddenValue"));
   for (int i = 0; i < 4; ++i)

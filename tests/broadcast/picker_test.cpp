@@ -31,19 +31,6 @@ class PickerTest : public testing::BroadcastTest {
     w.parent = 100;
     ASSERT_TRUE(ui::OpenWindow(w));
   }
-  static void Servers(std::initializer_list<const char*> names) {
-    state().BroadcastServerList.clear();
-    for (const char* n : names) {
-      BroadcastServer s;
-      s.name = n;
-      state().BroadcastServerList.push_back(s);
-    }
-  }
-  static std::vector<std::string> Names() {
-    std::vector<std::string> out;
-    for (const BroadcastServer& s : state().BroadcastServerList) out.push_back(s.name);
-    return out;
-  }
   // The rows the picker showed when its first event wait ran.
   std::vector<std::string> shown_rows;
   void RecordRows() {
@@ -81,7 +68,7 @@ TEST_F(PickerTest, ListKeysOfferTheirValuesAndReturnTheChosenOne) {
     RecordRows();
     hl::QueueSet(kPickerList, c.rows.empty() ? "0" : c.rows.back());
     hl::QueueKey(13);
-    const auto answer = OpenBroadcastValueSelectionPanel(c.mode, c.key, "ogg");
+    const auto answer = OpenBroadcastValueSelectionPanel(c.mode, c.key, "ogg").value;
     EXPECT_EQ(shown_rows, c.rows) << c.key;
     EXPECT_EQ(title, lang::Text("LangSelectNewSettingValueFor") + " " + c.key);
     if (c.rows.empty())
@@ -103,7 +90,8 @@ TEST_F(PickerTest, NothingChosenIsNoAnswer) {
     }
     if (way == 2) hl::QueueClose(kPickerWindow);
     if (way == 3) hl::QueueClose(532);
-    EXPECT_EQ(OpenBroadcastValueSelectionPanel("direct", "broadcastDirectFormat", ""), std::nullopt) << way;
+    EXPECT_EQ(OpenBroadcastValueSelectionPanel("direct", "broadcastDirectFormat", "").value, std::nullopt)
+        << way;
   }
   // The close request of 532 went back to 532's loop.
   const ui::Event ev = ui::WaitEvent(0);
@@ -111,23 +99,33 @@ TEST_F(PickerTest, NothingChosenIsNoAnswer) {
   EXPECT_EQ(ev.window, 532);
 }
 
-TEST_F(PickerTest, NumbersMustBeWholeAndInRange) {
+// A typed number is its leading number, "$" hexadecimal and "%" binary included; one outside its
+// range, or none at all, is refused with a box and changes nothing.
+TEST_F(PickerTest, NumbersAreReadByTheirRuleAndRefusedOutOfRange) {
   struct Case {
     const char* answer;
     std::optional<std::string> result;
   };
   const Case cases[] = {
-      {"0042", "42"},          {" 9000 ", "9000"},
-      {"65535", "65535"},      {"1", "1"},
-      {"65536", std::nullopt}, {"0", std::nullopt},
-      {"-5", std::nullopt},    {"12ab", std::nullopt},
-      {"$10", std::nullopt},   {"abc", std::nullopt},
-      {"", std::nullopt},      {"99999999999999999999", std::nullopt},
+      {"0042", "42"},
+      {" 9000 ", "9000"},
+      {"65535", "65535"},
+      {"1", "1"},
+      {" 12ab", "12"},
+      {"$10", "16"},
+      {"%11", "3"},
+      {"+5", "5"},
+      {"65536", std::nullopt},
+      {"0", std::nullopt},
+      {"-5", std::nullopt},
+      {"abc", std::nullopt},
+      {"", std::nullopt},
+      {"99999999999999999999", std::nullopt},
   };
   for (const Case& c : cases) {
     hl::Reset();
     hl::QueueTextAnswer(c.answer);
-    EXPECT_EQ(OpenBroadcastValueSelectionPanel("direct", "broadcastDirectPort", "9000"), c.result)
+    EXPECT_EQ(OpenBroadcastValueSelectionPanel("direct", "broadcastDirectPort", "9000").value, c.result)
         << c.answer;
     ASSERT_GE(hl::Boxes().size(), 1u);
     EXPECT_EQ(hl::Boxes()[0].text, lang::Text("LangEnterNewValueFor") + " broadcastDirectPort, " +
@@ -139,15 +137,16 @@ TEST_F(PickerTest, NumbersMustBeWholeAndInRange) {
   }
   hl::Reset();
   hl::QueueTextAnswer("999999");
-  EXPECT_EQ(OpenBroadcastValueSelectionPanel("direct", "broadcastDirectMaxClients", "64"), "999999");
+  EXPECT_EQ(OpenBroadcastValueSelectionPanel("direct", "broadcastDirectMaxClients", "64").value, "999999");
   hl::QueueTextAnswer("1000000");
-  EXPECT_EQ(OpenBroadcastValueSelectionPanel("direct", "broadcastDirectMaxClients", "64"), std::nullopt);
+  EXPECT_EQ(OpenBroadcastValueSelectionPanel("direct", "broadcastDirectMaxClients", "64").value,
+            std::nullopt);
   hl::QueueTextAnswer("65536");
-  EXPECT_EQ(OpenBroadcastValueSelectionPanel("server", "port", "8000"), std::nullopt);
+  EXPECT_EQ(OpenBroadcastValueSelectionPanel("server", "port", "8000").value, std::nullopt);
   EXPECT_NE(hl::Boxes().back().text.find("65535"), std::string::npos);
   // A dismissed box is no answer and says nothing more.
   hl::Reset();
-  EXPECT_EQ(OpenBroadcastValueSelectionPanel("direct", "broadcastDirectPort", "9000"), std::nullopt);
+  EXPECT_EQ(OpenBroadcastValueSelectionPanel("direct", "broadcastDirectPort", "9000").value, std::nullopt);
   EXPECT_EQ(hl::Boxes().size(), 1u);
 }
 
@@ -172,47 +171,39 @@ TEST_F(PickerTest, TypedTextComesBackAsTypedAndSecretsAreMasked) {
   for (const Case& c : cases) {
     hl::Reset();
     hl::QueueTextAnswer(" Tom \"DJ\" & Co ");
-    EXPECT_EQ(OpenBroadcastValueSelectionPanel(c.mode, c.key, "old"), " Tom \"DJ\" & Co ") << c.key;
+    EXPECT_EQ(OpenBroadcastValueSelectionPanel(c.mode, c.key, "old").value, " Tom \"DJ\" & Co ") << c.key;
     ASSERT_EQ(hl::Boxes().size(), 1u);
     EXPECT_EQ(hl::Boxes()[0].text, c.prompt);
     EXPECT_EQ(hl::Boxes()[0].title, "");
     EXPECT_EQ(hl::Boxes()[0].preset, "old");
     EXPECT_EQ(hl::Boxes()[0].masked, c.masked) << c.key;
     hl::QueueTextAnswer("");
-    EXPECT_EQ(OpenBroadcastValueSelectionPanel(c.mode, c.key, "old"), "") << c.key;
-    EXPECT_EQ(OpenBroadcastValueSelectionPanel(c.mode, c.key, "old"), std::nullopt) << c.key;  // dismissed
+    EXPECT_EQ(OpenBroadcastValueSelectionPanel(c.mode, c.key, "old").value, "") << c.key;
+    EXPECT_EQ(OpenBroadcastValueSelectionPanel(c.mode, c.key, "old").value, std::nullopt)
+        << c.key;  // dismissed
   }
 }
 
-TEST_F(PickerTest, BitratesReach320ForMp3AndShoutcast) {
+TEST_F(PickerTest, BitratesReach320WhenTheWindowSaysSo) {
   const std::vector<std::string> five = {"64", "96", "128", "160", "192"};
   std::vector<std::string> six = five;
   six.push_back("320");
-  struct Case {
-    const char* protocol;
-    const char* format;
-    bool with320;
-  };
-  for (const Case& c : {Case{"1", "", true}, Case{"1", "1", true}, Case{"", "1", true}, Case{"0", "1", true},
-                        Case{"", "", false}, Case{"0", "0", false}}) {
-    Servers({"a", "b"});
-    state().BroadcastServerList[1].protocol = c.protocol;
-    state().BroadcastServerList[1].format = c.format;
-    state().current_server = 1;
+  for (bool with320 : {true, false}) {
     RecordRows();
-    hl::QueueKey(27);
-    OpenBroadcastValueSelectionPanel("server", "bitrate", "");
-    EXPECT_EQ(shown_rows, c.with320 ? six : five) << c.protocol << "/" << c.format;
+    hl::QueueSet(kPickerList, with320 ? "320" : "192");
+    hl::QueueKey(13);
+    EXPECT_EQ(OpenBroadcastValueSelectionPanel("server", "bitrate", "", {.offers_320 = with320}).value,
+              with320 ? "320" : "192");
+    EXPECT_EQ(shown_rows, with320 ? six : five) << with320;
   }
-  state().current_server = -1;
-  RecordRows();
-  hl::QueueKey(27);
-  OpenBroadcastValueSelectionPanel("server", "bitrate", "");
-  EXPECT_EQ(shown_rows, five);
 }
 
+// The picker deletes from its own copy of the names and hands the deletions back; the window's
+// configurations are not its to change.
 TEST_F(PickerTest, ConfigurationListDeletesAfterAskingAndKeepsDefaultAndTheLast) {
-  Servers({"default", "Club", "Home"});
+  auto names = [](std::initializer_list<const char*> list) {
+    return ServerChoices{.names = std::vector<std::string>(list.begin(), list.end())};
+  };
   const std::string create = lang::Text("LangNewServerConfig");
   RecordRows();
   hl::QueueSet(kPickerList, "Club");
@@ -227,19 +218,19 @@ TEST_F(PickerTest, ConfigurationListDeletesAfterAskingAndKeepsDefaultAndTheLast)
   hl::QueueKey(127);   // nothing
   hl::QueueMenu(127);  // the main window's menu item: not the picker's
   hl::QueueKey(27);
-  EXPECT_EQ(OpenBroadcastValueSelectionPanel("server", "ServerConfig", ""), std::nullopt);
+  BroadcastPick pick =
+      OpenBroadcastValueSelectionPanel("server", "ServerConfig", "", names({"default", "Club", "Home"}));
+  EXPECT_EQ(pick.value, std::nullopt);
+  EXPECT_EQ(pick.deleted, std::vector<std::string>{"Club"});  // kept although Escape ended the picker
   EXPECT_EQ(shown_rows, (std::vector<std::string>{"default", "Club", "Home", create}));
   EXPECT_EQ(title, lang::Text("LangSelectNewSettingValueFor") + " ServerConfig. " +
                        lang::Text("LangServerExtraCommands"));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"default", "Home"}));
-  EXPECT_TRUE(state().servers_changed);
   ASSERT_EQ(hl::Boxes().size(), 3u);
   EXPECT_EQ(hl::Boxes()[0].text,
             vdj::text::ReplaceAll(lang::Text("LangBroadcastDeleteServerConfig"), "@@", "Club"));
   EXPECT_EQ(hl::Boxes()[2].text, lang::Text("LangBroadcastCannotDeleteDefault"));
 
   // "Default" is not protected; the last configuration is; the new-configuration row is chosen.
-  Servers({"Default", "x"});
   std::size_t boxes = hl::Boxes().size();
   hl::QueueSet(kPickerList, "Default");
   hl::QueueKey(127);
@@ -249,34 +240,28 @@ TEST_F(PickerTest, ConfigurationListDeletesAfterAskingAndKeepsDefaultAndTheLast)
   hl::QueueAnswer(ui::Answer::Ok);
   hl::QueueSet(kPickerList, create);
   hl::QueueKey(13);
-  EXPECT_EQ(OpenBroadcastValueSelectionPanel("server", "ServerConfig", ""), create);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"x"}));
+  pick = OpenBroadcastValueSelectionPanel("server", "ServerConfig", "", names({"Default", "x"}));
+  EXPECT_EQ(pick.value, create);
+  EXPECT_EQ(pick.deleted, std::vector<std::string>{"Default"});
   ASSERT_EQ(hl::Boxes().size(), boxes + 2);
   EXPECT_EQ(hl::Boxes().back().text, lang::Text("LangBroadcastCannotDeleteLast"));
 
-  // Two of one name: the first goes. Delete in another list does nothing.
-  Servers({"dup", "dup", "128"});
+  // Two of one name: the first goes, and the rows below move up (row 1 is now "128"). Delete in
+  // another list does nothing.
   hl::QueueSet(kPickerList, "dup");
   hl::QueueKey(127);
   hl::QueueAnswer(ui::Answer::Yes);
-  hl::QueueSet(kPickerList, "0");
+  hl::QueueSet(kPickerList, "1");
   hl::QueueKey(13);
-  EXPECT_EQ(OpenBroadcastValueSelectionPanel("server", "ServerConfig", ""), "dup");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"dup", "128"}));
+  pick = OpenBroadcastValueSelectionPanel("server", "ServerConfig", "", names({"dup", "dup", "128"}));
+  EXPECT_EQ(pick.value, "128");
+  EXPECT_EQ(pick.deleted, std::vector<std::string>{"dup"});
   hl::QueueSet(kPickerList, "128");
   hl::QueueKey(127);
   hl::QueueKey(13);
-  EXPECT_EQ(OpenBroadcastValueSelectionPanel("server", "bitrate", ""), "128");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"dup", "128"}));
-}
-
-TEST(CheckedNumberTest, DecimalDigitsOnly) {
-  EXPECT_EQ(CheckedNumber("\t007 ", 10), "7");
-  EXPECT_EQ(CheckedNumber("10", 10), "10");
-  EXPECT_EQ(CheckedNumber("11", 10), std::nullopt);
-  EXPECT_EQ(CheckedNumber("+5", 10), std::nullopt);
-  EXPECT_EQ(CheckedNumber("1 0", 10), std::nullopt);
-  EXPECT_EQ(CheckedNumber("000000000000000000001", 10), "1");
+  pick = OpenBroadcastValueSelectionPanel("server", "bitrate", "", names({"dup", "128"}));
+  EXPECT_EQ(pick.value, "128");
+  EXPECT_TRUE(pick.deleted.empty());
 }
 
 }  // namespace

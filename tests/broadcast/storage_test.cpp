@@ -27,13 +27,20 @@ std::string Block(const std::vector<std::string>& elements) {
 std::string ServerLines(const std::vector<std::string>& elements) {
   return SettingsText({Block(elements), "<broadcastServer>default</broadcastServer>"});
 }
-const std::vector<BroadcastServer>& Servers() { return state().BroadcastServerList; }
-
-using StorageTest = BroadcastTest;
+class StorageTest : public BroadcastTest {
+ protected:
+  const std::vector<BroadcastServer>& Servers() const { return lists.BroadcastServerList; }
+  const VideoProvider& Provider(std::string_view id) const {
+    for (const VideoProvider& p : lists.VideoProviderList)
+      if (p.id == id) return p;
+    ADD_FAILURE() << "no provider " << id;
+    return lists.VideoProviderList.front();
+  }
+};
 
 TEST_F(StorageTest, EmptyBlockReadsAsOneShoutcastDefaultAndIsWrittenInTheWritersLayout) {
   const std::string text = DefaultSettings();
-  EXPECT_EQ(ReadBroadcastSettings(text), "direct");
+  EXPECT_EQ(ReadBroadcastSettings(text, lists), "direct");
   ASSERT_EQ(Servers().size(), 1u);
   const BroadcastServer& s = Servers()[0];
   EXPECT_EQ(s.name, "Default");
@@ -44,7 +51,7 @@ TEST_F(StorageTest, EmptyBlockReadsAsOneShoutcastDefaultAndIsWrittenInTheWriters
     EXPECT_EQ(s.Field(f), "");
   // The reader's copy only: the text is the caller's.
   EXPECT_NE(text.find("<broadcastServers />"), std::string::npos);
-  const std::string written = WriteBroadcastSettings(text, "server");
+  const std::string written = WriteBroadcastSettings(text, "server", lists);
   EXPECT_NE(
       written.find("\t\t<broadcastServers>\r\n\t\t\t<server name=\"Default\" protocol=\"1\" bitrate=\"128\" "
                    "url=\"\" password=\"\" />\r\n\t\t</broadcastServers>\r\n"),
@@ -76,7 +83,7 @@ TEST_F(StorageTest, ReadingTakesEachAttributeByItsRule) {
       {R"(<server   port="1234"   name="late"/>)", kName, "late"},
   };
   for (const Case& c : cases) {
-    ReadBroadcastSettings(ServerLines({c.element}));
+    ReadBroadcastSettings(ServerLines({c.element}), lists);
     ASSERT_EQ(Servers().size(), 1u) << c.element;
     EXPECT_EQ(Servers()[0].Field(c.field), c.value) << c.element;
   }
@@ -84,23 +91,23 @@ TEST_F(StorageTest, ReadingTakesEachAttributeByItsRule) {
 
 TEST_F(StorageTest, ReadingKeepsEveryElementInOrderAndStopsAtAnUnfinishedOne) {
   ReadBroadcastSettings(
-      ServerLines({R"(<server name="a" />)", R"(<server name="a" />)", R"(<server name="b" />)"}));
+      ServerLines({R"(<server name="a" />)", R"(<server name="a" />)", R"(<server name="b" />)"}), lists);
   ASSERT_EQ(Servers().size(), 3u);  // an identical copy is a configuration of its own
   EXPECT_EQ(Servers()[2].name, "b");
 
   ReadBroadcastSettings(
-      ServerLines({R"(<server name="a" />)", R"(<server name="b" url="x)", R"(<server name="c" />)"}));
+      ServerLines({R"(<server name="a" />)", R"(<server name="b" url="x)", R"(<server name="c" />)"}), lists);
   ASSERT_EQ(Servers().size(), 1u);
   EXPECT_EQ(Servers()[0].name, "a");
 
   // Neither block form, or an opening tag without its closing tag: nothing to read or replace.
   for (const std::string& text : {SettingsText({"<broadcastServer>default</broadcastServer>"}),
                                   SettingsText({"<broadcastServers>", R"(<server name="a" />)"})}) {
-    ReadBroadcastSettings(text);
+    ReadBroadcastSettings(text, lists);
     EXPECT_TRUE(Servers().empty());
     EXPECT_FALSE(HasServerBlock(text));
-    state().BroadcastServerList.push_back(BroadcastServer{});
-    EXPECT_EQ(WriteBroadcastSettings(text, "server"), text);
+    lists.BroadcastServerList.push_back(BroadcastServer{});
+    EXPECT_EQ(WriteBroadcastSettings(text, "server", lists), text);
   }
 }
 
@@ -136,20 +143,20 @@ TEST_F(StorageTest, NewConfigurationsAreWrittenByTheWritersRules) {
   };
   const std::string text = ServerLines({});
   for (const Case& c : cases) {
-    state().BroadcastServerList = {c.server};
-    const std::string written = WriteBroadcastSettings(text, "server");
+    lists.BroadcastServerList = {c.server};
+    const std::string written = WriteBroadcastSettings(text, "server", lists);
     EXPECT_EQ(written, ServerLines({c.element})) << c.element;
     // And back: what the rules drop reads as empty, an empty port as 8000.
-    ReadBroadcastSettings(written);
+    ReadBroadcastSettings(written, lists);
     ASSERT_EQ(Servers().size(), 1u);
     EXPECT_EQ(Servers()[0].password, c.server.password);
     EXPECT_EQ(Servers()[0].port, c.server.port.empty() ? "8000" : c.server.port);
     EXPECT_EQ(Servers()[0].login, c.server.protocol == "1" ? "" : "me");
     EXPECT_EQ(Servers()[0].protocol, c.server.protocol == "1" ? "1" : "");
   }
-  state().BroadcastServerList.clear();
-  EXPECT_EQ(WriteBroadcastSettings(text, "server"), ServerLines({}));
-  ReadBroadcastSettings(ServerLines({}));
+  lists.BroadcastServerList.clear();
+  EXPECT_EQ(WriteBroadcastSettings(text, "server", lists), ServerLines({}));
+  ReadBroadcastSettings(ServerLines({}), lists);
   EXPECT_TRUE(Servers().empty());
 }
 
@@ -176,25 +183,25 @@ TEST_F(StorageTest, ReadElementsGoBackAsTheyStoodWithOnlyTheirEditedAttributesCh
       {kSession, "", R"(<server name="default" protocol="1" format="1" bitrate="128" />)"},
   };
   for (const Case& c : cases) {
-    ReadBroadcastSettings(text);
-    state().BroadcastServerList[1].Set(c.field, c.value);
-    EXPECT_EQ(WriteBroadcastSettings(text, "server"), ServerLines({odd, c.element})) << c.element;
+    ReadBroadcastSettings(text, lists);
+    lists.BroadcastServerList[1].Set(c.field, c.value);
+    EXPECT_EQ(WriteBroadcastSettings(text, "server", lists), ServerLines({odd, c.element})) << c.element;
   }
   // A configuration added at the end leaves the others as they stood.
-  ReadBroadcastSettings(text);
+  ReadBroadcastSettings(text, lists);
   BroadcastServer studio;
   studio.name = "Studio";
   studio.bitrate = "128";
   studio.port = "8000";
-  state().BroadcastServerList.push_back(studio);
-  EXPECT_EQ(WriteBroadcastSettings(text, "server"),
+  lists.BroadcastServerList.push_back(studio);
+  EXPECT_EQ(WriteBroadcastSettings(text, "server", lists),
             ServerLines({odd, real,
                          R"(<server name="Studio" bitrate="128" url="" mount="" login="" password="" />)"}));
   // A port put into an element that has a later attribute goes before it.
-  ReadBroadcastSettings(text);
-  state().BroadcastServerList[0].Set(kPort, "1234");
+  ReadBroadcastSettings(text, lists);
+  lists.BroadcastServerList[0].Set(kPort, "1234");
   EXPECT_EQ(
-      WriteBroadcastSettings(text, "server"),
+      WriteBroadcastSettings(text, "server", lists),
       ServerLines(
           {R"(<server  name="odd" display="Radio &amp; Co" protocol="1"   bitrate="64" url="x" port="1234"/>)",
            real}));
@@ -208,18 +215,11 @@ std::string VideoText(const std::string& provider, const std::string& urls, cons
   return SettingsText({"<broadcastMode>video</broadcastMode>", element("broadcastVideoProvider", provider),
                        element("broadcastVideoURL", urls), element("broadcastVideoKey", keys)});
 }
-const VideoProvider& Provider(std::string_view id) {
-  for (const VideoProvider& p : state().VideoProviderList)
-    if (p.id == id) return p;
-  ADD_FAILURE() << "no provider " << id;
-  return state().VideoProviderList.front();
-}
-
 TEST_F(StorageTest, VideoListsReadOneFieldPerProviderInTableOrder) {
   const std::string vimeo(VideoPresetTable()[4].default_url);
-  EXPECT_EQ(ReadBroadcastSettings(VideoText("0", " a , ,c,," + vimeo + ",x&amp;y,,h,ninth", "k1,k2")),
+  EXPECT_EQ(ReadBroadcastSettings(VideoText("0", " a , ,c,," + vimeo + ",x&amp;y,,h,ninth", "k1,k2"), lists),
             "video");
-  const auto& list = state().VideoProviderList;
+  const auto& list = lists.VideoProviderList;
   ASSERT_EQ(list.size(), 8u);
   const char* urls[] = {"a", "", "c", "", "", "x&y", "", "h"};  // vimeo's own address reads as empty
   for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(list[i].url, urls[i]) << i;
@@ -230,8 +230,8 @@ TEST_F(StorageTest, VideoListsReadOneFieldPerProviderInTableOrder) {
 
   for (const std::string& text :
        {VideoText("0", "", ""), SettingsText({"<broadcastMode>video</broadcastMode>"})}) {
-    ReadBroadcastSettings(text);
-    for (const VideoProvider& p : state().VideoProviderList) {
+    ReadBroadcastSettings(text, lists);
+    for (const VideoProvider& p : lists.VideoProviderList) {
       EXPECT_EQ(p.url, "");
       EXPECT_EQ(p.key, "");
     }
@@ -256,48 +256,48 @@ TEST_F(StorageTest, VideoWriteDropsTrailingEmptyFieldsAndWritesVimeoWhenItIsChos
   };
   for (const Case& c : cases) {
     const std::string text = VideoText(c.provider, "", "");
-    ReadBroadcastSettings(text);
-    for (auto& p : state().VideoProviderList) {
+    ReadBroadcastSettings(text, lists);
+    for (auto& p : lists.VideoProviderList) {
       for (const auto& [id, url] : c.urls)
         if (p.id == id) p.url = url;
       for (const auto& [id, key] : c.keys)
         if (p.id == id) p.key = key;
     }
-    const std::string written = WriteBroadcastSettings(text, "video");
+    const std::string written = WriteBroadcastSettings(text, "video", lists);
     EXPECT_EQ(vdj::GetValueFromTags(written, "broadcastVideoURL"),
               c.url_list.empty() ? "Not Set" : c.url_list);
     EXPECT_EQ(vdj::GetValueFromTags(written, "broadcastVideoKey"),
               c.key_list.empty() ? "Not Set" : c.key_list);
     // Read back, every provider has what it was given; vimeo's written address reads as empty.
-    const std::vector<VideoProvider> before = state().VideoProviderList;
-    ReadBroadcastSettings(written);
+    const std::vector<VideoProvider> before = lists.VideoProviderList;
+    ReadBroadcastSettings(written, lists);
     for (std::size_t i = 0; i < before.size(); ++i) {
-      EXPECT_EQ(state().VideoProviderList[i].url, before[i].url) << c.url_list << " " << i;
-      EXPECT_EQ(state().VideoProviderList[i].key, before[i].key) << c.key_list << " " << i;
+      EXPECT_EQ(lists.VideoProviderList[i].url, before[i].url) << c.url_list << " " << i;
+      EXPECT_EQ(lists.VideoProviderList[i].key, before[i].key) << c.key_list << " " << i;
     }
   }
   // A comma inside a field shifts every later provider: the window refuses such a value.
   const std::string text = VideoText("0", "", "");
-  ReadBroadcastSettings(text);
-  state().VideoProviderList[0].key = "a,b";
-  state().VideoProviderList[1].key = "yt";
-  ReadBroadcastSettings(WriteBroadcastSettings(text, "video"));
+  ReadBroadcastSettings(text, lists);
+  lists.VideoProviderList[0].key = "a,b";
+  lists.VideoProviderList[1].key = "yt";
+  ReadBroadcastSettings(WriteBroadcastSettings(text, "video", lists), lists);
   EXPECT_EQ(Provider("youtube").key, "b");
   EXPECT_EQ(Provider("periscope").key, "yt");
   // Elements the text lacks are not added; other modes change nothing.
   const std::string bare = SettingsText({"<broadcastVideoProvider>4</broadcastVideoProvider>"});
-  EXPECT_EQ(WriteBroadcastSettings(bare, "video"), bare);
-  EXPECT_EQ(WriteBroadcastSettings(text, "Video"), text);
+  EXPECT_EQ(WriteBroadcastSettings(bare, "video", lists), bare);
+  EXPECT_EQ(WriteBroadcastSettings(text, "Video", lists), text);
 }
 
 TEST_F(StorageTest, AnEmptyTextReadsNoFile) {
   WriteSettings(VideoText("3", "a,b,c,d", "k,k,k,k"));
-  EXPECT_EQ(ReadBroadcastSettings(""), "Not Available");
+  EXPECT_EQ(ReadBroadcastSettings("", lists), "Not Available");
   EXPECT_TRUE(Servers().empty());
-  ASSERT_EQ(state().VideoProviderList.size(), VideoPresetTable().size());
-  for (const VideoProvider& p : state().VideoProviderList) EXPECT_EQ(p.url + p.key, "");
-  EXPECT_EQ(WriteBroadcastSettings("", "video"), "");
-  EXPECT_EQ(WriteBroadcastSettings("", "server"), "");
+  ASSERT_EQ(lists.VideoProviderList.size(), VideoPresetTable().size());
+  for (const VideoProvider& p : lists.VideoProviderList) EXPECT_EQ(p.url + p.key, "");
+  EXPECT_EQ(WriteBroadcastSettings("", "video", lists), "");
+  EXPECT_EQ(WriteBroadcastSettings("", "server", lists), "");
 }
 
 TEST(VideoProviderCodeTest, CodesAndNamesGoBothWaysExactly) {

@@ -67,7 +67,6 @@ void BroadcastTest::SetUp() {
   speech::SetSpeechDefaults();
   platform::synth::ClearRecording();
   core::SetDebugLogHandler([](std::string_view, std::string_view) {});
-  ResetState();
 }
 
 void BroadcastTest::TearDown() {
@@ -75,7 +74,6 @@ void BroadcastTest::TearDown() {
   ui::headless::Reset();
   platform::clock::UseRealClock();
   vdj::ResetState();
-  ResetState();
 }
 
 }  // namespace vc::broadcast::testing

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../support/temp_dir.h"
+#include "broadcast/storage.h"
 
 namespace vc::broadcast::testing {
 
@@ -30,7 +31,8 @@ class BroadcastTest : public ::testing::Test {
   std::string settings_path() const { return vdj + "/settings.xml"; }
 
   vc::test::TempDir temp_;
-  std::string vdj;  // <temp>/Documents/VirtualDJ
+  BroadcastState lists;  // what the window would own
+  std::string vdj;       // <temp>/Documents/VirtualDJ
 };
 
 }  // namespace vc::broadcast::testing

@@ -145,6 +145,28 @@ TEST_F(WindowTest, AChosenValueChangesExactlyItsElement) {
   EXPECT_EQ(hl::Boxes()[0].title, "");
 }
 
+// Right after opening no row is selected: Return in the list opens no picker. A double-click on a
+// row is the row's activation (the toolkit delivers Return in a list as one) and edits it.
+TEST_F(WindowTest, ReturnWithNoRowDoesNothingAndADoubleClickEdits) {
+  WriteSettings(DefaultSettings());
+  hl::QueueGadget(kList, ui::GadgetEvent::Focus);
+  hl::QueueKey(13);
+  hl::QueueSet(kList, "0");
+  hl::QueueGadget(kList, ui::GadgetEvent::DoubleClick);
+  Pick("ogg");
+  CloseAnd(ui::Answer::Yes);
+  OpenBroadcastSettingsPanel();
+  const std::string log = ReadAll(log_);
+  std::size_t pickers = 0;
+  for (std::size_t at = log.find("\"action\":\"open\",\"window\":653"); at != std::string::npos;
+       at = log.find("\"action\":\"open\",\"window\":653", at + 1))
+    ++pickers;
+  EXPECT_EQ(pickers, 1u);
+  EXPECT_EQ(
+      ChangedLines(DefaultSettings(), Settings()),
+      (std::vector<std::string>{"\t\t<broadcastDirectFormat modified=\"yes\">ogg</broadcastDirectFormat>"}));
+}
+
 TEST_F(WindowTest, TypedTextIsEscapedOnceAndMarkersAreNotOfferedForEditing) {
   WriteSettings(DefaultSettings());
   hl::QueueSet(kMode, "3");  // podcast

@@ -105,6 +105,52 @@ TEST(ParseNumber, SignsBlanksAndSaturation) {
   for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
+// Each window's rule for a typed number: the options editor's decimal numbers, and the broadcast
+// picker's, which also read "$" hexadecimal and "%" binary.
+TEST(ReadTypedNumber, EachSyntaxAndRange) {
+  constexpr NumberSyntax kDec = NumberSyntax::Decimal, kPre = NumberSyntax::Prefixed;
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  const struct {
+    const char* typed;
+    NumberRule rule;
+    std::optional<int64_t> value;
+  } cases[] = {
+      {"12abc", {kDec, 0, 999999}, 12},
+      {" 12ab", {kPre, 1, 999999}, 12},
+      {"0042", {kPre, 1, 65535}, 42},
+      {"\t+7 ", {kDec, 0, 100}, 7},
+      {"75%", {kDec, 0, 100}, 75},
+      {"50.9", {kDec, 0, 100}, 50},
+      {"$10", {kPre, 1, 65535}, 16},
+      {"$FFff", {kPre, 1, 65535}, 65535},
+      {"%101", {kPre, 1, 65535}, 5},
+      {"%102", {kPre, 1, 65535}, 2},
+      {"-$10", {kPre, -100, 100}, -16},
+      {"$10", {kDec, 0, 100}, std::nullopt},  // a decimal rule reads no "$"
+      {"$", {kPre, 0, 100}, std::nullopt},
+      {"$g", {kPre, 0, 100}, std::nullopt},
+      {"%", {kPre, 0, 100}, std::nullopt},
+      {"", {kDec, 0, 100}, std::nullopt},
+      {"abc", {kDec, 0, 100}, std::nullopt},
+      {"- 5", {kDec, -10, 10}, std::nullopt},
+      {"+", {kDec, 0, 10}, std::nullopt},
+      {"0", {kDec, 0, 100}, 0},
+      {"0", {kPre, 1, 100}, std::nullopt},
+      {"100", {kDec, 0, 100}, 100},
+      {"101", {kDec, 0, 100}, std::nullopt},
+      {"-1", {kDec, 0, 100}, std::nullopt},
+      {"-5", {kPre, 1, 65535}, std::nullopt},
+      {"4294967297", {kPre, 1, 999999}, std::nullopt},
+      {"99999999999999999999", {kDec, 0, kMax}, kMax},
+      {"$FFFFFFFFFFFFFFFFFF", {kPre, 0, kMax}, kMax},
+      {"99999999999999999999", {kDec, 0, 999999}, std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReadTypedNumber(c.typed, c.rule), c.value)
+        << '"' << c.typed << "\" " << static_cast<int>(c.rule.syntax) << " " << c.rule.lowest << ".."
+        << c.rule.highest;
+}
+
 TEST(FileHelpers, ExistsEmptyFolderAndUnixPath) {
   TempDir dir;
   ASSERT_TRUE(fs::WriteFileAtomic(dir / "zero", ""));

@@ -87,8 +87,6 @@ bool OneElement(std::string_view text, std::string_view key) {
          text.substr(open + 1, end - open - 1).find('<') == std::string_view::npos;
 }
 
-std::vector<BroadcastServer> Servers() { return broadcast::state().BroadcastServerList; }
-
 void SameFields(const BroadcastServer& a, const BroadcastServer& b, const char* what) {
   for (int f = 0; f < broadcast::kServerFieldCount; ++f) {
     const auto field = static_cast<broadcast::ServerField>(f);
@@ -105,9 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string value = Clean(input.substr(0, lf));
   const std::string settings(input.substr(lf + 1));
 
-  broadcast::ResetState();
-  broadcast::ReadBroadcastSettings(settings);
-  const std::vector<BroadcastServer> read = Servers();
+  broadcast::BroadcastState state;
+  broadcast::ReadBroadcastSettings(settings, state);
+  const std::vector<BroadcastServer> read = state.BroadcastServerList;
   // One block, in one form, and not also the empty form: a write replaces the block that a read
   // reads.
   const bool one_block = Occurrences(settings, "<broadcastServers") == 1 &&
@@ -117,10 +115,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool xml =
       settings.find("<!ENTITY") == std::string::npos && WellFormed(settings, &blocks) && blocks == 1;
 
-  const std::string unedited = broadcast::WriteBroadcastSettings(settings, "server");
+  const std::string unedited = broadcast::WriteBroadcastSettings(settings, "server", state);
   if (one_block) {
-    broadcast::ReadBroadcastSettings(unedited);
-    const std::vector<BroadcastServer> again = Servers();
+    broadcast::ReadBroadcastSettings(unedited, state);
+    const std::vector<BroadcastServer> again = state.BroadcastServerList;
     // The block a <broadcastServers /> stood for is written in the writer's form: equal fields.
     fuzz::Check(again.size() == read.size(), "unedited block reads back another number of configurations");
     for (size_t i = 0; i < read.size(); ++i) SameFields(again[i], read[i], "unedited configuration differs");
@@ -129,8 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The value into fields the writer always keeps (url, password and bitrate; session when set;
   // a port only as digits), and one new configuration.
-  broadcast::ReadBroadcastSettings(settings);
-  auto& list = broadcast::state().BroadcastServerList;
+  broadcast::ReadBroadcastSettings(settings, state);
+  auto& list = state.BroadcastServerList;
   const std::string trimmed = broadcast::TrimSpaces(value);
   std::string port;
   for (char c : value)
@@ -148,11 +146,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fresh.port = "8000";
   fresh.login = trimmed;
   list.push_back(fresh);
-  const std::vector<BroadcastServer> edited = Servers();
-  const std::string written = broadcast::WriteBroadcastSettings(settings, "server");
+  const std::vector<BroadcastServer> edited = state.BroadcastServerList;
+  const std::string written = broadcast::WriteBroadcastSettings(settings, "server", state);
   if (one_block) {
-    broadcast::ReadBroadcastSettings(written);
-    const std::vector<BroadcastServer> again = Servers();
+    broadcast::ReadBroadcastSettings(written, state);
+    const std::vector<BroadcastServer> again = state.BroadcastServerList;
     fuzz::Check(again.size() == edited.size(), "edited block reads back another number of configurations");
     for (size_t i = 0; i < edited.size(); ++i)
       SameFields(again[i], edited[i], "edited configuration differs");
@@ -164,23 +162,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (char c : trimmed)
     if (c != ',') plain += c;
   plain = broadcast::TrimSpaces(plain);
-  broadcast::ReadBroadcastSettings(settings);
-  for (broadcast::VideoProvider& p : broadcast::state().VideoProviderList) {
+  broadcast::ReadBroadcastSettings(settings, state);
+  for (broadcast::VideoProvider& p : state.VideoProviderList) {
     p.url = plain;
     p.key = plain;
   }
-  const std::vector<broadcast::VideoProvider> providers = broadcast::state().VideoProviderList;
-  const std::string video = broadcast::WriteBroadcastSettings(settings, "video");
+  const std::vector<broadcast::VideoProvider> providers = state.VideoProviderList;
+  const std::string video = broadcast::WriteBroadcastSettings(settings, "video", state);
   const bool lists = OneElement(settings, "broadcastVideoURL") && OneElement(settings, "broadcastVideoKey");
   if (lists) {
-    broadcast::ReadBroadcastSettings(video);
+    broadcast::ReadBroadcastSettings(video, state);
     for (size_t i = 0; i < providers.size(); ++i) {
-      const broadcast::VideoProvider& p = broadcast::state().VideoProviderList[i];
+      const broadcast::VideoProvider& p = state.VideoProviderList[i];
       fuzz::Check(p.key == plain, "stream key does not read back", p.key);
       fuzz::Check(p.url == (plain == providers[i].defaultUrl ? "" : plain), "address does not read back",
                   p.url);
     }
   }
-  broadcast::WriteBroadcastSettings(settings, "other");
+  broadcast::WriteBroadcastSettings(settings, "other", state);
   return 0;
 }

@@ -260,7 +260,8 @@ TEST_F(Picker, ListEndsByEveryWayOut) {
     const char* script;
     const char* value;
   } cases[] = {
-      {"key 13", ""},                        // nothing selected
+      {"key 13", ""},  // nothing selected: the picker stays open
+      {"key 13\nset 567 always\nkey 13", "always"},
       {"set 567 always\nkey 32", "always"},  // Space as Return
       {"set 567 always\nkey 27", ""},
       {"set 567 always\ngadget 567 doubleclick", "always"},
@@ -521,11 +522,16 @@ TEST_F(Editor, ClosingWritesNothingToSettings) {
   EXPECT_EQ(Inode(settings_path()), inode);
 }
 
+// Return and Space with no row selected open nothing; a double-click on a row is its activation,
+// as Return in the list arrives from the toolkit, and opens the picker.
 TEST_F(Editor, ReturnWithoutARowAndDoubleClick) {
-  Run("key 13\nkey 32\nset 564 cueMode\ngadget 564 doubleclick");
-  EXPECT_TRUE(hl::Boxes().empty());
+  const ino_t inode = Inode(settings_path());
+  Run("key 13\nkey 32");
   EXPECT_EQ(Log().find("\"window\":566"), std::string::npos) << "the picker opened";
-  EXPECT_TRUE(Said("cueMode"));
+  Run("set 564 cueMode\ngadget 564 doubleclick\nkey 27");
+  EXPECT_NE(Log().find("\"title\":\"Select new setting value for cueMode\""), std::string::npos);
+  EXPECT_TRUE(hl::Boxes().empty());
+  EXPECT_EQ(Inode(settings_path()), inode);
 }
 
 TEST_F(Editor, UnreadableSettingsShowTheErrorAndDoNotOpen) {

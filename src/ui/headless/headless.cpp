@@ -801,6 +801,16 @@ class HeadlessBackend final : public Backend {
       case Step::Press: {
         Window* w = Win(ActiveWindow());
         if (!w) return Ignored(s, "no active window");
+        // Return in a list is the list's row activation, as the real toolkit delivers it; it is
+        // not also the window's Return shortcut.
+        const bool is_return = s.kind == Step::Press ? s.id == key::Return && s.modifiers == kNone
+                                                     : w->shortcuts.Find(key::Return, kNone) == s.id;
+        if (is_return) {
+          if (Gadget* g = Gad(w->focus);
+              g && !g->hidden && !g->disabled &&
+              (g->spec.kind == GadgetKind::ListView || g->spec.kind == GadgetKind::ListIcon))
+            return Event{EventType::Gadget, w->spec.id, g->spec.id, GadgetEvent::DoubleClick};
+        }
         std::optional<int> id;
         if (s.kind == Step::Press)
           id = w->shortcuts.Find(s.id, s.modifiers);
