@@ -103,9 +103,20 @@ def check_audio_editor(app, docs, screenshot):
                 wx.key("return")
                 check(wx.wait_for(lambda: wx.window(app, title, prefix=True) is None),
                       "Return chooses in the %r picker" % title)
+        # C: Yes stores the rows; the chooser then shows "config 1" by Return, and C again
+        # "Kestrovan 1", the second row (no question: nothing changed since).
+        for keys, setup in ((["down", "up"], "config 1"), (["down", "up", "down"], "Kestrovan 1")):
+            wx.key("c")
+            if setup == "config 1":
+                time.sleep(1)
+                wx.key("return")
+            if check(wx.wait_for(lambda: wx.window(app, chooser) is not None), "C opens the setup chooser"):
+                for key in keys:
+                    wx.key(key)
+                wx.key("return")
+                check(wx.wait_for(lambda: wx.window(app, AUDIO_TITLE + setup) is not None),
+                      "Return in the setup chooser shows %r" % setup)
     wx.key("escape")
-    time.sleep(1)
-    wx.key("return")  # Yes: save the rows
     check(wx.wait_for(lambda: wx.window(app, AUDIO_TITLE, prefix=True) is None), "Escape closes the editor")
     with open(os.path.join(docs, "settings.xml"), encoding="utf-8", errors="replace") as f:
         text = f.read()
