@@ -53,8 +53,6 @@ struct State {
   std::vector<AudioSetupRow> AudioSetupRowList;
   std::vector<AudioChannel> AudioChannelList;
   std::vector<AudioSource> AudioSourceList;
-  // The row SetAudioEntryDevice fills and after which a new row is inserted; -1 for none.
-  int current_row = -1;
   // The local wall clock in seconds (platform::clock::LocalNowSeconds when empty); tests set it.
   std::function<int64_t()> local_now;
 };
@@ -113,8 +111,8 @@ std::string EditAudioConfigs();
 // Mode 1: a VirtualDJ source; 2: a detected device fitting source; 3: a channel pair. "" when
 // nothing was chosen.
 std::string OpenAudioConfigSelectionPanel(int mode, std::string_view preselected, std::string_view source);
-// Fills the current row with the detected device of that name fitting source, and its sourceIndex.
-int SetAudioEntryDevice(std::string_view device, std::string_view source);
+// Fills row with the detected device of that name fitting source, and its sourceIndex.
+void SetAudioEntryDevice(AudioSetupRow& row, std::string_view device, std::string_view source);
 // The setup chooser: mode "select" lists every setup, "delete" all but safety setups and
 // currentName. "" when nothing was chosen.
 std::string SelectAudioConfigWindow(std::string_view settingsText, std::string_view currentName,

@@ -69,7 +69,6 @@ void ReadAudioSetup(std::string_view settingsText, std::string_view setupName) {
   State& s = state();
   const std::string name = setupName.empty() ? GetCurrentAudioConfig(settingsText) : std::string(setupName);
   s.AudioSetupRowList.clear();
-  s.current_row = -1;
   if (lang::CharCount(settingsText) <= 20) return;
   const std::string opening = SetupOpening(name);
   if (!Contains(settingsText, opening)) return;
@@ -112,7 +111,6 @@ void ReadAudioSetup(std::string_view settingsText, std::string_view setupName) {
     s.AudioSetupRowList.push_back(std::move(row));
     body = ReplaceAll(body, line, "");
   }
-  s.current_row = static_cast<int>(s.AudioSetupRowList.size()) - 1;
 }
 
 void SortAudioDeviceList() {

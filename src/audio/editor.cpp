@@ -7,6 +7,7 @@
 #include "language/text.h"
 #include "platform/fs.h"
 #include "speech/speech.h"
+#include "ui/dialog.h"
 #include "ui/text_window.h"
 #include "ui/ui.h"
 #include "ui/window.h"
@@ -20,10 +21,6 @@ namespace {
 namespace fs = platform::fs;
 using lang::ReplaceAll;
 using lang::Text;
-
-// Shortcut command ids of window 1050.
-constexpr int kEscape = 27, kReturn = 13, kF1 = 378, kAdd = 97, kN = 110, kRemove = 127;
-constexpr int kNewSetup = 43, kDeleteSetup = 45, kChange = 99;
 
 std::string Shown(std::string_view key) { return vdj::text::LineBreaks(Text(key)); }
 
@@ -99,6 +96,9 @@ std::string TextToWrite(const std::string& original, const std::string& edited) 
   return out;
 }
 
+// Shortcut commands of window 1050 whose event numbers are not their keys' codes.
+constexpr int kNewSetup = 43, kDeleteSetup = 45;
+
 class Editor {
  public:
   std::string Run() {
@@ -111,77 +111,78 @@ class Editor {
     if (LoadDetectedAudioDevices() == 0) return settings_;
     edited_ = opening_ = GetCurrentAudioConfig(settings_);
     ReadAudioSetup(settings_, edited_);
-    if (!OpenWindow()) return settings_;
-    Fill();
-    ui::SetActiveGadget(id::kEditorList);
 
-    ui::Event ev;
-    for (bool done = false; !done;) {
-      ev = ui::WaitDialogEvent(id::kEditorWindow, ui::kNoTimeout);
-      if (ev.type == ui::EventType::Close) {
-        Escape();
-        done = true;
-      } else if (ev.type == ui::EventType::Menu) {
-        done = Command(ev.id);
-      }
-    }
-    if (settings_ != original_ && lang::CharCount(settings_) > 100 &&
-        !vdj::WriteVDJSettings(TextToWrite(original_, settings_)))
-      Tell(Text("LangError"), Shown("LangAudioConfigNotSaved"));
-    ui::CloseWindow(id::kEditorWindow);
-    if (ui::IsWindow(100)) ui::ActivateWindow(100);
-    ui::HandBackClose(ev, id::kEditorWindow);
-    return settings_;
-  }
-
- private:
-  bool OpenWindow() {
-    ui::WindowSpec w;
-    w.id = id::kEditorWindow;
-    w.title = Title();
-    w.width = 1000;
-    w.height = 400;
-    w.parent = 100;
-    if (!ui::OpenWindow(w)) return false;
-    ui::CreateGadget({.id = id::kEditorLabel,
-                      .window = id::kEditorWindow,
+    ui::Dialog d(
+        {.window = {.id = id::kEditorWindow, .title = Title(), .width = 1000, .height = 400, .parent = 100},
+         .gadgets = {{.id = id::kEditorLabel,
                       .kind = ui::GadgetKind::Text,
                       .width = 1000,
                       .height = 30,
                       .text = Text("LangPressF1forKeyboardcommandList"),
-                      .flags = ui::kCentre});
-    ui::CreateGadget({.id = id::kEditorList,
-                      .window = id::kEditorWindow,
+                      .flags = ui::kCentre},
+                     {.id = id::kEditorList,
                       .kind = ui::GadgetKind::ListIcon,
                       .y = 30,
                       .width = 1000,
                       .height = 370,
-                      .columns = {{"VDJ Device", 150}, {"Audio Device", 446}, {"Channel", 200}}});
-    const int w_id = id::kEditorWindow;
-    ui::AddShortcut(w_id, ui::key::Escape, ui::kNone, kEscape);
-    ui::AddShortcut(w_id, ui::key::Return, ui::kNone, kReturn);
-    ui::AddShortcut(w_id, ui::key::F1, ui::kNone, kF1);
-    ui::AddShortcut(w_id, 'a', ui::kNone, kAdd);
-    ui::AddShortcut(w_id, 'n', ui::kNone, kN);
-    ui::AddShortcut(w_id, ui::key::Delete, ui::kNone, kRemove);
-    ui::AddShortcut(w_id, 'n', ui::kShift, kNewSetup);
-    ui::AddShortcut(w_id, ui::key::Delete, ui::kShift, kDeleteSetup);
-    ui::AddShortcut(w_id, 'c', ui::kNone, kChange);
-    return true;
+                      .columns = {{"VDJ Device", 150}, {"Audio Device", 446}, {"Channel", 200}}}},
+         .font = 0,
+         .shortcuts = {{ui::key::Escape, ui::kNone, ui::cmd::kEscape},
+                       {ui::key::Return, ui::kNone, ui::cmd::kReturn},
+                       {ui::key::F1, ui::kNone, ui::cmd::kF1},
+                       {'a', ui::kNone, 'a'},
+                       {'n', ui::kNone, 'n'},  // taken, and does nothing
+                       {ui::key::Delete, ui::kNone, ui::cmd::kDelete},
+                       {'n', ui::kShift, kNewSetup},
+                       {ui::key::Delete, ui::kShift, kDeleteSetup},
+                       {'c', ui::kNone, 'c'}}});
+    if (!d.Open()) return settings_;
+    Fill();
+    Focus();
+    auto then_stay = [](auto f) {
+      return [f] {
+        f();
+        return ui::Next::Stay;
+      };
+    };
+    d.OnCommand(ui::cmd::kEscape, [] { return ui::Next::Close; })
+        .OnActivate(id::kEditorList,
+                    [this](int row) {
+                      ChangeRow(row);
+                      return ui::Next::Stay;
+                    })
+        .OnCommand(ui::cmd::kReturn, then_stay([this] { ChangeRow(ui::GetGadgetState(id::kEditorList)); }))
+        .OnCommand(ui::cmd::kF1, then_stay([] {
+                     ui::ShowTextWindow("Help", Text("LangVDJAudioConfigHelp"), id::kEditorWindow);
+                   }))
+        .OnCommand('a', then_stay([this] { AddRow(); }))
+        .OnCommand(ui::cmd::kDelete, then_stay([this] { RemoveRow(); }))
+        .OnCommand(kNewSetup, then_stay([this] { NewSetup(); }))
+        .OnCommand(kDeleteSetup, then_stay([this] { DeleteSetup(); }))
+        .OnCommand('c', then_stay([this] { ChooseSetup(); }));
+    d.Run();
+    // The close box, and a close request of another window, end the editor as Escape does.
+    Escape();
+    if (settings_ != original_ && lang::CharCount(settings_) > 100 &&
+        !vdj::WriteVDJSettings(TextToWrite(original_, settings_)))
+      Tell(Text("LangError"), Shown("LangAudioConfigNotSaved"));
+    d.Finish();
+    return settings_;
   }
 
+ private:
   std::string Title() const { return Text("LangAudioConfigureWindowTitle") + " " + edited_; }
 
   // The list anew from the rows; the last row becomes the current one.
   void Fill() {
-    State& s = state();
+    const auto& rows = state().AudioSetupRowList;
     ui::ClearGadgetItems(id::kEditorList);
-    for (const AudioSetupRow& row : s.AudioSetupRowList) {
+    for (const AudioSetupRow& row : rows) {
       const AudioChannel* pair = ChannelPair(row);
       ui::AddGadgetItem(id::kEditorList, -1,
                         row.source + "\n" + row.deviceName + "\n" + (pair ? pair->name : ""));
     }
-    s.current_row = static_cast<int>(s.AudioSetupRowList.size()) - 1;
+    current_ = static_cast<int>(rows.size()) - 1;
   }
 
   // Sorted and shown again after a change of the rows.
@@ -201,49 +202,14 @@ class Editor {
   }
 
   // The selected row made current, the first when none is selected; false without rows.
-  bool TakeSelectedRow() {
-    State& s = state();
-    if (s.AudioSetupRowList.empty()) return false;
-    int row = ui::GetGadgetState(id::kEditorList);
-    if (row < 0 || row >= static_cast<int>(s.AudioSetupRowList.size())) row = 0;
-    s.current_row = row;
+  bool TakeSelectedRow(int row) {
+    const auto& rows = state().AudioSetupRowList;
+    if (rows.empty()) return false;
+    current_ = row < 0 || row >= static_cast<int>(rows.size()) ? 0 : row;
     return true;
   }
 
-  AudioSetupRow& Current() { return state().AudioSetupRowList[state().current_row]; }
-
-  // Runs the command of a shortcut; true when the editor is to close.
-  bool Command(int command) {
-    switch (command) {
-      case kEscape:
-        Escape();
-        return true;
-      case kReturn:
-        ChangeRow();
-        break;
-      case kF1:
-        ui::ShowTextWindow("Help", Text("LangVDJAudioConfigHelp"), id::kEditorWindow);
-        break;
-      case kAdd:
-        AddRow();
-        break;
-      case kRemove:
-        RemoveRow();
-        break;
-      case kNewSetup:
-        NewSetup();
-        break;
-      case kDeleteSetup:
-        DeleteSetup();
-        break;
-      case kChange:
-        ChooseSetup();
-        break;
-      default:  // N alone, and anything else, does nothing
-        break;
-    }
-    return false;
-  }
+  AudioSetupRow& Current() { return state().AudioSetupRowList[static_cast<std::size_t>(current_)]; }
 
   void Escape() {
     if (changed_ && Ask(Text("LangSaveAudioConfiguration")))
@@ -253,11 +219,11 @@ class Editor {
 
   void RemoveRow() {
     if (Refused()) return;
-    if (TakeSelectedRow()) {
+    if (TakeSelectedRow(ui::GetGadgetState(id::kEditorList))) {
       remembered_device_ = Current().deviceName;
       if (Ask(ReplaceAll(Text("LangAudioDeviceRemove"), "@@", Current().source))) {
         auto& rows = state().AudioSetupRowList;
-        rows.erase(rows.begin() + state().current_row);
+        rows.erase(rows.begin() + current_);
         Rebuild();
         changed_ = true;
       }
@@ -275,13 +241,12 @@ class Editor {
     const std::string channel = OpenAudioConfigSelectionPanel(3, remembered_channel_, "");
     const AudioChannel* pair = channel.empty() ? nullptr : ChannelNamed(channel);
     if (pair) {
-      State& s = state();
-      const int at = s.current_row < 0 ? 0 : s.current_row + 1;
-      s.AudioSetupRowList.insert(s.AudioSetupRowList.begin() + at, AudioSetupRow{});
-      s.current_row = at;
+      auto& rows = state().AudioSetupRowList;
+      current_ = current_ < 0 ? 0 : current_ + 1;
+      rows.insert(rows.begin() + current_, AudioSetupRow{});
       AudioSetupRow& row = Current();
       SetChannels(row, *pair);
-      SetAudioEntryDevice(device, source);
+      SetAudioEntryDevice(row, device, source);
       row.device_changed = row.channels_changed = true;
       changed_ = true;
     }
@@ -289,9 +254,9 @@ class Editor {
     Focus();
   }
 
-  void ChangeRow() {
+  void ChangeRow(int selected) {
     if (Refused()) return;
-    if (!TakeSelectedRow()) return Focus();
+    if (!TakeSelectedRow(selected)) return Focus();
     const AudioSetupRow before = Current();
     const std::string source = before.source;
     remembered_device_ = before.deviceName;
@@ -313,7 +278,7 @@ class Editor {
       }
     }
     if (changed_) {
-      SetAudioEntryDevice(remembered_device_, source);
+      SetAudioEntryDevice(Current(), remembered_device_, source);
       MarkChanges(Current(), before);
       Rebuild();
     }
@@ -373,6 +338,7 @@ class Editor {
   bool changed_ = false;
   std::string remembered_device_;
   std::string remembered_channel_;
+  int current_ = -1;  // the row a change fills and after which a new row goes; -1: none
 };
 }  // namespace
 

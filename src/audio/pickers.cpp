@@ -1,9 +1,11 @@
 // The pickers of the audio configuration editor: sources, devices and channel pairs (window 1053),
-// and the setup chooser (window 1056).
+// and the setup chooser (window 1056). Each returns what was chosen; the row it is for stays the
+// editor's.
 #include "audio/audio.h"
 #include "core/helpers.h"
 #include "language/language.h"
 #include "language/text.h"
+#include "ui/dialog.h"
 #include "ui/ui.h"
 #include "ui/window.h"
 #include "vdj/text.h"
@@ -11,7 +13,6 @@
 namespace vc::audio {
 
 namespace {
-constexpr int kEscape = 27, kReturn = 13, kF1 = 378, kDelete = 127;
 
 std::string SourceDirection(std::string_view source) {
   for (const AudioSource& s : state().AudioSourceList)
@@ -23,60 +24,15 @@ bool Fits(const DetectedAudioDevice& d, const std::string& direction) {
   return d.direction == direction || d.direction == "both";
 }
 
-std::string SelectedRow(int list) {
-  const int row = ui::GetGadgetState(list);
-  return row < 0 ? std::string() : ui::GetGadgetItemText(list, row);
+ui::WindowSpec PickerWindow(int window, std::string title, int width, int height) {
+  return {
+      .id = window, .title = std::move(title), .width = width, .height = height, .parent = id::kEditorWindow};
 }
 
-// One list in its window until Return, Escape or a close request; the window is closed after.
-struct ListLoop {
-  int window;
-  int list;
-  std::string help;  // shown by F1 when not empty
-  std::string Run() {
-    std::string result;
-    ui::Event ev;
-    for (;;) {
-      ev = ui::WaitDialogEvent(window, ui::kNoTimeout);
-      if (ev.type == ui::EventType::Close) break;
-      if (ev.type != ui::EventType::Menu) continue;
-      if (ev.id == kEscape) break;
-      if (ev.id == kReturn) {
-        result = SelectedRow(list);
-        break;
-      }
-      if (ev.id == kF1 && !help.empty()) {
-        ui::MessageBox("Help", help, ui::Buttons::Ok);
-        ui::ActivateWindow(window);
-        ui::SetActiveGadget(list);
-      }
-    }
-    ui::CloseWindow(window);
-    if (ui::IsWindow(id::kEditorWindow)) ui::ActivateWindow(id::kEditorWindow);
-    ui::HandBackClose(ev, window);
-    return result;
-  }
-};
-
-bool OpenPickerWindow(int window, std::string_view title, int width, int height) {
-  ui::WindowSpec w;
-  w.id = window;
-  w.title = std::string(title);
-  w.width = width;
-  w.height = height;
-  w.parent = id::kEditorWindow;
-  return ui::OpenWindow(w);
-}
-
-void CreateList(int list, int window, int y, int width, int height, std::string_view name) {
-  ui::CreateGadget({.id = list,
-                    .window = window,
-                    .kind = ui::GadgetKind::ListView,
-                    .y = y,
-                    .width = width,
-                    .height = height,
-                    .name = std::string(name)},
-                   1);
+// The chosen row's text, "" when nothing was chosen.
+std::string Pick(ui::Dialog& dialog, int list, const std::vector<std::string>& rows, int preselect) {
+  const std::optional<int> row = ui::PickRow(dialog, list, rows, {.preselect = preselect});
+  return row ? rows[static_cast<std::size_t>(*row)] : std::string();
 }
 }  // namespace
 
@@ -85,47 +41,54 @@ std::string OpenAudioConfigSelectionPanel(int mode, std::string_view preselected
   const std::string n = std::to_string(mode);
   const std::string title = lang::Text("LangAddEditAudioDevice" + n);
   const std::string help = vdj::text::LineBreaks(lang::Text("LangVDJAudioDeviceSelectionHelp" + n));
-  const int w = id::kPickerWindow;
-  if (!OpenPickerWindow(w, title, 600, 300)) return "";
-  ui::CreateGadget({.id = id::kPickerLabel,
-                    .window = w,
-                    .kind = ui::GadgetKind::Text,
-                    .width = 600,
-                    .height = 30,
-                    .text = lang::Text("LangPressF1forKeyboardcommandList"),
-                    .flags = ui::kCentre});
-  CreateList(id::kPickerList, w, 30, 600, 270, title);
-  ui::AddShortcut(w, ui::key::Escape, ui::kNone, kEscape);
-  ui::AddShortcut(w, ui::key::F1, ui::kNone, kF1);
-  ui::AddShortcut(w, ui::key::Return, ui::kNone, kReturn);
-  ui::AddShortcut(w, ui::key::Delete, ui::kNone, kDelete);
 
   const State& s = state();
-  int select = -1;
-  int rows = 0;
-  auto add = [&](const std::string& text) {
-    ui::AddGadgetItem(id::kPickerList, -1, text);
-    if (text == preselected) select = rows;
-    ++rows;
-  };
+  std::vector<std::string> rows;
   if (mode == 1) {
-    for (const AudioSource& src : s.AudioSourceList) add(src.name);
+    for (const AudioSource& src : s.AudioSourceList) rows.push_back(src.name);
   } else if (mode == 2) {
     const std::string direction = SourceDirection(source);
     for (const DetectedAudioDevice& d : s.DetectedAudioDeviceList)
-      if (Fits(d, direction)) add(d.name);
+      if (Fits(d, direction)) rows.push_back(d.name);
   } else {
-    for (const AudioChannel& c : s.AudioChannelList) add(c.name);
+    for (const AudioChannel& c : s.AudioChannelList) rows.push_back(c.name);
   }
-  if (mode != 1 && rows > 0) ui::SetGadgetState(id::kPickerList, select < 0 ? 0 : select);
-  ui::SetActiveGadget(id::kPickerList);
-  return ListLoop{w, id::kPickerList, help}.Run();
+  // Modes 2 and 3 open on the last row of the preselected name, else the first.
+  int select = -1;
+  if (mode != 1 && !rows.empty()) {
+    select = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i] == preselected) select = static_cast<int>(i);
+  }
+
+  std::vector<ui::ShortcutRow> keys = ui::StandardKeys();
+  keys.push_back({ui::key::Delete, ui::kNone, ui::cmd::kDelete});  // taken, and does nothing
+  ui::Dialog d({.window = PickerWindow(id::kPickerWindow, title, 600, 300),
+                .gadgets = {{.id = id::kPickerLabel,
+                             .kind = ui::GadgetKind::Text,
+                             .width = 600,
+                             .height = 30,
+                             .text = lang::Text("LangPressF1forKeyboardcommandList"),
+                             .flags = ui::kCentre},
+                            {.id = id::kPickerList,
+                             .kind = ui::GadgetKind::ListView,
+                             .y = 30,
+                             .width = 600,
+                             .height = 270,
+                             .name = title}},
+                .shortcuts = std::move(keys)});
+  if (!d.Open()) return "";
+  d.OnCommand(ui::cmd::kF1, [&] {
+    ui::MessageBox("Help", help, ui::Buttons::Ok);
+    ui::ActivateWindow(id::kPickerWindow);
+    ui::SetActiveGadget(id::kPickerList);
+    return ui::Next::Stay;
+  });
+  return Pick(d, id::kPickerList, rows, select);
 }
 
-int SetAudioEntryDevice(std::string_view device, std::string_view source) {
-  State& s = state();
-  if (s.current_row < 0 || s.current_row >= static_cast<int>(s.AudioSetupRowList.size())) return 0;
-  AudioSetupRow& row = s.AudioSetupRowList[s.current_row];
+void SetAudioEntryDevice(AudioSetupRow& row, std::string_view device, std::string_view source) {
+  const State& s = state();
   std::string direction;
   int32_t index = static_cast<int32_t>(s.AudioSourceList.size()) - 1;
   for (std::size_t i = 0; i < s.AudioSourceList.size(); ++i) {
@@ -143,32 +106,34 @@ int SetAudioEntryDevice(std::string_view device, std::string_view source) {
     row.hardwareId = d.hardwareId;
     row.driver = d.driver;
   }
-  return 0;
 }
 
 std::string SelectAudioConfigWindow(std::string_view settingsText, std::string_view currentName,
                                     std::string_view mode) {
   const bool deleting = mode == "delete";
   const std::string title = lang::Text(deleting ? "LangSelectAudioConfigToDelete" : "LangSelectAudioConfig");
-  const int w = id::kChooserWindow;
-  if (!OpenPickerWindow(w, title, 200, 300)) return "";
-  CreateList(id::kChooserList, w, 0, 200, 300, title);
-  ui::AddShortcut(w, ui::key::Return, ui::kNone, kReturn);
-  ui::AddShortcut(w, ui::key::Escape, ui::kNone, kEscape);
-  ui::AddShortcut(w, ui::key::F1, ui::kNone, kF1);
 
+  std::vector<std::string> rows;
   std::string block = core::GetTextBetween(settingsText, "<audioConfig current=", "</audioConfig>");
   const std::string start = "<setup name=\"";
   const std::string end = "\">";
   for (;;) {
     const std::string name = core::GetTextBetween(block, start, end);
     if (name.empty()) break;
-    if (!deleting || (!IsSafetySetup(name) && name != currentName))
-      ui::AddGadgetItem(id::kChooserList, -1, name);
+    if (!deleting || (!IsSafetySetup(name) && name != currentName)) rows.push_back(name);
     block = lang::ReplaceAll(block, start + name + end, "");
   }
-  ui::SetActiveGadget(id::kChooserList);
-  return ListLoop{w, id::kChooserList, ""}.Run();
+
+  // F1 is taken and does nothing: this window has no help.
+  ui::Dialog d({.window = PickerWindow(id::kChooserWindow, title, 200, 300),
+                .gadgets = {{.id = id::kChooserList,
+                             .kind = ui::GadgetKind::ListView,
+                             .width = 200,
+                             .height = 300,
+                             .name = title}},
+                .shortcuts = ui::StandardKeys()});
+  if (!d.Open()) return "";
+  return Pick(d, id::kChooserList, rows, -1);
 }
 
 }  // namespace vc::audio

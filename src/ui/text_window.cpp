@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ui/dialog.h"
 #include "ui/window.h"
 
 namespace vc::ui {
@@ -15,52 +16,36 @@ int ShowTextWindow(std::string_view title, std::string_view text, int parent_win
     else
       shown += c;
   }
-  WindowSpec w;
-  w.id = kTextWindow;
-  w.title = title;
-  w.width = 800;
-  w.height = 600;
-  w.parent = parent_window;
-  w.close_box = false;
-  if (!OpenWindow(w)) return 0;
-  AddShortcut(kTextWindow, key::Return, kNone, 13);
-  AddShortcut(kTextWindow, key::Escape, kNone, 27);
-
-  GadgetSpec view;
-  view.id = kTextWindowView;
-  view.window = kTextWindow;
-  view.kind = GadgetKind::Editor;
-  view.x = 10;
-  view.y = 10;
-  view.width = 780;
-  view.height = 540;
-  view.flags = kReadOnly;
-  view.text = shown;
-  view.name = title;
-  CreateGadget(view);
-
-  GadgetSpec ok;
-  ok.id = kTextWindowOk;
-  ok.window = kTextWindow;
-  ok.kind = GadgetKind::Button;
-  ok.x = 10;
-  ok.y = 550;
-  ok.width = 780;
-  ok.height = 50;
-  ok.text = "OK";
-  CreateGadget(ok);
+  Dialog d({.window = {.id = kTextWindow,
+                       .title = std::string(title),
+                       .width = 800,
+                       .height = 600,
+                       .parent = parent_window,
+                       .close_box = false},
+            .gadgets = {{.id = kTextWindowView,
+                         .kind = GadgetKind::Editor,
+                         .x = 10,
+                         .y = 10,
+                         .width = 780,
+                         .height = 540,
+                         .text = shown,
+                         .flags = kReadOnly,
+                         .name = std::string(title)},
+                        {.id = kTextWindowOk,
+                         .kind = GadgetKind::Button,
+                         .x = 10,
+                         .y = 550,
+                         .width = 780,
+                         .height = 50,
+                         .text = "OK"}},
+            .font = 0,
+            .shortcuts = {{key::Return, kNone, cmd::kReturn}, {key::Escape, kNone, cmd::kEscape}}});
+  if (!d.Open()) return 0;
   SetActiveGadget(kTextWindowView);
-
-  Event ev;
-  for (;;) {
-    ev = WaitDialogEvent(kTextWindow, kNoTimeout);
-    if (ev.type == EventType::Close) break;
-    if (ev.type == EventType::Menu && (ev.id == 13 || ev.id == 27)) break;
-    if (ev.type == EventType::Gadget && ev.id == kTextWindowOk && ev.gadget_event == GadgetEvent::Click)
-      break;
-  }
-  CloseWindow(kTextWindow);
-  HandBackClose(ev, kTextWindow);
+  auto close = [] { return Next::Close; };
+  d.OnCommand(cmd::kReturn, close).OnCommand(cmd::kEscape, close).OnClick(kTextWindowOk, close);
+  d.Run();
+  d.Finish();
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "speech/speech.h"
+#include "ui/dialog.h"
 #include "ui/ui.h"
 #include "ui/window.h"
 
@@ -62,19 +63,17 @@ std::vector<Contact> Contacts() {
   };
 }
 
-void Gadget(int id, ui::GadgetKind kind, int x, int y, int w, int h, const std::string& text, int font,
-            unsigned flags = 0, const std::string& name = "") {
-  ui::CreateGadget({.id = id,
-                    .window = kAboutWindow,
-                    .kind = kind,
-                    .x = x,
-                    .y = y,
-                    .width = w,
-                    .height = h,
-                    .text = text,
-                    .flags = flags,
-                    .name = name},
-                   font);
+ui::GadgetSpec Gadget(int id, ui::GadgetKind kind, int x, int y, int w, int h, const std::string& text,
+                      unsigned flags = 0, const std::string& name = "") {
+  return {.id = id,
+          .kind = kind,
+          .x = x,
+          .y = y,
+          .width = w,
+          .height = h,
+          .text = text,
+          .flags = flags,
+          .name = name};
 }
 
 }  // namespace
@@ -103,72 +102,68 @@ void RemoveHelpFolder() {
 int OpenAboutWindow(int parent_window) {
   ui::LoadFont(4, "Ariel", 18, true);
   ui::LoadFont(5, "Ariel", 16, true);
-  ui::WindowSpec w;
-  w.id = kAboutWindow;
-  w.title = "About";
-  w.width = 800;
-  w.height = 600;
-  w.x = 100;
-  w.y = 100;
-  w.parent = parent_window;
-  w.close_box = false;
-  if (!ui::OpenWindow(w)) return 0;
-  ui::AddShortcut(kAboutWindow, ui::key::Return, ui::kNone, 13);
-  ui::AddShortcut(kAboutWindow, ui::key::Escape, ui::kNone, 27);
-  ui::AddShortcut(kAboutWindow, ui::key::Space, ui::kNone, 32);
 
   using K = ui::GadgetKind;
-  Gadget(kAboutHeading, K::Text, 10, 10, 780, 40,
-         "Kestrovan Virtual DJ Vocentra (Version " + core::G().VersionString.Get() + ")", 4, ui::kCentre);
-  Gadget(kAboutNotice, K::Text, 10, 50, 780, 40, Setting("VOCENTRA_COPYRIGHT"), 5, ui::kCentre);
-  Gadget(kAboutDonate, K::Button, 10, 120, 780, 80, lang::Text("LangAboutDonate"), 5);
+  std::vector<ui::GadgetSpec> gadgets = {
+      Gadget(kAboutHeading, K::Text, 10, 10, 780, 40,
+             "Kestrovan Virtual DJ Vocentra (Version " + core::G().VersionString.Get() + ")", ui::kCentre),
+      Gadget(kAboutNotice, K::Text, 10, 50, 780, 40, Setting("VOCENTRA_COPYRIGHT"), ui::kCentre),
+      Gadget(kAboutDonate, K::Button, 10, 120, 780, 80, lang::Text("LangAboutDonate"))};
   const std::vector<Contact> contacts = Contacts();
   const std::string open = lang::Text("LangAboutOpen"), copy = lang::Text("LangAboutCopy");
   int top = 260;
   for (size_t i = 0; i < std::size(kAboutRows); ++i, top += 35) {
     const AboutRow& r = kAboutRows[i];
     const std::string label = r.label_prefix + contacts[i].shown;
-    Gadget(r.label, K::String, 10, top, 600, 30, label, 5, ui::kReadOnly | ui::kBorderless, label);
+    gadgets.push_back(
+        Gadget(r.label, K::String, 10, top, 600, 30, label, ui::kReadOnly | ui::kBorderless, label));
     // Fourteen buttons called "Open" and "Copy" would tell a screen reader user nothing.
-    Gadget(r.open, K::Button, 640, top, 70, 30, open, 5, 0, open + " " + r.name);
-    Gadget(r.copy, K::Button, 720, top, 70, 30, copy, 5, 0, copy + " " + r.name);
+    gadgets.push_back(Gadget(r.open, K::Button, 640, top, 70, 30, open, 0, open + " " + r.name));
+    gadgets.push_back(Gadget(r.copy, K::Button, 720, top, 70, 30, copy, 0, copy + " " + r.name));
   }
-  Gadget(kAboutClose, K::Button, 10, 550, 780, 50, lang::Text("LangAboutClose"), 5);
+  gadgets.push_back(Gadget(kAboutClose, K::Button, 10, 550, 780, 50, lang::Text("LangAboutClose")));
 
-  // Acts on a button: true when it closes the window.
-  auto press = [&](int gadget) {
-    if (gadget == kAboutClose) return true;
-    if (gadget == kAboutDonate) {
-      platform::process::OpenWithDesktop(Setting("VOCENTRA_DONATE_URL"));
-      return false;
-    }
-    for (size_t i = 0; i < std::size(kAboutRows); ++i) {
-      if (gadget == kAboutRows[i].open) {
-        platform::process::OpenWithDesktop(contacts[i].open);
-      } else if (gadget == kAboutRows[i].copy) {
-        speech::Speak(lang::Text(ui::SetClipboardText(contacts[i].copy) ? "LangCopiedToClipboard"
-                                                                        : "LangClipboardFailed"));
-      }
-    }
-    return false;
-  };
+  ui::Dialog d({.window = {.id = kAboutWindow,
+                           .title = "About",
+                           .width = 800,
+                           .height = 600,
+                           .parent = parent_window,
+                           .close_box = false,
+                           .x = 100,
+                           .y = 100},
+                .gadgets = std::move(gadgets),
+                .font = 5,
+                .label_font = true,
+                .shortcuts = {{ui::key::Return, ui::kNone, ui::cmd::kReturn},
+                              {ui::key::Escape, ui::kNone, ui::cmd::kEscape},
+                              {ui::key::Space, ui::kNone, ui::cmd::kSpace}}});
+  if (!d.Open()) return 0;
+  ui::SetGadgetFont(kAboutHeading, 4);
+  // The first focus is a control the screen reader can name; Return there closes, as in any box.
+  ui::SetActiveGadget(kAboutClose);
 
-  ui::Event ev;
-  for (bool done = false; !done;) {
-    ev = ui::WaitDialogEvent(kAboutWindow, ui::kNoTimeout);
-    if (ev.type == ui::EventType::Close) {
-      done = true;
-    } else if (ev.type == ui::EventType::Menu) {
-      if (ev.id == 27)
-        done = true;
-      else if (ev.id == 13 || ev.id == 32)
-        done = press(ui::GetActiveGadget());
-    } else if (ev.type == ui::EventType::Gadget && ev.gadget_event == ui::GadgetEvent::Click) {
-      done = press(ev.id);
-    }
+  // Return and Space press the focused button; on anything else they do nothing.
+  d.ActivateWith(ui::cmd::kSpace);
+  d.OnCommand(ui::cmd::kEscape, [] { return ui::Next::Close; });
+  d.OnClick(kAboutClose, [] { return ui::Next::Close; });
+  d.OnClick(kAboutDonate, [] {
+    platform::process::OpenWithDesktop(Setting("VOCENTRA_DONATE_URL"));
+    return ui::Next::Stay;
+  });
+  for (size_t i = 0; i < std::size(kAboutRows); ++i) {
+    const Contact& c = contacts[i];
+    d.OnClick(kAboutRows[i].open, [&c] {
+      platform::process::OpenWithDesktop(c.open);
+      return ui::Next::Stay;
+    });
+    d.OnClick(kAboutRows[i].copy, [&c] {
+      speech::Speak(
+          lang::Text(ui::SetClipboardText(c.copy) ? "LangCopiedToClipboard" : "LangClipboardFailed"));
+      return ui::Next::Stay;
+    });
   }
-  ui::CloseWindow(kAboutWindow);
-  ui::HandBackClose(ev, kAboutWindow);
+  d.Run();
+  d.Finish();
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "language/language.h"
 #include "language/text.h"
 #include "platform/fs.h"
+#include "ui/dialog.h"
 #include "ui/ui.h"
 #include "ui/window.h"
 #include "vdj/install.h"
@@ -31,17 +32,11 @@ constexpr int kEditorList = 522;
 constexpr int kChooserWindow = 523;
 constexpr int kChooserList = 524;
 
-constexpr int kReturn = 13;
-constexpr int kEscape = 27;
-constexpr int kF1 = 378;
-constexpr int kAddHelp = 104;
+// Editor shortcut command whose event number is not its key's code.
 constexpr int kRemoveHelp = 117;
 
 constexpr std::string_view kMapStart = "<map value=\"";
 constexpr std::string_view kActionStart = "action=\"";
-
-std::vector<std::string> g_mapper_files;
-std::vector<ControllerMapEntry> g_entries;
 
 std::string NameWithoutExtension(std::string_view file) {
   const std::size_t dot = file.rfind('.');
@@ -63,122 +58,149 @@ std::string OneLine(std::string_view text) {
   return out;
 }
 
-void FillRows() {
-  ui::ClearGadgetItems(kEditorList);
-  for (const auto& e : g_entries)
-    ui::AddGadgetItem(kEditorList, -1, OneLine(e.value) + "\n" + OneLine(e.action));
-}
-
-void FocusRow(int row) {
-  ui::SetActiveGadget(kEditorList);
-  if (row >= 0 && row < ui::CountGadgetItems(kEditorList)) ui::SetGadgetState(kEditorList, row);
-}
-
-bool HasEdits() {
-  for (const auto& e : g_entries)
-    if (e.editable && e.action != e.readAction) return true;
-  return false;
-}
-
-void EditSelected() {
-  const int row = ui::GetGadgetState(kEditorList);
-  if (row < 0 || row >= static_cast<int>(g_entries.size())) return;
-  ControllerMapEntry& entry = g_entries[static_cast<std::size_t>(row)];
-  if (!entry.editable) {
-    ui::MessageBox("", lang::Text("LangControllerEntryReadOnly"));
-  } else {
-    const std::string prompt = ReplaceAll(lang::Text("LangEditActionPrompt"), "@@", entry.value);
-    const auto answer = ui::InputBox(lang::Text("LangEditActionTitle"), prompt, entry.action);
-    if (answer && !answer->empty() && *answer != entry.action) {
-      entry.action = *answer;
-      FillRows();
-    }
-  }
-  FocusRow(row);
-}
-
-void AddHelpMode() {
-  if (ui::MessageBox("", lang::Text("LangControllerAddHelpMode"), ui::Buttons::YesNo) != ui::Answer::Yes)
-    return;
-  for (auto& e : g_entries)
-    if (e.editable && !detail::HasHelpModePrefix(e.action))
-      e.action = detail::HelpModePrefix(e.value) + e.action;
-  const int row = ui::GetGadgetState(kEditorList);
-  FillRows();
-  FocusRow(row);
-}
-
-void RemoveHelpMode() {
-  if (ui::MessageBox("", lang::Text("LangControllerRemoveHelpMode"), ui::Buttons::YesNo) != ui::Answer::Yes)
-    return;
-  for (auto& e : g_entries)
-    if (e.editable) e.action = detail::WithoutHelpMode(e.value, e.action);
-  const int row = ui::GetGadgetState(kEditorList);
-  FillRows();
-  FocusRow(row);
-}
-
 void ShowHelp() {
   ui::MessageBox(ui::StripAmpersands(lang::Text("LangHelp")),
                  vdj::text::LineBreaks(lang::Text("LangControllerEditorHelp")));
 }
 
-// Asks and, on Yes, writes the edits. Nothing is asked when nothing was edited.
-void OfferSave(const std::string& file) {
-  if (!HasEdits()) return;
-  if (ui::MessageBox("", lang::Text("LangSaveControllerConfigFile"), ui::Buttons::YesNo) != ui::Answer::Yes)
-    return;
-  switch (detail::SaveControllerMapperEdits(file, g_entries)) {
-    case detail::SaveResult::Saved:
-      ui::MessageBox("", lang::Text("LangControllerConfigUpdated"));
-      break;
-    case detail::SaveResult::ChangedOnDisk:
-      ui::MessageBox(lang::Text("LangError"), lang::Text("LangControllerMapChangedOnDisk"));
-      break;
-    case detail::SaveResult::Failed:
-      ui::MessageBox(lang::Text("LangError"), lang::Text("LangControllerMapWriteFailed"));
-      break;
-  }
-}
+// The editor of one mapper: it owns the entries it shows and writes them back after asking.
+class Editor {
+ public:
+  Editor(std::string file, std::vector<ControllerMapEntry> entries)
+      : file_(std::move(file)), entries_(std::move(entries)) {}
 
-bool OpenEditorWindow(const std::string& file) {
-  ui::WindowSpec w;
-  w.id = kEditorWindow;
-  w.title = lang::Text("LangControlerEditorTitle") + " : " + NameWithoutExtension(file);
-  w.width = 1000;
-  w.height = 400;
-  w.parent = kMainWindow;
-  if (!ui::OpenWindow(w)) return false;
-  ui::CreateGadget({.id = kEditorText,
-                    .window = kEditorWindow,
-                    .kind = ui::GadgetKind::Text,
-                    .x = 10,
-                    .y = 5,
-                    .width = 980,
-                    .height = 30,
-                    .text = lang::Text("LangPressF1forKeyboardcommandList")},
-                   1);
-  ui::CreateGadget({.id = kEditorList,
-                    .window = kEditorWindow,
-                    .kind = ui::GadgetKind::ListIcon,
-                    .x = 10,
-                    .y = 40,
-                    .width = 980,
-                    .height = 350,
-                    .columns = {{lang::Text("LangAction"), 300}, {lang::Text("LangValue"), 680}}},
-                   1);
-  ui::AddShortcut(kEditorWindow, ui::key::Return, ui::kNone, kReturn);
-  ui::AddShortcut(kEditorWindow, ui::key::Escape, ui::kNone, kEscape);
-  ui::AddShortcut(kEditorWindow, ui::key::F1, ui::kNone, kF1);
-  ui::AddShortcut(kEditorWindow, 'h', ui::kNone, kAddHelp);
-  ui::AddShortcut(kEditorWindow, 'h', ui::kShift, kRemoveHelp);
-  return true;
-}
+  void Run() {
+    ui::Dialog d(
+        {.window = {.id = kEditorWindow,
+                    .title = lang::Text("LangControlerEditorTitle") + " : " + NameWithoutExtension(file_),
+                    .width = 1000,
+                    .height = 400,
+                    .parent = kMainWindow},
+         .gadgets = {{.id = kEditorText,
+                      .kind = ui::GadgetKind::Text,
+                      .x = 10,
+                      .y = 5,
+                      .width = 980,
+                      .height = 30,
+                      .text = lang::Text("LangPressF1forKeyboardcommandList")},
+                     {.id = kEditorList,
+                      .kind = ui::GadgetKind::ListIcon,
+                      .x = 10,
+                      .y = 40,
+                      .width = 980,
+                      .height = 350,
+                      .columns = {{lang::Text("LangAction"), 300}, {lang::Text("LangValue"), 680}}}},
+         .label_font = true,
+         .shortcuts = {{ui::key::Return, ui::kNone, ui::cmd::kReturn},
+                       {ui::key::Escape, ui::kNone, ui::cmd::kEscape},
+                       {ui::key::F1, ui::kNone, ui::cmd::kF1},
+                       {'h', ui::kNone, 'h'},
+                       {'h', ui::kShift, kRemoveHelp}}});
+    if (!d.Open()) return;
+    FillRows();
+    ui::SetActiveGadget(kEditorList);
+    auto stay = [](auto f) {
+      return [f] {
+        f();
+        return ui::Next::Stay;
+      };
+    };
+    d.OnActivate(kEditorList,
+                 [this](int row) {
+                   EditRow(row);
+                   return ui::Next::Stay;
+                 })
+        .OnCommand(ui::cmd::kEscape, [] { return ui::Next::Close; })
+        .OnCommand(ui::cmd::kF1, stay(ShowHelp))
+        .OnCommand('h', stay([this] { AddHelpMode(); }))
+        .OnCommand(kRemoveHelp, stay([this] { RemoveHelpMode(); }));
+    d.Run();
+    // Whichever way the editor is left, edits are not dropped without a question.
+    OfferSave();
+    d.Finish();
+  }
+
+ private:
+  void FillRows() {
+    ui::ClearGadgetItems(kEditorList);
+    for (const auto& e : entries_)
+      ui::AddGadgetItem(kEditorList, -1, OneLine(e.value) + "\n" + OneLine(e.action));
+  }
+
+  static void FocusRow(int row) {
+    ui::SetActiveGadget(kEditorList);
+    if (row >= 0 && row < ui::CountGadgetItems(kEditorList)) ui::SetGadgetState(kEditorList, row);
+  }
+
+  bool HasEdits() const {
+    for (const auto& e : entries_)
+      if (e.editable && e.action != e.readAction) return true;
+    return false;
+  }
+
+  // The selected row's action in an input box; nothing without a selected row.
+  void EditRow(int row) {
+    if (row < 0 || row >= static_cast<int>(entries_.size())) return;
+    ControllerMapEntry& entry = entries_[static_cast<std::size_t>(row)];
+    if (!entry.editable) {
+      ui::MessageBox("", lang::Text("LangControllerEntryReadOnly"));
+    } else {
+      const std::string prompt = ReplaceAll(lang::Text("LangEditActionPrompt"), "@@", entry.value);
+      const auto answer = ui::InputBox(lang::Text("LangEditActionTitle"), prompt, entry.action);
+      if (answer && !answer->empty() && *answer != entry.action) {
+        entry.action = *answer;
+        FillRows();
+      }
+    }
+    FocusRow(row);
+  }
+
+  void AddHelpMode() {
+    if (ui::MessageBox("", lang::Text("LangControllerAddHelpMode"), ui::Buttons::YesNo) != ui::Answer::Yes)
+      return;
+    for (auto& e : entries_)
+      if (e.editable && !detail::HasHelpModePrefix(e.action))
+        e.action = detail::HelpModePrefix(e.value) + e.action;
+    Refill();
+  }
+
+  void RemoveHelpMode() {
+    if (ui::MessageBox("", lang::Text("LangControllerRemoveHelpMode"), ui::Buttons::YesNo) != ui::Answer::Yes)
+      return;
+    for (auto& e : entries_)
+      if (e.editable) e.action = detail::WithoutHelpMode(e.value, e.action);
+    Refill();
+  }
+
+  void Refill() {
+    const int row = ui::GetGadgetState(kEditorList);
+    FillRows();
+    FocusRow(row);
+  }
+
+  // Asks and, on Yes, writes the edits. Nothing is asked when nothing was edited.
+  void OfferSave() {
+    if (!HasEdits()) return;
+    if (ui::MessageBox("", lang::Text("LangSaveControllerConfigFile"), ui::Buttons::YesNo) != ui::Answer::Yes)
+      return;
+    switch (detail::SaveControllerMapperEdits(file_, entries_)) {
+      case detail::SaveResult::Saved:
+        ui::MessageBox("", lang::Text("LangControllerConfigUpdated"));
+        break;
+      case detail::SaveResult::ChangedOnDisk:
+        ui::MessageBox(lang::Text("LangError"), lang::Text("LangControllerMapChangedOnDisk"));
+        break;
+      case detail::SaveResult::Failed:
+        ui::MessageBox(lang::Text("LangError"), lang::Text("LangControllerMapWriteFailed"));
+        break;
+    }
+  }
+
+  std::string file_;
+  std::vector<ControllerMapEntry> entries_;
+};
 
 }  // namespace
-
-std::vector<std::string>& MapperFileList() { return g_mapper_files; }
-std::vector<ControllerMapEntry>& ControllerMapEntryList() { return g_entries; }
 
 namespace detail {
 
@@ -217,6 +239,18 @@ std::optional<ControllerMapEntry> ReadControllerMapLine(std::string_view line) {
   entry.readAction = entry.action;
   entry.editable = span.complete;
   return entry;
+}
+
+std::vector<ControllerMapEntry> ReadControllerMapEntries(std::string_view text) {
+  std::vector<ControllerMapEntry> entries;
+  const std::vector<Line> lines = SplitKeepingEnds(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (auto entry = ReadControllerMapLine(lines[i].text)) {
+      entry->line = i;
+      entries.push_back(std::move(*entry));
+    }
+  }
+  return entries;
 }
 
 ActionSpan FindActionSpan(std::string_view line) {
@@ -282,8 +316,8 @@ SaveResult SaveControllerMapperEdits(const std::string& file, std::vector<Contro
 
 }  // namespace detail
 
-std::string SelectControllerMapper() {
-  g_mapper_files.clear();
+std::vector<std::string> OfferedControllerMappers() {
+  std::vector<std::string> files;
   const std::string folder = detail::DocsPath("Mappers");
   if (auto listed = fs::ListFolder(folder)) {
     for (const auto& entry : *listed) {
@@ -292,94 +326,43 @@ std::string SelectControllerMapper() {
       if (!data || fs::IsFolder(fs::Join(folder, entry.name))) continue;
       std::string joined;
       for (std::string_view line : lang::SplitLines(*data)) joined += line;
-      if (Offered(joined)) g_mapper_files.push_back(entry.name);
+      if (Offered(joined)) files.push_back(entry.name);
     }
   }
-  if (g_mapper_files.empty()) {
+  return files;
+}
+
+std::string SelectControllerMapper() {
+  const std::vector<std::string> files = OfferedControllerMappers();
+  if (files.empty()) {
     ui::MessageBox("", lang::Text("LangControllerEditorNoConfigsFound"));
     return "";
   }
-  ui::WindowSpec w;
-  w.id = kChooserWindow;
-  w.title = lang::Text("LangControllerConfigToOpen");
-  w.width = 600;
-  w.height = 300;
-  w.parent = kMainWindow;
-  if (!ui::OpenWindow(w)) return "";
-  ui::CreateGadget({.id = kChooserList,
-                    .window = kChooserWindow,
+  const std::string title = lang::Text("LangControllerConfigToOpen");
+  ui::Dialog d(
+      {.window = {.id = kChooserWindow, .title = title, .width = 600, .height = 300, .parent = kMainWindow},
+       .gadgets = {{.id = kChooserList,
                     .kind = ui::GadgetKind::ListView,
                     .width = 600,
                     .height = 300,
-                    .name = w.title},
-                   1);
-  ui::AddShortcut(kChooserWindow, ui::key::Return, ui::kNone, kReturn);
-  ui::AddShortcut(kChooserWindow, ui::key::Escape, ui::kNone, kEscape);
-  for (const auto& name : g_mapper_files) ui::AddGadgetItem(kChooserList, -1, NameWithoutExtension(name));
-  ui::SetActiveGadget(kChooserList);
-
-  std::string result;
-  ui::Event ev;
-  for (;;) {
-    ev = ui::WaitDialogEvent(kChooserWindow, ui::kNoTimeout);
-    if (ev.type == ui::EventType::Close) break;
-    const bool chosen = (ev.type == ui::EventType::Menu && ev.id == kReturn) ||
-                        (ev.type == ui::EventType::Gadget && ev.id == kChooserList &&
-                         ev.gadget_event == ui::GadgetEvent::DoubleClick);
-    if (chosen) {
-      const int row = ui::GetGadgetState(kChooserList);
-      result = row >= 0 && row < static_cast<int>(g_mapper_files.size())
-                   ? g_mapper_files[static_cast<std::size_t>(row)]
-                   : ".xml";
-      break;
-    }
-    if (ev.type == ui::EventType::Menu && ev.id == kEscape) break;
-  }
-  ui::CloseWindow(kChooserWindow);
-  ui::HandBackClose(ev, kChooserWindow);
-  if (ev.type == ui::EventType::Close && ev.window != kChooserWindow) return "";
-  ui::ActivateWindow(kMainWindow);
-  return result;
+                    .name = title}},
+       .shortcuts = {{ui::key::Return, ui::kNone, ui::cmd::kReturn},
+                     {ui::key::Escape, ui::kNone, ui::cmd::kEscape}}});
+  if (!d.Open()) return "";
+  std::vector<std::string> rows;
+  for (const auto& name : files) rows.push_back(NameWithoutExtension(name));
+  const auto chosen = ui::PickRow(d, kChooserList, rows);
+  return chosen ? files[static_cast<std::size_t>(*chosen)] : std::string();
 }
 
 int EditControllerMap() {
   const std::string file = SelectControllerMapper();
   if (file.empty()) return 0;
-  g_entries.clear();
   auto data = fs::ReadFile(detail::DocsPath("Mappers", file));
   if (!data) return 0;
-  const std::vector<detail::Line> lines = detail::SplitKeepingEnds(*data);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (auto entry = detail::ReadControllerMapLine(lines[i].text)) {
-      entry->line = i;
-      g_entries.push_back(std::move(*entry));
-    }
-  }
-  if (g_entries.empty() || !OpenEditorWindow(file)) return 0;
-  FillRows();
-  ui::SetActiveGadget(kEditorList);
-
-  ui::Event ev;
-  for (;;) {
-    ev = ui::WaitDialogEvent(kEditorWindow, ui::kNoTimeout);
-    if (ev.type == ui::EventType::Close) break;
-    if (ev.type == ui::EventType::Gadget && ev.id == kEditorList &&
-        ev.gadget_event == ui::GadgetEvent::DoubleClick) {
-      EditSelected();
-      continue;
-    }
-    if (ev.type != ui::EventType::Menu) continue;
-    if (ev.id == kEscape) break;
-    if (ev.id == kReturn && ui::GetActiveGadget() == kEditorList) EditSelected();
-    if (ev.id == kF1) ShowHelp();
-    if (ev.id == kAddHelp) AddHelpMode();
-    if (ev.id == kRemoveHelp) RemoveHelpMode();
-  }
-  // Whichever way the editor is left, edits are not dropped without a question.
-  OfferSave(file);
-  ui::CloseWindow(kEditorWindow);
-  ui::HandBackClose(ev, kEditorWindow);
-  if (ev.type != ui::EventType::Close || ev.window == kEditorWindow) ui::ActivateWindow(kMainWindow);
+  std::vector<ControllerMapEntry> entries = detail::ReadControllerMapEntries(*data);
+  if (entries.empty()) return 0;
+  Editor(file, std::move(entries)).Run();
   return 0;
 }
 

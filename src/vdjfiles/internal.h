@@ -63,6 +63,8 @@ ActionSpan FindActionSpan(std::string_view line);
 // The entry of a mapper line, or nothing for a line without a map element and for LED and BAR
 // controls. Its line index is left 0.
 std::optional<ControllerMapEntry> ReadControllerMapLine(std::string_view line);
+// The entries of a whole mapper text, in file order, each with its line index.
+std::vector<ControllerMapEntry> ReadControllerMapEntries(std::string_view text);
 // The help mode, in decoded text: the prefix for a control, whether an action carries one, and the
 // action with one prefix taken off.
 std::string HelpModePrefix(std::string_view value);

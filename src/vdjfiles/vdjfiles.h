@@ -100,10 +100,8 @@ struct ControllerMapEntry {
   std::size_t line = 0;      // index of the line in the file
   bool editable = true;      // false when the element does not end on its line
 };
-// The editor's lists (the chooser's mapper file names and the controls of the mapper); they stay
-// after the editor has closed, until it opens again.
-std::vector<std::string>& MapperFileList();
-std::vector<ControllerMapEntry>& ControllerMapEntryList();
+// The controller mappers of the Mappers folder the chooser offers, file names in the folder's order.
+std::vector<std::string> OfferedControllerMappers();
 
 // Menu item: the controller mapping editor (the chooser, then the editor of the chosen mapper's
 // actions and help mode). Returns 0.

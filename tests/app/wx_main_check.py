@@ -93,12 +93,36 @@ def check_audio_editor(app, docs, screenshot):
             program.check_named(wx.nodes(wx.window(app, picker)), [
                 ("label", "Press 'F1' at any time for keyboard command help."), ("table", picker),
                 ("table cell", "master"), ("table cell", "line in 2")], "source picker")
-            wx.key("escape")
-            wx.wait_for(lambda: wx.window(app, picker) is None)
+            # Down and Up select "master"; Return chooses it, then the preselected device and
+            # channels, each in its own picker.
+            wx.key("down")
+            wx.key("up")
+            for title in (picker, "Select Audio Device.", "Select Audio Channels to use."):
+                check(wx.wait_for(lambda: wx.window(app, title, prefix=True) is not None),
+                      "the %r picker is open" % title)
+                wx.key("return")
+                check(wx.wait_for(lambda: wx.window(app, title, prefix=True) is None),
+                      "Return chooses in the %r picker" % title)
+        # C: Yes stores the rows; the chooser then shows "config 1" by Return, and C again
+        # "Kestrovan 1", the second row (no question: nothing changed since).
+        for keys, setup in ((["down", "up"], "config 1"), (["down", "up", "down"], "Kestrovan 1")):
+            wx.key("c")
+            if setup == "config 1":
+                time.sleep(1)
+                wx.key("return")
+            if check(wx.wait_for(lambda: wx.window(app, chooser) is not None), "C opens the setup chooser"):
+                for key in keys:
+                    wx.key(key)
+                wx.key("return")
+                check(wx.wait_for(lambda: wx.window(app, AUDIO_TITLE + setup) is not None),
+                      "Return in the setup chooser shows %r" % setup)
     wx.key("escape")
     check(wx.wait_for(lambda: wx.window(app, AUDIO_TITLE, prefix=True) is None), "Escape closes the editor")
     with open(os.path.join(docs, "settings.xml"), encoding="utf-8", errors="replace") as f:
-        check('<audioConfig current="Kestrovan 1">' in f.read(), "the new setup is VirtualDJ's current one")
+        text = f.read()
+    check('<audioConfig current="Kestrovan 1">' in text, "the new setup is VirtualDJ's current one")
+    check('<audio soundcard="wasapi://{s1} (Speakers (Realtek))" leftChannel="1" rightChannel="2" '
+          'source="master" />' in text, "the row chosen in the pickers is written")
 
 
 def check_window(app):

@@ -90,7 +90,6 @@ TEST_F(AudioTest, ReadingEdgeCases) {
   ASSERT_EQ(state().AudioSetupRowList.size(), 2u);
   EXPECT_EQ(state().AudioSetupRowList[0].source, "master");
   EXPECT_EQ(state().AudioSetupRowList[1].source, "headphones");
-  EXPECT_EQ(state().current_row, 1);
   // A line without the quoted marker is passed over while proper lines follow, and ends the read
   // when none does.
   ReadAudioSetup(Settings("a", {{"a", {same, "<audio soundcard=default source=\"mic\" />", other}}}), "a");
@@ -101,7 +100,6 @@ TEST_F(AudioTest, ReadingEdgeCases) {
   // Unknown name, a short text: no rows.
   ReadAudioSetup(Settings("a", {{"a", {same}}}), "A");
   EXPECT_TRUE(state().AudioSetupRowList.empty());
-  EXPECT_EQ(state().current_row, -1);
   ReadAudioSetup("<setup name=\"a\"></setup>", "a");
   EXPECT_TRUE(state().AudioSetupRowList.empty());
 }

@@ -549,8 +549,12 @@ TEST_F(PickerTest, SourcesAndChannels) {
   hl::QueueSet(id::kPickerList, "chan 2 & nothing");
   hl::QueueClose(id::kPickerWindow);
   EXPECT_EQ(OpenAudioConfigSelectionPanel(3, "", ""), "");
+  // A double-click on a row is the real list's activation, as Return is.
+  hl::QueueSet(id::kPickerList, "mic");
+  hl::QueueGadget(id::kPickerList, ui::GadgetEvent::DoubleClick);
+  EXPECT_EQ(OpenAudioConfigSelectionPanel(1, "", ""), "mic");
   const auto lists = ui_log.Lists(id::kPickerList);
-  ASSERT_EQ(lists.size(), 4u);
+  ASSERT_EQ(lists.size(), 5u);
   EXPECT_EQ(lists[0].rows.front(), "master");
   EXPECT_EQ(lists[0].rows.back(), "line in 2");
   EXPECT_EQ(lists[1].rows.size(), 17u);
@@ -559,22 +563,17 @@ TEST_F(PickerTest, SourcesAndChannels) {
 
 TEST_F(PickerTest, SetAudioEntryDeviceTakesTheLastFittingDevice) {
   state().DetectedAudioDeviceList.push_back({"{s9}", "Speakers (Realtek)", "wasapi", "out"});
-  state().AudioSetupRowList.resize(2);
-  state().current_row = 1;
-  SetAudioEntryDevice("Speakers (Realtek)", "booth");
-  AudioSetupRow& row = state().AudioSetupRowList[1];
+  AudioSetupRow row;
+  SetAudioEntryDevice(row, "Speakers (Realtek)", "booth");
   EXPECT_EQ(row.source, "booth");
   EXPECT_EQ(row.deviceName, "Speakers (Realtek)");
   EXPECT_EQ(row.hardwareId, "{s9}");
   EXPECT_EQ(row.driver, "wasapi");
   EXPECT_EQ(row.sourceIndex, 7);
   // A device that does not fit the source changes nothing but the position.
-  SetAudioEntryDevice("Headset microphone", "deck 9");
+  SetAudioEntryDevice(row, "Headset microphone", "deck 9");
   EXPECT_EQ(row.deviceName, "Speakers (Realtek)");
   EXPECT_EQ(row.sourceIndex, 14);
-  EXPECT_TRUE(state().AudioSetupRowList[0].source.empty());
-  state().current_row = 5;
-  EXPECT_EQ(SetAudioEntryDevice("Speakers (Realtek)", "master"), 0);
 }
 
 TEST_F(PickerTest, ChooserListsTheBlocksSetups) {

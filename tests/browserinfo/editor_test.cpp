@@ -108,7 +108,8 @@ TEST_F(EditorTest, PickerEndings) {
       {"set 604 Genre\nkey 32\n", "Genre"},
       {"set 604 Key\ngadget 604 doubleclick\n", "Key"},
       {"set 604 Key\ngadget 605\n", "Key"},
-      {"set 604 Key\nkey 378\nkey 27\n", ""},  // F1 does nothing, Escape gives nothing
+      {"set 604 Key\ngadget 605 focus\nkey 32\n", "Key"},  // Space presses Done
+      {"set 604 Key\nkey 378\nkey 27\n", ""},              // F1 does nothing, Escape gives nothing
       {"set 604 Key\nclose 603\n", ""},
       {"set 604 Key\ngadget 604\nkey 13\n", "Key"},  // a single click only selects
   };
@@ -141,8 +142,9 @@ TEST_F(EditorTest, KeysAndTheirTwins) {
       {"set 601 Type\nkey 30\nkey 27\n", "<TY><TI><AR>", {"Type at top of list"}},
       {"set 601 Artist\nkey 31\nkey 27\n", "<TY><TI><AR>", {"Artist at bottom of list"}},
       {"key 45\nkey 30\nkey 31\nkey 13\nkey 27\n", "<TY><TI><AR>", {}},  // no selection; Return does nothing
-      {"key 43\nset 604 Genre\nkey 13\nkey 27\n", "<TY><TI><AR><GN>", {}},  // the keypad "+"
-      {"gadget 602 focus\nkey 97\n", "<TY><TI><AR>", {}},                   // A on Done leaves
+      {"key 43\nset 604 Genre\nkey 13\nkey 27\n", "<TY><TI><AR><GN>", {}},        // the keypad "+"
+      {"gadget 602 focus\nkey 97\n", "<TY><TI><AR>", {}},                         // A on Done leaves
+      {"gadget 602 focus\nkey 13\nset 601 Title\nkey 45\n", "<TY><TI><AR>", {}},  // Return presses Done
       {"gadget 602\n", "<TY><TI><AR>", {}},
       {"close 600\n", "<TY><TI><AR>", {}},
   };

@@ -128,10 +128,13 @@ class AboutTest : public HelpTest {
 TEST_F(AboutTest, HeadingRowsAndNames) {
   core::G().VersionString.Set("2206212 (Test Version)");
   std::map<int, std::string> texts;
+  int focus = -1;
   ui::post([&] {
     for (int id : {877, 878, 910, 879}) texts[id] = ui::GetGadgetText(id);
+    focus = ui::GetActiveGadget();
   });
   Run("key 27\n");
+  EXPECT_EQ(focus, kAboutClose) << "the window opens on a control with a name, not on nothing";
   EXPECT_EQ(texts[877], "Kestrovan Virtual DJ Vocentra (Version 2206212 (Test Version))");
   EXPECT_EQ(texts[878], core::BuildSetting("VOCENTRA_COPYRIGHT"));
   EXPECT_EQ(texts[879], "Close");

@@ -88,15 +88,17 @@ TEST_F(ControllerEditor, ChooserOffersControllerMappersOnly) {
   WriteAll(Mappers("lower.keys.xml"),
            "<mapper device=\"keyboard\">\n<map value=\"A\" action=\"play\" />\n</mapper>");
   ASSERT_TRUE(fs::CreateFolder(Mappers("folder.xml")));
+  EXPECT_EQ(OfferedControllerMappers(), (std::vector<std::string>{"Deck.xml", "lower.keys.xml"}));
   hl::QueueKey(kEscape);
   EXPECT_EQ(SelectControllerMapper(), "");
-  EXPECT_EQ(MapperFileList(), (std::vector<std::string>{"Deck.xml", "lower.keys.xml"}));
   EXPECT_FALSE(ui::IsWindow(523));
 
   Choose("lower.keys");
   EXPECT_EQ(SelectControllerMapper(), "lower.keys.xml");
-  hl::QueueKey(kReturn);  // nothing selected
-  EXPECT_EQ(SelectControllerMapper(), ".xml");
+  hl::QueueKey(kReturn);  // nothing selected: nothing chosen, the chooser stays until Escape
+  hl::QueueKey(kEscape);
+  EXPECT_EQ(SelectControllerMapper(), "");
+  EXPECT_EQ(hl::PendingSteps(), 0u);
 
   for (const char* name : {"Deck.xml", "lower.keys.xml"}) fs::DeleteFile(Mappers(name));
   hl::Reset();
@@ -143,8 +145,10 @@ TEST_F(ControllerEditor, ListsDecodedEntriesAndLeavesAnUneditedFileAlone) {
   EXPECT_TRUE(hl::Boxes().empty());  // no question without an edit
   EXPECT_EQ(ReadAll(Mappers("Deck.xml")), kDeck);
   EXPECT_FALSE(ui::IsWindow(kEditorWindow));
-  ASSERT_EQ(ControllerMapEntryList().size(), 5u);
-  EXPECT_FALSE(ControllerMapEntryList()[3].editable);
+  const auto entries = detail::ReadControllerMapEntries(kDeck);
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_FALSE(entries[3].editable);
+  EXPECT_EQ(entries[3].line, 6u);
 }
 
 TEST_F(ControllerEditor, OneEditChangesOneLineAndOnlyItsAction) {
@@ -237,7 +241,7 @@ TEST_F(ControllerEditor, HelpModeIsAddedOnceAndRemovedAgain) {
                 "action=\"var $helpmode 1 ? show_text &quot;#FX&quot; 40ms : effect_select &quot;echo&quot; "
                 "&amp; effect_active &apos;on&apos;\""),
             std::string::npos);
-  for (const auto& e : ControllerMapEntryList()) {
+  for (const auto& e : detail::ReadControllerMapEntries(with_help)) {
     if (!e.editable) continue;
     EXPECT_EQ(e.action.find("var $helpmode", 1), std::string::npos) << e.value;
   }
@@ -313,13 +317,7 @@ TEST_F(ControllerEditor, HelpBox) {
 }
 
 TEST_F(ControllerEditor, SaveWritesNothingOverAFileChangedMeanwhile) {
-  std::vector<ControllerMapEntry> entries;
-  const auto lines = detail::SplitKeepingEnds(kDeck);
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (auto e = detail::ReadControllerMapLine(lines[i].text)) {
-      e->line = i;
-      entries.push_back(*e);
-    }
+  std::vector<ControllerMapEntry> entries = detail::ReadControllerMapEntries(kDeck);
   ASSERT_EQ(entries.size(), 5u);
   entries[0].action = "play";
   // Another program rewrites the mapper while the editor is open.
@@ -343,13 +341,11 @@ TEST_F(ControllerEditor, RealMappersKeepEverythingNotEdited) {
   if (!listed) GTEST_SKIP() << "no shared fixtures";
   for (const auto& e : *listed) ASSERT_TRUE(fs::CopyFile(folder + "/" + e.name, Mappers(e.name)));
   fs::DeleteFile(Mappers("Deck.xml"));
-  hl::QueueKey(kEscape);
-  SelectControllerMapper();
-  EXPECT_EQ(MapperFileList(),
+  EXPECT_EQ(OfferedControllerMappers(),
             (std::vector<std::string>{"Hercules DjControl Mix - Custom Mapping.xml",
                                       "MK3SCREENS - Datos pantallas.xml", "Pioneer DDJ-SB2 - 2021.xml",
                                       "loopMidi1_mapper.xml", "vdj-controller.xml"}));
-  for (const std::string& name : MapperFileList()) {
+  for (const std::string& name : OfferedControllerMappers()) {
     SCOPED_TRACE(name);
     const std::string original = ReadAll(Mappers(name));
     // Left with Escape: no question, byte for byte the same.
