@@ -1,6 +1,6 @@
 #include "ui/slot_list.h"
 
-#include <utility>
+#include <string>
 
 #include "ui/dialog.h"
 #include "ui/text_window.h"
