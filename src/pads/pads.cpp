@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "speech/speech.h"
+#include "ui/dialog.h"
 #include "ui/ui.h"
 #include "ui/window.h"
 #include "vdj/install.h"
@@ -32,42 +33,14 @@ void ShowAndSay(const std::string& text) {
   ui::MessageBox(Text("LangError"), text);
 }
 
-void Gadget(int id, int window, ui::GadgetKind kind, int x, int y, int width, int height,
-            const std::string& text, const std::string& name, std::vector<ui::Column> columns) {
-  ui::CreateGadget({.id = id,
-                    .window = window,
-                    .kind = kind,
-                    .x = x,
-                    .y = y,
-                    .width = width,
-                    .height = height,
-                    .text = text,
-                    .columns = std::move(columns),
-                    .name = name},
-                   1);
-}
-
-bool OpenDialog(int id, const std::string& title, int width, int height, int parent) {
-  ui::WindowSpec w;
-  w.id = id;
-  w.title = title;
-  w.width = width;
-  w.height = height;
-  w.parent = parent;
-  return ui::OpenWindow(w);
-}
-
-void EndDialog(int window, int parent, const ui::Event& ended_by) {
-  ui::CloseWindow(window);
-  if (parent > 0) ui::ActivateWindow(parent);
-  ui::HandBackClose(ended_by, window);
-}
-
 }  // namespace detail
 
 using namespace detail;
 
 namespace {
+
+// The editor's "a": add a pad.
+constexpr int kAddPad = 97;
 
 std::string CustomPath() { return PadsFolder() + "/custom.xml"; }
 
@@ -121,52 +94,84 @@ void FillEditorList() {
 // The pad dialog for the pad at index (-1: a new pad of slot).
 int EditPadAt(int index, const std::string& slot, int parent) {
   auto& list = state().CustomPadList;
-  if (!OpenDialog(id::kPadDialog, Text("LangEnterDetailsFor") + " " + slot, 700, 200, parent)) return 0;
   const std::string name_label = Text("LangEnterNameForPad"), action_label = Text("LangEnterActionForPad");
-  Gadget(id::kNameLabel, id::kPadDialog, ui::GadgetKind::Text, 10, 20, 250, 30, name_label + " :");
-  Gadget(id::kNameField, id::kPadDialog, ui::GadgetKind::String, 270, 20, 420, 30, "", name_label);
-  Gadget(id::kActionLabel, id::kPadDialog, ui::GadgetKind::Text, 10, 70, 250, 30, action_label + " :");
-  Gadget(id::kActionField, id::kPadDialog, ui::GadgetKind::String, 270, 70, 420, 30, "", action_label);
-  Gadget(id::kPadDone, id::kPadDialog, ui::GadgetKind::Button, 10, 130, 680, 50, Text("LangDone"));
-  ui::AddShortcut(id::kPadDialog, ui::key::Return, ui::kNone, 13);
-  ui::AddShortcut(id::kPadDialog, ui::key::Escape, ui::kNone, 27);
-  if (index >= 0 && index < static_cast<int>(list.size())) {
+  ui::Dialog d({.window = {.id = id::kPadDialog,
+                           .title = Text("LangEnterDetailsFor") + " " + slot,
+                           .width = 700,
+                           .height = 200,
+                           .parent = parent},
+                .gadgets = {{.id = id::kNameLabel,
+                             .kind = ui::GadgetKind::Text,
+                             .x = 10,
+                             .y = 20,
+                             .width = 250,
+                             .height = 30,
+                             .text = name_label + " :"},
+                            {.id = id::kNameField,
+                             .kind = ui::GadgetKind::String,
+                             .x = 270,
+                             .y = 20,
+                             .width = 420,
+                             .height = 30,
+                             .name = name_label},
+                            {.id = id::kActionLabel,
+                             .kind = ui::GadgetKind::Text,
+                             .x = 10,
+                             .y = 70,
+                             .width = 250,
+                             .height = 30,
+                             .text = action_label + " :"},
+                            {.id = id::kActionField,
+                             .kind = ui::GadgetKind::String,
+                             .x = 270,
+                             .y = 70,
+                             .width = 420,
+                             .height = 30,
+                             .name = action_label},
+                            {.id = id::kPadDone,
+                             .kind = ui::GadgetKind::Button,
+                             .x = 10,
+                             .y = 130,
+                             .width = 680,
+                             .height = 50,
+                             .text = Text("LangDone")}},
+                .label_font = true,
+                .shortcuts = {{ui::key::Return, ui::kNone, ui::cmd::kReturn},
+                              {ui::key::Escape, ui::kNone, ui::cmd::kEscape}}});
+  if (!d.Open()) return 0;
+  const bool existing = index >= 0 && index < static_cast<int>(list.size());
+  if (existing) {
     ui::SetGadgetText(id::kNameField, list[index].name);
     ui::SetGadgetText(id::kActionField, list[index].action);
   }
   ui::SetActiveGadget(id::kNameField);
 
   int result = 0;
-  ui::Event ev;
-  for (;;) {
-    ev = ui::WaitDialogEvent(id::kPadDialog, ui::kNoTimeout);
-    if (ev.type == ui::EventType::Close) break;
-    if (ev.type == ui::EventType::Menu && ev.id == 27) break;
-    bool confirm = ev.type == ui::EventType::Gadget && ev.id == id::kPadDone &&
-                   ev.gadget_event == ui::GadgetEvent::Click;
-    if (ev.type == ui::EventType::Menu && ev.id == 13) {
-      const int active = ui::GetActiveGadget();
-      if (active == id::kNameField)
-        ui::SetActiveGadget(id::kActionField);
-      else
-        confirm = active == id::kActionField || active == id::kPadDone;
-    }
-    if (!confirm) continue;
+  auto confirm = [&] {
     const std::string name = ui::GetGadgetText(id::kNameField), action = ui::GetGadgetText(id::kActionField);
     if (name.empty() || action.empty()) {
       ui::MessageBox(Text("LangError"), Text("LangMissingInformationForPad"));
-      continue;
+      return ui::Next::Stay;
     }
-    if (index >= 0 && index < static_cast<int>(list.size()) && list[index].slot == slot) {
+    if (existing && list[index].slot == slot) {
       list[index].name = name;
       list[index].action = action;
     } else {
       list.push_back({slot, name, action, -1});
     }
     result = 1;
-    break;
-  }
-  EndDialog(id::kPadDialog, parent, ev);
+    return ui::Next::Close;
+  };
+  d.OnClick(id::kPadDone, confirm);  // also Return on Done
+  d.OnCommand(ui::cmd::kReturn, [&] {
+    const int active = ui::GetActiveGadget();
+    if (active == id::kActionField) return confirm();
+    if (active == id::kNameField) ui::SetActiveGadget(id::kActionField);
+    return ui::Next::Stay;
+  });
+  d.OnCommand(ui::cmd::kEscape, [] { return ui::Next::Close; });
+  d.Run();
+  d.Finish();
   return result;
 }
 
@@ -239,36 +244,29 @@ std::string SelectFreePadSlot(int parent) {
   }
   if (free.empty()) return "";
   const std::string title = Text("LangSelectPadToAdd");
-  if (!OpenDialog(id::kPicker, title, 400, 300, parent)) return "";
-  Gadget(id::kPickerList, id::kPicker, ui::GadgetKind::ListView, 10, 10, 380, 220, "", title);
-  Gadget(id::kPickerDone, id::kPicker, ui::GadgetKind::Button, 10, 240, 380, 50, Text("LangDone"));
-  ui::AddShortcut(id::kPicker, ui::key::Return, ui::kNone, 13);
-  ui::AddShortcut(id::kPicker, ui::key::Escape, ui::kNone, 27);
-  ui::AddShortcut(id::kPicker, ui::key::Space, ui::kNone, 32);
-  for (const std::string& slot : free) ui::AddGadgetItem(id::kPickerList, -1, slot);
-  ui::SetActiveGadget(id::kPickerList);
-
-  std::string result;
-  ui::Event ev;
-  for (;;) {
-    ev = ui::WaitDialogEvent(id::kPicker, ui::kNoTimeout);
-    if (ev.type == ui::EventType::Close) break;
-    if (ev.type == ui::EventType::Menu && ev.id == 27) break;
-    if (ev.type == ui::EventType::Menu && (ev.id == 13 || ev.id == 32)) {
-      const int active = ui::GetActiveGadget();
-      if (active != id::kPickerList && active != id::kPickerDone) continue;
-      result = ui::GetGadgetText(id::kPickerList);
-      break;
-    }
-    if (ev.type == ui::EventType::Gadget &&
-        ((ev.id == id::kPickerList && ev.gadget_event == ui::GadgetEvent::DoubleClick) ||
-         (ev.id == id::kPickerDone && ev.gadget_event == ui::GadgetEvent::Click))) {
-      result = ui::GetGadgetText(id::kPickerList);
-      break;
-    }
-  }
-  EndDialog(id::kPicker, parent, ev);
-  return result;
+  ui::Dialog d({.window = {.id = id::kPicker, .title = title, .width = 400, .height = 300, .parent = parent},
+                .gadgets = {{.id = id::kPickerList,
+                             .kind = ui::GadgetKind::ListView,
+                             .x = 10,
+                             .y = 10,
+                             .width = 380,
+                             .height = 220,
+                             .name = title},
+                            {.id = id::kPickerDone,
+                             .kind = ui::GadgetKind::Button,
+                             .x = 10,
+                             .y = 240,
+                             .width = 380,
+                             .height = 50,
+                             .text = Text("LangDone")}},
+                .label_font = true,
+                .shortcuts = {{ui::key::Return, ui::kNone, ui::cmd::kReturn},
+                              {ui::key::Escape, ui::kNone, ui::cmd::kEscape},
+                              {ui::key::Space, ui::kNone, ui::cmd::kSpace}}});
+  if (!d.Open()) return "";
+  d.ActivateWith(ui::cmd::kSpace);
+  const auto row = ui::PickRow(d, id::kPickerList, free, {.done_button = id::kPickerDone});
+  return row ? free[static_cast<size_t>(*row)] : "";
 }
 
 int EditCustomPadEntry(const std::string& slot, int parent) {
@@ -300,61 +298,75 @@ void EditCustomPadPage() {
   TakePage(std::move(page));
 
   const std::string title = Text("LangCustomPadEditor");
-  if (!OpenDialog(id::kEditor, title, 800, 400, id::kMainWindow)) return;
-  Gadget(id::kEditorList, id::kEditor, ui::GadgetKind::ListIcon, 10, 10, 780, 320, "", title,
-         {{Text("LangPadButton"), 200}, {Text("LangPadName"), 570}});
-  Gadget(id::kEditorDone, id::kEditor, ui::GadgetKind::Button, 10, 340, 780, 50, Text("LangDone"));
-  ui::AddShortcut(id::kEditor, ui::key::Return, ui::kNone, 13);
-  ui::AddShortcut(id::kEditor, ui::key::Escape, ui::kNone, 27);
-  ui::AddShortcut(id::kEditor, ui::key::F1, ui::kNone, 378);
-  ui::AddShortcut(id::kEditor, 'a', ui::kNone, 97);
-  ui::AddShortcut(id::kEditor, ui::key::Delete, ui::kNone, 127);
+  ui::Dialog d(
+      {.window = {.id = id::kEditor, .title = title, .width = 800, .height = 400, .parent = id::kMainWindow},
+       .gadgets = {{.id = id::kEditorList,
+                    .kind = ui::GadgetKind::ListIcon,
+                    .x = 10,
+                    .y = 10,
+                    .width = 780,
+                    .height = 320,
+                    .columns = {{Text("LangPadButton"), 200}, {Text("LangPadName"), 570}},
+                    .name = title},
+                   {.id = id::kEditorDone,
+                    .kind = ui::GadgetKind::Button,
+                    .x = 10,
+                    .y = 340,
+                    .width = 780,
+                    .height = 50,
+                    .text = Text("LangDone")}},
+       .shortcuts = {{ui::key::Return, ui::kNone, ui::cmd::kReturn},
+                     {ui::key::Escape, ui::kNone, ui::cmd::kEscape},
+                     {ui::key::F1, ui::kNone, ui::cmd::kF1},
+                     {'a', ui::kNone, kAddPad},
+                     {ui::key::Delete, ui::kNone, ui::cmd::kDelete}}});
+  if (!d.Open()) return;
   FillEditorList();
   ui::SetActiveGadget(id::kEditorList);
 
-  ui::Event ev;
-  for (;;) {
-    ev = ui::WaitDialogEvent(id::kEditor, ui::kNoTimeout);
-    if (ev.type == ui::EventType::Close) {
-      if (!HasUnsavedChanges()) break;
-      if (ev.window == id::kEditor) {
-        const ui::Answer a =
-            ui::MessageBox(title, Text("LangSaveCustomPadPageChanges"), ui::Buttons::YesNoCancel);
-        if (a == ui::Answer::Cancel || (a == ui::Answer::Yes && !Save())) continue;
-      } else if (ui::MessageBox(title, Text("LangSaveCustomPadPageChanges"), ui::Buttons::YesNo) ==
-                 ui::Answer::Yes) {
-        Save();  // the program is ending: a failure is reported, and the editor closes all the same
-      }
-      break;
-    }
-    const bool done_click = ev.type == ui::EventType::Gadget && ev.id == id::kEditorDone &&
-                            ev.gadget_event == ui::GadgetEvent::Click;
-    if (ev.type != ui::EventType::Menu && !done_click) continue;
+  auto& pads = st.CustomPadList;
+  auto valid = [&](int row) { return row >= 0 && row < static_cast<int>(pads.size()); };
+  auto save_and_close = [] { return Save() ? ui::Next::Close : ui::Next::Stay; };
+  d.OnCommand(ui::cmd::kEscape, save_and_close);
+  d.OnClick(id::kEditorDone, save_and_close);  // also Return on Done
+  d.OnActivate(id::kEditorList, [&](int row) {
+    if (valid(row) && EditPadAt(row, pads[row].slot, id::kEditor)) FillEditorList();
+    return ui::Next::Stay;
+  });
+  d.OnCommand(kAddPad, [&] {
+    const std::string slot = SelectFreePadSlot(id::kEditor);
+    if (!slot.empty() && EditPadAt(-1, slot, id::kEditor)) FillEditorList();
+    return ui::Next::Stay;
+  });
+  d.OnCommand(ui::cmd::kF1, [] {
+    speech::Speak(Text("LangPadEditorWindowF1"));
+    return ui::Next::Stay;
+  });
+  d.OnCommand(ui::cmd::kDelete, [&] {
     const int row = ui::GetGadgetState(id::kEditorList);
-    const int count = static_cast<int>(st.CustomPadList.size());
-    if (done_click || ev.id == 27) {
-      if (Save()) break;
-    } else if (ev.id == 13) {
-      const int active = ui::GetActiveGadget();
-      if (active == id::kEditorList && row >= 0 && row < count) {
-        if (EditPadAt(row, st.CustomPadList[row].slot, id::kEditor)) FillEditorList();
-      } else if (active == id::kEditorDone && Save()) {
-        break;
-      }
-    } else if (ev.id == 97) {
-      const std::string slot = SelectFreePadSlot(id::kEditor);
-      if (!slot.empty() && EditPadAt(-1, slot, id::kEditor)) FillEditorList();
-    } else if (ev.id == 378) {
-      speech::Speak(Text("LangPadEditorWindowF1"));
-    } else if (ev.id == 127 && row >= 0 && row < count) {
-      speech::Speak(st.CustomPadList[row].slot + " " + Text("LangRemoved"));
-      st.CustomPadList.erase(st.CustomPadList.begin() + row);
-      FillEditorList();
+    if (!valid(row)) return ui::Next::Stay;
+    speech::Speak(pads[row].slot + " " + Text("LangRemoved"));
+    pads.erase(pads.begin() + row);
+    FillEditorList();
+    return ui::Next::Stay;
+  });
+
+  for (;;) {
+    const ui::Event ended = d.Run();
+    if (!d.closed_by_request() || !HasUnsavedChanges()) break;
+    if (ended.window == id::kEditor) {
+      const ui::Answer a =
+          ui::MessageBox(title, Text("LangSaveCustomPadPageChanges"), ui::Buttons::YesNoCancel);
+      if (a == ui::Answer::Cancel || (a == ui::Answer::Yes && !Save())) continue;
+    } else if (ui::MessageBox(title, Text("LangSaveCustomPadPageChanges"), ui::Buttons::YesNo) ==
+               ui::Answer::Yes) {
+      Save();  // the program is ending: a failure is reported, and the editor closes all the same
     }
+    break;
   }
   speech::Speak(Text("LangPadEditorWindowClosed"));
   platform::clock::Pause(1200);
-  EndDialog(id::kEditor, id::kMainWindow, ev);
+  d.Finish();
 }
 
 }  // namespace vc::pads

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "speech/speech.h"
+#include "ui/dialog.h"
 #include "ui/ui.h"
 #include "ui/window.h"
 #include "vdj/settings.h"
@@ -86,52 +87,60 @@ std::string OpenPadPagesPanel(bool read_user_pages, const std::string& mode, int
   }
 
   const std::string title = Text(manage ? "LangPadManager" : "LangSelectPadPage");
-  if (!OpenDialog(id::kManager, title, 400, 400, parent)) return "";
-  Gadget(id::kManagerList, id::kManager, ui::GadgetKind::ListView, 10, 10, 380, 320, "", title);
-  Gadget(id::kManagerDone, id::kManager, ui::GadgetKind::Button, 10, 340, 380, 50, Text("LangDone"));
-  ui::AddShortcut(id::kManager, ui::key::Return, ui::kNone, 13);
-  ui::AddShortcut(id::kManager, ui::key::Escape, ui::kNone, 27);
-  ui::AddShortcut(id::kManager, ui::key::F1, ui::kNone, 378);
+  ui::Dialog d({.window = {.id = id::kManager, .title = title, .width = 400, .height = 400, .parent = parent},
+                .gadgets = {{.id = id::kManagerList,
+                             .kind = ui::GadgetKind::ListView,
+                             .x = 10,
+                             .y = 10,
+                             .width = 380,
+                             .height = 320,
+                             .name = title},
+                            {.id = id::kManagerDone,
+                             .kind = ui::GadgetKind::Button,
+                             .x = 10,
+                             .y = 340,
+                             .width = 380,
+                             .height = 50,
+                             .text = Text("LangDone")}},
+                .shortcuts = ui::StandardKeys()});
+  if (!d.Open()) return "";
+  d.OnClick(id::kManagerDone, [] { return ui::Next::Close; });
+
+  if (!manage) {
+    std::vector<std::string> rows;
+    for (const PadPageRecord& p : list) rows.push_back(p.name);
+    d.OnCommand(ui::cmd::kF1, [] { return ui::Next::Stay; });
+    const auto row = ui::PickRow(d, id::kManagerList, rows);
+    return row ? rows[static_cast<size_t>(*row)] : "";
+  }
+
   FillList(manage, settings);
   ui::SetActiveGadget(id::kManagerList);
-
   std::vector<std::string> toggled;  // in the order first toggled
-  std::string result;
-  ui::Event ev;
-  for (;;) {
-    ev = ui::WaitDialogEvent(id::kManager, ui::kNoTimeout);
-    if (ev.type == ui::EventType::Close) break;
-    if (ev.type == ui::EventType::Gadget && ev.id == id::kManagerDone &&
-        ev.gadget_event == ui::GadgetEvent::Click)
-      break;
-    if (ev.type != ui::EventType::Menu) continue;
-    if (ev.id == 27) break;
-    if (ev.id == 378) {
-      if (manage) speech::Speak(Text("LangPadManagerWindowF1"));
-      continue;
-    }
-    if (ev.id != 13 || ui::GetActiveGadget() != id::kManagerList) continue;
-    const int row = ui::GetGadgetState(id::kManagerList);
-    if (row < 0 || row >= static_cast<int>(list.size())) continue;
+  d.OnCommand(ui::cmd::kEscape, [] { return ui::Next::Close; });
+  d.OnCommand(ui::cmd::kF1, [] {
+    speech::Speak(Text("LangPadManagerWindowF1"));
+    return ui::Next::Stay;
+  });
+  d.OnActivate(id::kManagerList, [&](int row) {
+    if (row < 0 || row >= static_cast<int>(list.size())) return ui::Next::Stay;
     const std::string& name = list[row].name;
-    if (!manage) {
-      result = name;
-      break;
-    }
     if (vdj::VDJSettingListHas(settings, kHiddenKey, name)) {
       settings = vdj::RemoveItemFromSettingList(settings, kHiddenKey, name);
     } else if (vdj::GetValueFromTags(settings, kHiddenKey) == "Not Available") {
       speech::Speak(Text("LangPadPageCannotBeHidden"));
-      continue;
+      return ui::Next::Stay;
     } else {
       settings = vdj::AddToVDJSettingList(settings, kHiddenKey, name);
     }
     if (std::find(toggled.begin(), toggled.end(), name) == toggled.end()) toggled.push_back(name);
     FillList(manage, settings);
     ui::SetGadgetState(id::kManagerList, row);
-  }
+    return ui::Next::Stay;
+  });
+  d.Run();
 
-  if (manage) {
+  {
     speech::Speak(Text("LangPadPageManagerWindowClosed"));
     platform::clock::Pause(1000);
     // Only the net changes, applied to a fresh read: VirtualDJ may have rewritten the file while
@@ -143,8 +152,8 @@ std::string OpenPadPagesPanel(bool read_user_pages, const std::string& mode, int
     }
     if (!wanted.empty() && !WriteHiddenPages(wanted)) ShowAndSay(Text("LangPadPagesHiddenNotSaved"));
   }
-  EndDialog(id::kManager, parent, ev);
-  return result;
+  d.Finish();
+  return "";
 }
 
 }  // namespace vc::pads

@@ -7,6 +7,7 @@
 #include "sampler/bank_file.h"
 #include "sampler/sampler.h"
 #include "sampler/texts.h"
+#include "ui/dialog.h"
 #include "ui/ui.h"
 #include "ui/window.h"
 
@@ -31,14 +32,13 @@ std::vector<std::string> ListBanks() {
   return names;
 }
 
-void FillList(const std::vector<std::string>& names) {
-  ui::ClearGadgetItems(kChooserList);
+std::vector<std::string> Rows(const std::vector<std::string>& names) {
+  std::vector<std::string> rows;
   for (const std::string& name : names) {
     const size_t count = ReadSamplerBankFile(BankFilePath(name)).size();
-    ui::AddGadgetItem(
-        kChooserList, -1,
-        name + " : (" + std::to_string(count) + " " + lang::Text("LangSamplerBankSamples") + ")");
+    rows.push_back(name + " : (" + std::to_string(count) + " " + lang::Text("LangSamplerBankSamples") + ")");
   }
+  return rows;
 }
 
 enum class Deleted { Yes, Kept, Failed };
@@ -100,60 +100,36 @@ std::string SelectSamplerBank(int mode, int parent_window) {
                           : mode == 2 ? "LangSampleBanktoSelect"
                                       : "LangSampleBanktoOpen";
   const std::string title = lang::Text(title_key);
-  ui::WindowSpec w;
-  w.id = kChooserWindow;
-  w.title = title;
-  w.width = 600;
-  w.height = 300;
-  w.parent = parent_window;
-  if (!ui::OpenWindow(w)) return "";
-  ui::CreateGadget({.id = kChooserList,
-                    .window = kChooserWindow,
+  ui::Dialog d(
+      {.window = {.id = kChooserWindow, .title = title, .width = 600, .height = 300, .parent = parent_window},
+       .gadgets = {{.id = kChooserList,
                     .kind = ui::GadgetKind::ListView,
                     .x = 10,
                     .y = 10,
                     .width = 580,
                     .height = 290,
-                    .name = title},
-                   1);
-  ui::AddShortcut(kChooserWindow, ui::key::Return, ui::kNone, 13);
-  ui::AddShortcut(kChooserWindow, ui::key::Escape, ui::kNone, 27);
-  ui::AddShortcut(kChooserWindow, ui::key::Delete, ui::kNone, 127);
-  std::vector<std::string> names = ListBanks();
-  FillList(names);
-  ui::SetActiveGadget(kChooserList);
-
-  // The row's own bank name, not its text cut at " : (", so a name holding that text is not
+                    .name = title}},
+       .shortcuts = {{ui::key::Return, ui::kNone, ui::cmd::kReturn},
+                     {ui::key::Escape, ui::kNone, ui::cmd::kEscape},
+                     {ui::key::Delete, ui::kNone, ui::cmd::kDelete}}});
+  if (!d.Open()) return "";
+  // The rows' own bank names, not their texts cut at " : (", so a name holding that text is not
   // mistaken for another bank.
-  auto selected = [&]() -> std::string {
+  std::vector<std::string> names = ListBanks();
+  d.OnCommand(ui::cmd::kDelete, [&] {
     const int row = ui::GetGadgetState(kChooserList);
-    return row >= 0 && static_cast<size_t>(row) < names.size() ? names[static_cast<size_t>(row)] : "";
-  };
-  std::string result;
-  ui::Event ev;
-  for (;;) {
-    ev = ui::WaitDialogEvent(kChooserWindow, ui::kNoTimeout);
-    if (ev.type == ui::EventType::Close) break;
-    // Return inside the list reaches us as the list's activation on some toolkits (GTK).
-    const bool activated = ev.type == ui::EventType::Gadget && ev.id == kChooserList &&
-                           ev.gadget_event == ui::GadgetEvent::DoubleClick;
-    if (ev.type != ui::EventType::Menu && !activated) continue;
-    if (activated || ev.id == 13) {
-      const std::string name = selected();
-      result = mode == 2 ? name : BankFilePath(name);
-      break;
-    }
-    if (ev.id == 27) break;
-    if (ev.id == 127 && DeleteBank(selected())) {
-      names = ListBanks();
-      FillList(names);
-      ui::SetGadgetState(kChooserList, -1);
-    }
-  }
-  ui::CloseWindow(kChooserWindow);
-  if (parent_window > 0) ui::ActivateWindow(parent_window);
-  ui::HandBackClose(ev, kChooserWindow);
-  return result;
+    if (row < 0 || static_cast<size_t>(row) >= names.size() || !DeleteBank(names[static_cast<size_t>(row)]))
+      return ui::Next::Stay;
+    names = ListBanks();
+    ui::ClearGadgetItems(kChooserList);
+    for (const std::string& r : Rows(names)) ui::AddGadgetItem(kChooserList, -1, r);
+    ui::SetGadgetState(kChooserList, -1);
+    return ui::Next::Stay;
+  });
+  const auto row = ui::PickRow(d, kChooserList, Rows(names));
+  if (!row || static_cast<size_t>(*row) >= names.size()) return "";
+  const std::string& name = names[static_cast<size_t>(*row)];
+  return mode == 2 ? name : BankFilePath(name);
 }
 
 }  // namespace vc::sampler

@@ -5,10 +5,10 @@
 
 #include "platform/fs.h"
 #include "sampler/bank_file.h"
-#include "sampler/list_window.h"
 #include "sampler/sampler.h"
 #include "sampler/texts.h"
 #include "speech/speech.h"
+#include "ui/dialog.h"
 #include "ui/ui.h"
 #include "ui/window.h"
 
@@ -19,6 +19,8 @@ namespace fs = platform::fs;
 namespace {
 
 constexpr size_t kMaxSamples = 32;
+// The editor's commands (n, o, a, Shift+Up, Shift+Down).
+constexpr int kNewBank = 110, kOpenBank = 111, kAddSample = 97, kMoveUp = 30, kMoveDown = 31;
 constexpr const char* kSampleFilter =
     "Samples (*.wav)((*.mp3)(*.ogg)(*.flac)(*.vdjsample)(*.mp4)|*.mp3;*.wav;*.ogg;*.flac;*.vdjsample;*.mp4";
 
@@ -199,60 +201,58 @@ void Editor::LeaveEmptyBank() {
 
 void Editor::Run() {
   if (state().SampleStartFolder.empty()) state().SampleStartFolder = DocumentsFolder();
-  if (!OpenListWindow(kEditorWindow, kEditorText, kEditorList, lang::Text("LangSamplerEditorWindowTitle"),
-                      800,
-                      {{lang::Text("LangSlot"), 60},
-                       {lang::Text("LangSampleName"), 576},
-                       {lang::Text("LangSampleStatus"), 150}}))
-    return;
-  const std::pair<int, unsigned> keys[] = {{'n', ui::kNone},          {'o', ui::kNone},
-                                           {'a', ui::kNone},          {ui::key::Delete, ui::kNone},
-                                           {ui::key::Up, ui::kShift}, {ui::key::Down, ui::kShift},
-                                           {ui::key::F1, ui::kNone},  {ui::key::Escape, ui::kNone}};
-  const int ids[] = {110, 111, 97, 127, 30, 31, 378, 27};
-  for (size_t i = 0; i < std::size(ids); ++i)
-    ui::AddShortcut(kEditorWindow, keys[i].first, keys[i].second, ids[i]);
+  const std::string title = lang::Text("LangSamplerEditorWindowTitle");
+  ui::Dialog d({.window = {.id = kEditorWindow, .title = title, .width = 800, .height = 400, .parent = 100},
+                .gadgets = {{.id = kEditorText,
+                             .kind = ui::GadgetKind::Text,
+                             .x = 10,
+                             .y = 10,
+                             .width = 780,
+                             .height = 30,
+                             .text = lang::Text("LangPressF1forKeyboardcommandList")},
+                            {.id = kEditorList,
+                             .kind = ui::GadgetKind::ListIcon,
+                             .x = 10,
+                             .y = 50,
+                             .width = 780,
+                             .height = 340,
+                             .columns = {{lang::Text("LangSlot"), 60},
+                                         {lang::Text("LangSampleName"), 576},
+                                         {lang::Text("LangSampleStatus"), 150}},
+                             .name = title}},
+                .label_font = true,
+                .shortcuts = {{'n', ui::kNone, kNewBank},
+                              {'o', ui::kNone, kOpenBank},
+                              {'a', ui::kNone, kAddSample},
+                              {ui::key::Delete, ui::kNone, ui::cmd::kDelete},
+                              {ui::key::Up, ui::kShift, kMoveUp},
+                              {ui::key::Down, ui::kShift, kMoveDown},
+                              {ui::key::F1, ui::kNone, ui::cmd::kF1},
+                              {ui::key::Escape, ui::kNone, ui::cmd::kEscape}}});
+  if (!d.Open()) return;
   ui::SetActiveGadget(kEditorList);
-
-  ui::Event ev;
-  for (bool done = false; !done;) {
-    ev = ui::WaitDialogEvent(kEditorWindow, ui::kNoTimeout);
-    if (ev.type == ui::EventType::Close) break;
-    if (ev.type != ui::EventType::Menu) continue;
-    switch (ev.id) {
-      case 110:
-        NewBank();
-        break;
-      case 111:
-        OpenBank();
-        break;
-      case 97:
-        AddSample();
-        break;
-      case 127:
-        DeleteSample();
-        break;
-      case 30:
-        Move(-1);
-        break;
-      case 31:
-        Move(1);
-        break;
-      case 378:
-        ui::MessageBox(ui::StripAmpersands(lang::Text("LangHelp")), Say("LangSamplerEditorHelp"),
-                       ui::Buttons::Ok);
-        break;
-      case 27:
-        LeaveEmptyBank();
-        done = true;
-        break;
-      default:
-        break;
-    }
-  }
-  ui::CloseWindow(kEditorWindow);
-  ui::ActivateWindow(100);
-  ui::HandBackClose(ev, kEditorWindow);
+  auto stay = [](auto step) {
+    return [step] {
+      step();
+      return ui::Next::Stay;
+    };
+  };
+  d.OnCommand(kNewBank, stay([this] { NewBank(); }));
+  d.OnCommand(kOpenBank, stay([this] { OpenBank(); }));
+  d.OnCommand(kAddSample, stay([this] { AddSample(); }));
+  d.OnCommand(ui::cmd::kDelete, stay([this] { DeleteSample(); }));
+  d.OnCommand(kMoveUp, stay([this] { Move(-1); }));
+  d.OnCommand(kMoveDown, stay([this] { Move(1); }));
+  d.OnCommand(ui::cmd::kF1, stay([] {
+                ui::MessageBox(ui::StripAmpersands(lang::Text("LangHelp")), Say("LangSamplerEditorHelp"),
+                               ui::Buttons::Ok);
+              }));
+  d.OnCommand(ui::cmd::kEscape, [this] {
+    LeaveEmptyBank();
+    return ui::Next::Close;
+  });
+  d.Run();
+  d.Finish();
 }
 
 }  // namespace

@@ -252,8 +252,10 @@ TEST_F(Editor, PickerOffersTheFreeSlotsInTableOrder) {
     for (int i = 0; i < ui::CountGadgetItems(id::kPickerList); ++i)
       offered.push_back(ui::GetGadgetItemText(id::kPickerList, i));
   });
-  hl::QueueKey(13);  // no row selected
-  EXPECT_EQ(SelectFreePadSlot(id::kMainWindow), "");
+  hl::QueueKey(13);  // no row selected: nothing chosen, the picker stays
+  hl::QueueSet(id::kPickerList, "pad7");
+  hl::QueueKey(13);
+  EXPECT_EQ(SelectFreePadSlot(id::kMainWindow), "pad7");
   ASSERT_EQ(offered.size(), 29u);
   EXPECT_EQ(offered[0], "pad2");
   EXPECT_EQ(offered[7], "shift_pad2");
@@ -261,11 +263,17 @@ TEST_F(Editor, PickerOffersTheFreeSlotsInTableOrder) {
   EXPECT_EQ(offered[28], "shift_pad16");
 
   struct Case {
-    std::vector<std::string> steps;  // key <id> | set <row> | dclick | done
+    std::vector<std::string> steps;  // key <id> | set <row> | dclick | done | focus done
     std::string result;
   } cases[] = {
-      {{"set pad7", "key 32"}, "pad7"}, {{"set pad7", "dclick"}, "pad7"}, {{"set pad7", "done"}, "pad7"},
-      {{"set pad7", "key 27"}, ""},     {{"set pad7", "close"}, ""},
+      {{"set pad7", "key 32"}, "pad7"},
+      {{"set pad7", "dclick"}, "pad7"},
+      {{"set pad7", "done"}, "pad7"},
+      {{"set pad7", "focus done", "key 13"}, "pad7"},
+      {{"set pad7", "focus done", "key 32"}, "pad7"},
+      {{"set pad7", "key 27"}, ""},
+      {{"set pad7", "close"}, ""},
+      {{"done", "set pad7", "key 13"}, "pad7"},  // Done with no row chose nothing and stayed
   };
   for (const Case& c : cases) {
     for (const std::string& step : c.steps) {
@@ -273,6 +281,7 @@ TEST_F(Editor, PickerOffersTheFreeSlotsInTableOrder) {
       if (step.rfind("set ", 0) == 0) hl::QueueSet(id::kPickerList, step.substr(4));
       if (step == "dclick") hl::QueueGadget(id::kPickerList, ui::GadgetEvent::DoubleClick);
       if (step == "done") hl::QueueGadget(id::kPickerDone);
+      if (step == "focus done") hl::QueueGadget(id::kPickerDone, ui::GadgetEvent::Focus);
       if (step == "close") hl::QueueClose(id::kPicker);
     }
     EXPECT_EQ(SelectFreePadSlot(id::kMainWindow), c.result) << c.steps.back();

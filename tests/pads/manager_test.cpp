@@ -131,16 +131,19 @@ TEST_F(Manager, FailedWriteIsSaidAndShown) {
   EXPECT_TRUE(Shown(lang::Text("LangPadPagesHiddenNotSaved")));
 }
 
+// Return on Done presses it: the manager closes, toggling nothing.
 TEST_F(Manager, HelpKeyAndReturnOnDone) {
   const std::string before = SettingsWith("<padsPagesHidden />");
   WriteAll(settings_path(), before);
   hl::QueueKey(378);
   hl::QueueSet(id::kManagerList, "stems");
   hl::QueueGadget(id::kManagerDone, ui::GadgetEvent::Focus);
-  hl::QueueKey(13);  // on Done: nothing
-  hl::QueueKey(27);
+  hl::QueueKey(13);
+  hl::QueueKey(378);  // left for after the manager
   OpenPadPagesPanel(false, "manage", id::kMainWindow);
+  EXPECT_EQ(hl::PendingSteps(), 1u) << "Return on Done closed the manager";
   EXPECT_TRUE(Said(lang::Text("LangPadManagerWindowF1")));
+  EXPECT_TRUE(Said("Pad Page Manager Closed."));
   EXPECT_EQ(settings(), before);
 }
 
@@ -177,7 +180,6 @@ TEST_F(Manager, SelectModeLeftWithoutAChoice) {
     if (how == "return on done") {
       hl::QueueGadget(id::kManagerDone, ui::GadgetEvent::Focus);
       hl::QueueKey(13);
-      hl::QueueKey(27);
     }
     if (how == "f1") {
       hl::QueueKey(378);
@@ -186,6 +188,7 @@ TEST_F(Manager, SelectModeLeftWithoutAChoice) {
     platform::synth::ClearRecording();
     EXPECT_EQ(OpenPadPagesPanel(true, "select", id::kMainWindow), "") << how;
     EXPECT_TRUE(platform::synth::SpokenTexts().empty()) << how;
+    EXPECT_EQ(hl::PendingSteps(), 0u) << how;
   }
 }
 

@@ -39,11 +39,13 @@ TEST_F(ChooserTest, RowsAndWhatReturnGives) {
   EXPECT_EQ(SelectSamplerBank(0, 0), sampler + "Recordings Bank.xml");
   EXPECT_TRUE(LoggedTitle(kChooserWindow, "Select sample Bank to Open"));
 
-  // No row highlighted; Escape; a close request.
-  hl::QueueKey(13);
-  EXPECT_EQ(SelectSamplerBank(2, 0), "");
-  hl::QueueKey(13);
-  EXPECT_EQ(SelectSamplerBank(1, 0), sampler + ".xml");
+  // No row highlighted: Return chooses nothing and the chooser stays; Escape; a close request.
+  for (int mode : {2, 1}) {
+    hl::QueueKey(13);
+    hl::QueueSet(kChooserList, "0");
+    hl::QueueKey(13);
+    EXPECT_EQ(SelectSamplerBank(mode, 0), mode == 2 ? ".hidden" : sampler + ".hidden.xml");
+  }
   hl::QueueSet(kChooserList, "1");
   hl::QueueKey(27);
   EXPECT_EQ(SelectSamplerBank(0, 0), "");
@@ -138,6 +140,18 @@ TEST_F(ChooserTest, DeletionMessages) {
   EXPECT_FALSE(fs::Exists(sampler + "Clean"));
   EXPECT_EQ(testing::ReadAll(vdj + "/outside.wav"), "keep");
   EXPECT_TRUE(fs::IsFolder(sampler + "Gone"));  // its sample was missing, so its folder stays
+}
+
+// Right after opening no row is highlighted: Delete asks nothing and deletes nothing, not even the
+// bank file an empty name would point at.
+TEST_F(ChooserTest, DeleteWithNoRowHighlightedDoesNothing) {
+  Put(".xml", "<samplerbank>\n\t<sample path=\"x.wav\" />\n</samplerbank>\n");
+  hl::QueueAnswer(ui::Answer::Yes);
+  hl::QueueKey(127);
+  hl::QueueKey(27);
+  EXPECT_EQ(SelectSamplerBank(1, 0), "");
+  EXPECT_TRUE(hl::Boxes().empty());
+  EXPECT_TRUE(fs::Exists(sampler + ".xml"));
 }
 
 TEST_F(ChooserTest, ACloseRequestOfTheParentEndsTheChooserAndIsHandedBack) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "language/language.h"
 #include "platform/fs.h"
@@ -110,12 +111,22 @@ std::vector<std::string> LogLines(const std::string& path) {
 
 std::vector<std::vector<std::string>> SamplerTest::LoggedFills(int gadget) const {
   std::vector<std::vector<std::string>> fills;
+  bool fresh = false;
   const std::string id = "\"gadget\":" + std::to_string(gadget) + ",";
   for (const std::string& line : LogLines(ui_log)) {
     if (line.find(id) == std::string::npos) continue;
     const auto change = Field(line, "change");
-    if (change == "clear") fills.emplace_back();
-    if (change == "add" && !fills.empty()) fills.back().push_back(Field(line, "value").value_or(""));
+    // A fill starts with the list's creation or a clear (one clear of a new list starts none).
+    if (Field(line, "action") == "create") {
+      fills.emplace_back();
+      fresh = true;
+    } else if (change == "clear" && !std::exchange(fresh, false)) {
+      fills.emplace_back();
+    }
+    if (change == "add" && !fills.empty()) {
+      fills.back().push_back(Field(line, "value").value_or(""));
+      fresh = false;
+    }
   }
   return fills;
 }
