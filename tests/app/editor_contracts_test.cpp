@@ -24,8 +24,9 @@ struct EditorRow {
   const char* name;
   int command;  // the main window's command that opens it
   int window;   // its own window, 0 for none
-  // It reads settings.xml before its window opens.
-  bool reads_settings;
+  // It reads settings.xml before its window opens: the language key of the error box it shows
+  // when it cannot; "" when it does not read it.
+  std::string unreadable;
   // Files it needs beyond the started program's, written under the VirtualDJ folder.
   std::map<std::string, std::string> files;
   // Script steps: a state in which its own keys act (a row selected), and the way out from there.
@@ -54,7 +55,7 @@ const EditorRow kEditors[] = {
     {.name = "options",
      .command = id::kVDJOptions,
      .window = 560,
-     .reads_settings = true,
+     .unreadable = "LangErrorNoSettingsXMLFile",
      .select = "set 564 autoBPMMatch",
      .leave = "key 27",
      .picker = "set 564 autoBPMMatch\nkey 13",
@@ -65,7 +66,7 @@ const EditorRow kEditors[] = {
     {.name = "broadcast",
      .command = id::kBroadcastOptions,
      .window = 532,
-     .reads_settings = true,
+     .unreadable = "LangErrorNoSettingsXMLFile",
      .select = "gadget 536 focus\nset 536 0",
      .leave = "key 27",
      .picker = "gadget 536 focus\nset 536 0\nkey 13",
@@ -77,7 +78,7 @@ const EditorRow kEditors[] = {
     {.name = "audio",
      .command = id::kCmdAudioConfig,
      .window = 1050,
-     .reads_settings = true,
+     .unreadable = "LangErrorNoSettingsXMLFile",
      .files = {{"settings.xml", Source("tests/audio/fixtures/settings-outputs.xml")}},
      .select = "set 1051 0",
      .leave = "key 27",
@@ -111,7 +112,7 @@ const EditorRow kEditors[] = {
     {.name = "pad_page_manager",
      .command = id::kManagePadPages,
      .window = 562,
-     .reads_settings = true,
+     .unreadable = "LangVDJSettingsFileNotFound",
      .select = "set 563 stems",
      .leave = "key 27",
      .picker = "",  // the manager is a list picker itself
@@ -311,6 +312,7 @@ TEST_P(UnreadableSettings, ShowTheErrorAndOpenNothing) {
   RunEditor();
   ASSERT_EQ(hl::Boxes().size(), 1u);
   EXPECT_EQ(hl::Boxes()[0].title, lang::Text("LangError"));
+  EXPECT_EQ(hl::Boxes()[0].text, vdj::text::LineBreaks(lang::Text(GetParam().unreadable)));
   EXPECT_FALSE(Logged("\"window\":" + std::to_string(GetParam().window) + ",")) << "its window opened";
   EXPECT_EQ(Result().files, before);
 }
@@ -323,7 +325,7 @@ std::vector<EditorRow> Rows(bool (*keep)(const EditorRow&)) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, UnreadableSettings,
-                         ::testing::ValuesIn(Rows([](const EditorRow& r) { return r.reads_settings; })),
+                         ::testing::ValuesIn(Rows([](const EditorRow& r) { return !r.unreadable.empty(); })),
                          RowName);
 
 // ---- the main window's close request inside the innermost picker ----
