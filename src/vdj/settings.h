@@ -50,9 +50,9 @@ struct SettingsEditRules {
   bool quiet_when_unreadable = false;
 };
 // One change of settings.xml: reads the file afresh (quietly), lets change edit the text, and
-// writes it atomically only when it changed and passes the caller's minimum. Every caller that
-// changes settings.xml goes through here, so none of them replaces the file with its own text or
-// drops a failure without a word. Main thread (a failure is shown in a box).
+// writes it atomically only when it changed and passes the caller's minimum. Every change the
+// user asks for goes through here, so none replaces the file with a stale copy or loses a change
+// without a word. Main thread (a failure is shown in a box).
 SettingsEdit EditVDJSettings(const std::function<void(std::string&)>& change,
                              const SettingsEditRules& rules = {});
 // Writes the default settings text as settings.xml, only when VirtualDJ's folder exists and
