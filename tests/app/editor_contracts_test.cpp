@@ -172,6 +172,24 @@ const EditorRow kEditors[] = {
      .leave = "key 27",
      .picker = "",
      .innermost = 876},
+    // The bank chooser, then a folder chooser for the pack.
+    {.name = "sampler_export",
+     .command = id::kExportSampleBank,
+     .window = 1004,
+     .files = {{"Sampler/Grid A.xml", Source("tests/sampler/fixtures/Grid A.xml")},
+               {"Sampler/Grid A/Kick.vdjsample", kSample},
+               {"Sampler/Grid A/Snare.vdjsample", kSample},
+               {"Sampler/Grid A/Hat.vdjsample", kSample},
+               {"Sampler/Grid A/Bass & Sub.vdjsample", kSample},
+               {"Music/Horn.wav", kSample}},
+     .select = "set 1005 0",
+     .leave = "key 27",
+     .picker = "",
+     .innermost = 1004,
+     .save = "set 1005 0\nkey 13\nanswer path @docs@/Music",
+     .written = "Music/Grid A.msp",
+     .failure = "LangSamplerExportFailed",
+     .failure_value = "@docs@/Music/Grid A.msp"},
     // No window of its own: a file chooser, then the one settings.xml edit.
     {.name = "controller_import",
      .command = id::kImportControllerMap,
@@ -228,8 +246,10 @@ class EditorContract : public FrameTest, public ::testing::WithParamInterface<Ed
                         "[10:00:01] Audio device found: asio=\"ASIO4ALL v2\" hardwareID:\"{a1}\"\r\n");
     platform::midi::fake::AddSource("Kestrovan");
     Start();
-    for (const auto& [path, data] : GetParam().files)
+    for (const auto& [path, data] : GetParam().files) {
+      fs::CreateFolders(fs::Parent(docs_ + "/" + path));
       ASSERT_TRUE(fs::WriteFileAtomic(docs_ + "/" + path, data));
+    }
     ReadTree(docs_, "", started_);
   }
   void TearDown() override {
@@ -389,8 +409,8 @@ TEST_P(FailedWrite, IsShownAndSpoken) {
   else
     ASSERT_TRUE(fs::CreateFolders(target));
   RunEditor();
-  const std::string message =
-      vdj::text::LineBreaks(lang::ReplaceAll(lang::Text(row.failure), "@@", row.failure_value));
+  const std::string message = vdj::text::LineBreaks(
+      lang::ReplaceAll(lang::Text(row.failure), "@@", lang::ReplaceAll(row.failure_value, "@docs@", docs_)));
   bool shown = false;
   for (const auto& b : hl::Boxes()) shown = shown || b.text == message;
   EXPECT_TRUE(shown) << message;
