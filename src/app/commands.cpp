@@ -49,8 +49,9 @@ void LanguageItem(const std::string& lang_id) {
 void PopupCode() {
   auto answer = ui::InputBox(Text("LangDontShowAgainTitle"), Text("LangDontShowAgainMessage"), "");
   if (!answer || answer->empty()) return;
-  std::string text = vdj::AddToVDJSettingList(vdj::ReadVDJSettings(), "dontShowAgain", *answer);
-  if (text.size() > 20 && !vdj::WriteVDJSettings(text)) vdj::ReportSettingsNotSaved();
+  vdj::EditVDJSettings(
+      [&](std::string& text) { text = vdj::AddToVDJSettingList(text, "dontShowAgain", *answer); },
+      {.longer_than = 20});
 }
 
 void SettingByName() {
@@ -66,8 +67,8 @@ void SettingByName() {
   if (!answer || answer->empty()) return;
   // Accepting the preset of an empty element changes nothing.
   if (*answer == "Not Set" && value == "Not Set") return;
-  std::string text = vdj::SetValueInTags("", *name, *answer);
-  if (text.size() > 1000 && !vdj::WriteVDJSettings(text)) vdj::ReportSettingsNotSaved();
+  vdj::EditVDJSettings([&](std::string& text) { text = vdj::SetValueInTags(text, *name, *answer); },
+                       {.longer_than = 1000});
 }
 
 void ImportTestLanguage() {

@@ -79,12 +79,12 @@ std::pair<std::size_t, std::size_t> BlockSpan(std::string_view text) {
   return {begin, end + std::string_view("</audioConfig>").size() - begin};
 }
 
-// What to write over settings.xml: the editor's text, or, when something else changed the file
-// while the editor was open, the file as it is now with the editor's audio block in it.
-std::string TextToWrite(const std::string& original, const std::string& edited) {
-  const std::string now = vdj::ReadVDJSettings(vdj::ReadMode::Quiet);
+// What to write over settings.xml, which now holds now: the editor's text, or, when something
+// else changed the file while the editor was open, the file as it is now with the editor's audio
+// block in it.
+std::string TextToWrite(const std::string& original, const std::string& edited, const std::string& now) {
   std::string out = edited;
-  if (!now.empty() && now != original) {
+  if (now != original) {
     const auto [at, size] = BlockSpan(now);
     const auto [ours, ours_size] = BlockSpan(edited);
     if (at != std::string::npos && ours != std::string::npos)
@@ -163,9 +163,9 @@ class Editor {
     d.Run();
     // The close box, and a close request of another window, end the editor as Escape does.
     Escape();
-    if (settings_ != original_ && lang::CharCount(settings_) > 100 &&
-        !vdj::WriteVDJSettings(TextToWrite(original_, settings_)))
-      Tell(Text("LangError"), Shown("LangAudioConfigNotSaved"));
+    if (settings_ != original_ && lang::CharCount(settings_) > 100)
+      vdj::EditVDJSettings([this](std::string& now) { now = TextToWrite(original_, settings_, now); },
+                           {.failure = "LangAudioConfigNotSaved"});
     d.Finish();
     return settings_;
   }

@@ -394,10 +394,9 @@ bool Panel::MayClose() {
 
 bool Panel::Save() {
   // settings.xml may have changed since the window opened: the edits go onto what is there now.
-  const std::string fresh = vdj::ReadVDJSettings(vdj::ReadMode::Quiet);
-  if (!fresh.empty() && vdj::WriteVDJSettings(Apply(fresh))) return true;
-  ui::MessageBox(Text("LangError"), Text("LangBroadcastSaveFailed"));
-  return false;
+  const vdj::SettingsEdit saved = vdj::EditVDJSettings([this](std::string& text) { text = Apply(text); },
+                                                       {.failure = "LangBroadcastSaveFailed"});
+  return saved == vdj::SettingsEdit::Written || saved == vdj::SettingsEdit::Unchanged;
 }
 }  // namespace
 

@@ -52,16 +52,14 @@ void FillList(bool manage, const std::string& settings) {
   }
 }
 
-// Applies the pages whose hidden state the user changed to settings.xml as it is now; true when
-// nothing needed writing or the write worked.
-bool WriteHiddenPages(const std::vector<std::pair<std::string, bool>>& wanted) {
-  std::string fresh = vdj::ReadVDJSettings();
-  if (fresh.empty()) return false;
-  std::string text = fresh;
-  for (const auto& [name, hidden] : wanted)
-    text = hidden ? vdj::AddToVDJSettingList(text, kHiddenKey, name)
-                  : vdj::RemoveItemFromSettingList(text, kHiddenKey, name);
-  return text == fresh || vdj::WriteVDJSettings(text);
+// Applies the pages whose hidden state the user changed to settings.xml as it is now.
+void WriteHiddenPages(const std::vector<std::pair<std::string, bool>>& wanted) {
+  const auto apply = [&](std::string& text) {
+    for (const auto& [name, hidden] : wanted)
+      text = hidden ? vdj::AddToVDJSettingList(text, kHiddenKey, name)
+                    : vdj::RemoveItemFromSettingList(text, kHiddenKey, name);
+  };
+  vdj::EditVDJSettings(apply, {.longer_than = 100, .failure = "LangPadPagesHiddenNotSaved"});
 }
 
 }  // namespace
@@ -150,7 +148,7 @@ std::string OpenPadPagesPanel(bool read_user_pages, const std::string& mode, int
       const bool now = vdj::VDJSettingListHas(settings, kHiddenKey, name);
       if (now != vdj::VDJSettingListHas(as_read, kHiddenKey, name)) wanted.emplace_back(name, now);
     }
-    if (!wanted.empty() && !WriteHiddenPages(wanted)) ShowAndSay(Text("LangPadPagesHiddenNotSaved"));
+    if (!wanted.empty()) WriteHiddenPages(wanted);
   }
   d.Finish();
   return "";

@@ -64,7 +64,9 @@ void Editor::Refill(int select) {
 
 bool Editor::Write() {
   if (WriteSamplerBankFile(bank_name_, samples_)) return true;
-  ui::MessageBox(lang::Text("LangError"), Say("LangSampleBankWriteFailed", bank_name_), ui::Buttons::Ok);
+  const std::string failed = Say("LangSampleBankWriteFailed", bank_name_);
+  speech::Speak(failed);
+  ui::MessageBox(lang::Text("LangError"), failed, ui::Buttons::Ok);
   return false;
 }
 

@@ -12,6 +12,7 @@
 #include "sampler/bank_file.h"
 #include "sampler/sampler.h"
 #include "sampler/texts.h"
+#include "speech/speech.h"
 #include "ui/ui.h"
 
 namespace vc::sampler {
@@ -53,6 +54,7 @@ void ExportSamplerBank() {
 
   platform::zip::Writer writer;
   if (!writer.Create(archive_path)) {
+    speech::Speak(Say("LangSamplerExportFailed", archive_path));
     ui::MessageBox(lang::Text("LangError"), Say("LangSamplerExportFailed", archive_path), ui::Buttons::Ok);
     return;
   }
@@ -76,10 +78,12 @@ void ExportSamplerBank() {
   if (failed) {
     std::string text = Say("LangWarningExportAddiingFiles");
     if (outside) text += "\r" + Say("LangSampleExportOutsideRefused");
+    speech::Speak(text);
     ui::MessageBox(lang::Text("LangError"), text, ui::Buttons::Ok);
     return;
   }
   if (!writer.Close()) {
+    speech::Speak(Say("LangSamplerExportFailed", archive_path));
     ui::MessageBox(lang::Text("LangError"), Say("LangSamplerExportFailed", archive_path), ui::Buttons::Ok);
     return;
   }

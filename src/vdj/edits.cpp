@@ -133,11 +133,11 @@ void ApplyEdit(std::string& text, std::string_view name) {
 std::string ChangeVDJSettings(std::string_view name) { return ChangeVDJSettings({name}); }
 
 std::string ChangeVDJSettings(std::initializer_list<std::string_view> names) {
-  const std::string read = ReadVDJSettings();
-  if (read.empty()) return "";
-  std::string text = read;
-  for (std::string_view name : names) ApplyEdit(text, name);
-  if (text != read && !WriteVDJSettings(text)) ReportSettingsNotSaved();
+  EditVDJSettings(
+      [&](std::string& text) {
+        for (std::string_view name : names) ApplyEdit(text, name);
+      },
+      {.quiet_when_unreadable = true});
   return "";
 }
 

@@ -9,7 +9,8 @@ namespace vc::vdj {
 // Reads settings.xml once (quietly), applies the edit called name (exact, case-sensitive) and
 // writes the file only when the text changed. The keyboard-map edits "Controller" and
 // "CustomController" ask the user first. Always returns "".
-// A write that fails is reported to the user (ReportSettingsNotSaved).
+// A write that fails is reported to the user (ReportSettingsNotSaved); a file that cannot be read
+// is left alone without a word.
 std::string ChangeVDJSettings(std::string_view name);
 // The edits called names, one after another on one read, written once.
 std::string ChangeVDJSettings(std::initializer_list<std::string_view> names);

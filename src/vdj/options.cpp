@@ -106,19 +106,10 @@ void ChangeRow(int row) {
   }
   // VirtualDJ may have rewritten the file since the window opened: change only this setting in
   // what the file holds now.
-  const std::string fresh = ReadVDJSettings();
-  if (fresh.empty()) {
-    ShowSettingsError();
+  const auto edit = [&](std::string& text) { text = SetValueInTags(text, name, pick.value); };
+  if (EditVDJSettings(edit, {.longer_than = kShortestSettings, .failure = "LangOptionsWindowWriteFailed"}) !=
+      SettingsEdit::Written)
     return;
-  }
-  const std::string changed = SetValueInTags(fresh, name, pick.value);
-  if (changed == fresh || text::CharCount(changed) <= kShortestSettings) return;
-  if (!WriteVDJSettings(changed)) {
-    const std::string failed = Text("LangOptionsWindowWriteFailed");
-    Say(failed);
-    ui::MessageBox(Text("LangError"), text::LineBreaks(failed));
-    return;
-  }
   if (ui::GetGadgetItemText(kList, row, 0) == name) ui::SetGadgetItemText(kList, row, Row(name, pick.value));
   Say(sentence);
 }

@@ -23,6 +23,8 @@ constexpr std::string_view kNotSet = "Not Set";
 constexpr std::string_view kNotAvailable = "Not Available";
 constexpr int kReadAttempts = 20;
 constexpr int64_t kReadPauseMs = 100;
+// A shorter settings text is a damaged one: it is never written.
+constexpr std::size_t kShortestWritten = 200;
 
 std::string SettingsPath() { return state().VDJDocsPath + "/settings.xml"; }
 
@@ -210,15 +212,36 @@ std::string ReadVDJSettings(ReadMode mode) {
 }
 
 bool WriteVDJSettings(std::string_view settings_text) {
-  if (text::CharCount(settings_text) < 200 || state().VDJDocsPath.empty()) return false;
+  if (text::CharCount(settings_text) < kShortestWritten || state().VDJDocsPath.empty()) return false;
   return fs::WriteFileAtomic(SettingsPath(), WithLineEnd(settings_text));
 }
 
-void ReportSettingsNotSaved() {
+void ReportSettingsNotSaved(std::string_view message) {
   core::DebugLog("Add", "settings.xml could not be written.");
-  const std::string message = text::LineBreaks(lang::Text("LangSettingsNotSaved"));
-  speech::Speak(message);
-  ui::MessageBox(lang::Text("LangError"), message);
+  const std::string shown = text::LineBreaks(lang::Text(message));
+  speech::Speak(shown);
+  ui::MessageBox(lang::Text("LangError"), shown);
+}
+
+SettingsEdit EditVDJSettings(const std::function<void(std::string&)>& change,
+                             const SettingsEditRules& rules) {
+  const std::string fresh = ReadVDJSettings();
+  if (fresh.empty() && rules.quiet_when_unreadable) return SettingsEdit::Unreadable;
+  SettingsEdit result = SettingsEdit::Unreadable;
+  if (!fresh.empty()) {
+    std::string text = fresh;
+    change(text);
+    if (text == fresh) return SettingsEdit::Unchanged;
+    if (text::CharCount(text) <= rules.longer_than) return SettingsEdit::TooShort;
+    if (text::CharCount(text) < kShortestWritten)
+      result = SettingsEdit::Refused;
+    else if (WriteVDJSettings(text))
+      return SettingsEdit::Written;
+    else
+      result = SettingsEdit::Failed;
+  }
+  ReportSettingsNotSaved(rules.failure);
+  return result;
 }
 
 std::string GetValueFromTags(std::string_view settings_text, std::string_view key) {

@@ -1,6 +1,8 @@
 #pragma once
 // VirtualDJ's settings.xml, read and changed as text. Every user reads the file afresh, changes
 // its own copy of the text and writes it back: VirtualDJ may rewrite the file in between.
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,8 +29,32 @@ std::string ReadVDJSettings(ReadMode mode = ReadMode::Quiet);
 // added only when the text does not end with one, so writing and reading give the text back.
 bool WriteVDJSettings(std::string_view settings_text);
 // Tells the user (spoken and in a box, main thread) that settings.xml could not be written, so
-// the changes were not applied.
-void ReportSettingsNotSaved();
+// the changes were not applied: the text of language key message.
+void ReportSettingsNotSaved(std::string_view message = "LangSettingsNotSaved");
+
+// What became of one EditVDJSettings.
+enum class SettingsEdit {
+  Unchanged,   // the change left the text as it was: nothing written, nothing said
+  Written,     // settings.xml holds the changed text
+  Unreadable,  // settings.xml could not be read: nothing written; reported unless the caller asks not
+  TooShort,    // the changed text is not longer than the caller's minimum: nothing written, nothing said
+  Refused,     // WriteVDJSettings refused the text (under 200 characters): nothing written; reported
+  Failed,      // the write failed and the file is as it was; reported
+};
+struct SettingsEditRules {
+  // The caller's own minimum: a changed text of this many characters or fewer is not written.
+  std::size_t longer_than = 0;
+  // The language key the user is told a failure with (ReportSettingsNotSaved).
+  std::string_view failure = "LangSettingsNotSaved";
+  // Repairs that do nothing on a file they cannot read, without a word.
+  bool quiet_when_unreadable = false;
+};
+// One change of settings.xml: reads the file afresh (quietly), lets change edit the text, and
+// writes it atomically only when it changed and passes the caller's minimum. Every change the
+// user asks for goes through here, so none replaces the file with a stale copy or loses a change
+// without a word. Main thread (a failure is shown in a box).
+SettingsEdit EditVDJSettings(const std::function<void(std::string&)>& change,
+                             const SettingsEditRules& rules = {});
 // Writes the default settings text as settings.xml, only when VirtualDJ's folder exists and
 // settings.xml does not.
 void CreateDefaultVDJSettings();

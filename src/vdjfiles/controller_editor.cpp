@@ -10,6 +10,7 @@
 #include "language/language.h"
 #include "language/text.h"
 #include "platform/fs.h"
+#include "speech/speech.h"
 #include "ui/dialog.h"
 #include "ui/ui.h"
 #include "ui/window.h"
@@ -188,9 +189,11 @@ class Editor {
         ui::MessageBox("", lang::Text("LangControllerConfigUpdated"));
         break;
       case detail::SaveResult::ChangedOnDisk:
+        speech::Speak(lang::Text("LangControllerMapChangedOnDisk"));
         ui::MessageBox(lang::Text("LangError"), lang::Text("LangControllerMapChangedOnDisk"));
         break;
       case detail::SaveResult::Failed:
+        speech::Speak(lang::Text("LangControllerMapWriteFailed"));
         ui::MessageBox(lang::Text("LangError"), lang::Text("LangControllerMapWriteFailed"));
         break;
     }

@@ -111,26 +111,20 @@ void ImportControllerMap() {
   }
 
   // Read just before the change, so nothing VirtualDJ or another editor wrote meanwhile is lost.
-  const std::string read = vdj::ReadVDJSettings();
-  std::string settings = read;
-  if (read.empty()) {
-    ui::MessageBox(lang::Text("LangError"), lang::Text("LangControllerSettingsWriteFailed"));
-    return;
-  }
-  const bool present = read.find(entry) != std::string::npos;
-  if (!present) {
-    settings = detail::InsertControllerEntry(settings, entry);
-    if (replacing) settings = vdj::AddToVDJSettingList(settings, "controllersNotification", device);
-  }
-  if (replacing && write_copy)
-    ui::MessageBox("", lang::Text("LangControllerMapUpdated"));
-  else if (present)
-    ui::MessageBox("", lang::Text("LangControllerAlreadyinSettings"));
-  if (settings == read || lang::CharCount(settings) <= 100) return;
-  if (vdj::WriteVDJSettings(settings))
+  const auto change = [&](std::string& settings) {
+    const bool present = settings.find(entry) != std::string::npos;
+    if (!present) {
+      settings = detail::InsertControllerEntry(settings, entry);
+      if (replacing) settings = vdj::AddToVDJSettingList(settings, "controllersNotification", device);
+    }
+    if (replacing && write_copy)
+      ui::MessageBox("", lang::Text("LangControllerMapUpdated"));
+    else if (present)
+      ui::MessageBox("", lang::Text("LangControllerAlreadyinSettings"));
+  };
+  if (vdj::EditVDJSettings(change, {.longer_than = 100, .failure = "LangControllerSettingsWriteFailed"}) ==
+      vdj::SettingsEdit::Written)
     ui::MessageBox("", lang::Text("LangControllerMapSaved"));
-  else
-    ui::MessageBox(lang::Text("LangError"), lang::Text("LangControllerSettingsWriteFailed"));
 }
 
 }  // namespace vc::vdjfiles

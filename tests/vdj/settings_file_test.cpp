@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "base/hooks.h"
 #include "language/language.h"
@@ -366,6 +367,72 @@ TEST_F(SettingsFile, OwnFilesChangeOnlyWhereEdited) {
 TEST_F(SettingsFile, RealFilesChangeOnlyWhereEdited) {
   if (!ChangesOnlyWhereEdited(std::string(VC_SHARED_FIXTURES) + "/settings", settings_path()))
     GTEST_SKIP() << "no real users' files at " VC_SHARED_FIXTURES;
+}
+
+// One change of settings.xml: what is written, what the caller is told and what the user hears.
+TEST_F(SettingsFile, OneEditWritesOnlyAChangedTextAndReportsEveryLostChange) {
+  const std::string lf = Settings("\n") + "\n";  // read back with CR LF: a rewrite would show
+  const auto set_opt0 = [](std::string& text) { text = SetValueInTags(text, "opt0", "no"); };
+  const auto nothing = [](std::string&) {};
+  const std::string own = "LangOptionsWindowWriteFailed";
+  struct Case {
+    const char* name;
+    std::string file;  // "" for none
+    std::function<void(std::string&)> change;
+    SettingsEditRules rules;
+    bool read_only;
+    SettingsEdit result;
+    std::string reported;  // the language key told, "" for silence
+  } cases[] = {
+      {"changed", lf, set_opt0, {}, false, SettingsEdit::Written, ""},
+      {"unchanged: not rewritten", lf, nothing, {}, false, SettingsEdit::Unchanged, ""},
+      {"the caller's minimum", lf, set_opt0, {.longer_than = 100000}, false, SettingsEdit::TooShort, ""},
+      {"no file", "", set_opt0, {.failure = own}, false, SettingsEdit::Unreadable, own},
+      {"no file, quietly",
+       "",
+       set_opt0,
+       {.quiet_when_unreadable = true},
+       false,
+       SettingsEdit::Unreadable,
+       ""},
+      {"under 200 characters",
+       Settings("\n", 3),
+       set_opt0,
+       {},
+       false,
+       SettingsEdit::Refused,
+       "LangSettingsNotSaved"},
+      {"read-only file", lf, set_opt0, {.failure = own}, true, SettingsEdit::Failed, own},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::fs::DeleteFile(settings_path());
+    if (!c.file.empty()) WriteAll(settings_path(), c.file);
+    if (c.read_only) {
+      ASSERT_EQ(chmod(settings_path().c_str(), 0444), 0);
+    }
+    ui::headless::Reset();
+    platform::synth::UseRecordingEngine();
+    EXPECT_EQ(EditVDJSettings(c.change, c.rules), c.result);
+    if (c.result == SettingsEdit::Written) {
+      EXPECT_EQ(settings(), SetValueInTags(Settings("\r\n") + "\r\n", "opt0", "no"));
+    } else if (c.file.empty()) {
+      EXPECT_FALSE(platform::fs::Exists(settings_path()));
+    } else {
+      EXPECT_EQ(settings(), c.file);
+    }
+    if (c.reported.empty()) {
+      EXPECT_TRUE(ui::headless::Boxes().empty());
+      EXPECT_TRUE(platform::synth::SpokenTexts().empty());
+    } else {
+      const std::string message = text::LineBreaks(lang::Text(c.reported));
+      ASSERT_EQ(ui::headless::Boxes().size(), 1u);
+      EXPECT_EQ(ui::headless::Boxes()[0].title, lang::Text("LangError"));
+      EXPECT_EQ(ui::headless::Boxes()[0].text, message);
+      EXPECT_EQ(platform::synth::SpokenTexts(), std::vector<std::string>{message});
+    }
+    if (c.read_only) chmod(settings_path().c_str(), 0644);
+  }
 }
 
 TEST_F(SettingsFile, DefaultNeedsTheFolder) {
