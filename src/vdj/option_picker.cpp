@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/decimal.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "language/language.h"
@@ -35,10 +36,7 @@ bool StartsWithNumber(std::string_view text) {
 std::optional<float> LeadingFraction(std::string_view text) {
   std::string_view t = core::TrimBlanks(text);
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  float value = 0;
-  auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (error != std::errc() || end == t.data()) return std::nullopt;
-  return value;
+  return core::LeadingFloat(t);
 }
 
 std::string FixedDecimals(float value, int decimals) {

@@ -1,0 +1,44 @@
+// The well-known folders on macOS.
+#include <limits.h>
+#include <mach-o/dyld.h>
+#include <stdint.h>
+#include <stdlib.h>
+
+#include <vector>
+
+#include "platform/fs.h"
+#include "platform/paths.h"
+
+namespace vc::platform::paths {
+
+std::string Documents() { return Home() + "/Documents"; }
+
+std::string ExecutablePath() {
+  uint32_t size = 0;
+  _NSGetExecutablePath(nullptr, &size);  // asks for the size it needs
+  std::vector<char> buf(size + 1);
+  if (_NSGetExecutablePath(buf.data(), &size) != 0) return "";
+  // The path it gives may hold links and "..": the folder is looked up by its real name.
+  std::vector<char> real(PATH_MAX + 1);
+  if (!::realpath(buf.data(), real.data())) return buf.data();
+  return real.data();
+}
+
+// Inside an application bundle (Vocentra.app/Contents/MacOS/vocentra) the program folder is the
+// bundle's Contents folder; a build outside a bundle has its own folder.
+std::string ProgramFolder() {
+  const std::string exe = ExecutablePath();
+  if (exe.empty()) return CurrentFolder();
+  const std::string macos = fs::Parent(exe);
+  const std::string contents = fs::Parent(macos);
+  const std::string bundle = fs::BaseName(fs::Parent(contents));
+  const bool in_bundle = fs::BaseName(macos) == "MacOS" && fs::BaseName(contents) == "Contents" &&
+                         bundle.size() > 4 && bundle.compare(bundle.size() - 4, 4, ".app") == 0;
+  return in_bundle ? contents : macos;
+}
+
+std::string HomeStateFolder() { return Home() + "/Library/Application Support/Vocentra"; }
+
+std::string StateFolder() { return HomeStateFolder(); }
+
+}  // namespace vc::platform::paths
