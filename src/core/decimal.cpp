@@ -56,7 +56,7 @@ std::optional<float> LeadingFloat(std::string_view text, bool fixed) {
   const std::string number(text.substr(0, at));
   errno = 0;
   const float v = c_locale == static_cast<locale_t>(nullptr) ? std::strtof(number.c_str(), nullptr)
-                                                              : strtof_l(number.c_str(), nullptr, c_locale);
+                                                             : strtof_l(number.c_str(), nullptr, c_locale);
   if (errno == ERANGE && (std::isinf(v) || (v == 0.0f && nonzero))) return std::nullopt;
   return v;
 }

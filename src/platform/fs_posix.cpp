@@ -97,8 +97,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
   std::string tmp = posix::TempNameBeside(path);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  bool ok =
-      (!exists || ::fchmod(fd, target.st_mode & 07777) == 0) && posix::WriteAll(fd, data) && posix::SyncToDisk(fd);
+  bool ok = (!exists || ::fchmod(fd, target.st_mode & 07777) == 0) && posix::WriteAll(fd, data) &&
+            posix::SyncToDisk(fd);
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) {

@@ -50,10 +50,10 @@ void ActivateApplication(const std::string& name, bool all_windows) {
   @autoreleasepool {
     NSString* wanted = [NSString stringWithUTF8String:name.c_str()];
     if (wanted == nil) return;
-    // Since macOS 14 the system decides whether another program may take the front; the option is
-    // still the request to do so.
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wdeprecated-declarations"
+    // Since macOS 14 the system decides whether another program may take the front; the option is
+    // still the request to do so.
     const NSApplicationActivationOptions options =
         all_windows ? NSApplicationActivateAllWindows : NSApplicationActivateIgnoringOtherApps;
 #pragma clang diagnostic pop

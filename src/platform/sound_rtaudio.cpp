@@ -69,8 +69,8 @@ class RtDevice : public Device {
     options.flags = RTAUDIO_MINIMIZE_LATENCY;
     options.streamName = "Vocentra";
     audio_.Run([&] {
-      return audio.openStream(&params, nullptr, RTAUDIO_SINT16, static_cast<unsigned>(rate), &frames, &Callback, this,
-                              &options);
+      return audio.openStream(&params, nullptr, RTAUDIO_SINT16, static_cast<unsigned>(rate), &frames,
+                              &Callback, this, &options);
     });
     audio_.Run([&] { return audio.startStream(); });
   }
