@@ -18,12 +18,14 @@ def main():
     want = ["src/platform/fs_posix.cpp", "src/platform/paths_posix.cpp", "src/platform/paths_mac.cpp",
             "src/platform/process_posix.cpp", "src/platform/process_mac.mm", "src/platform/midi_rtmidi.cpp",
             "src/platform/sound_rtaudio.cpp", "src/ui/wx/accessible_mac.mm",
-            "src/platform/synth_espeak.cpp" if espeak else "src/platform/synth_mac.mm"]
+            "src/platform/synth_espeak.cpp" if espeak else "src/platform/synth_mac.mm",
+            "tests/speech/synth_espeak_test.cpp" if espeak else "tests/speech/synth_system_test.cpp"]
     for f in want:
         if f not in files:
             errors.append(f"{f} is not built")
     for f in sorted(files):
-        if re.search(r"_(linux|gtk)\.cpp$", f) or (not espeak and f.endswith("synth_espeak.cpp")):
+        if (re.search(r"_(linux|gtk)\.cpp$", f) or f == "tests/platform/process_test.cpp" or
+                (not espeak and "synth_espeak" in f) or (espeak and "synth_mac" in f)):
             errors.append(f"{f} is built for macOS")
     ninja = open(os.path.join(build, "build.ninja")).read()
     for lib in ("asound", "gtk", "-ljack", "atk-1.0"):

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "platform/fs.h"
 #include "platform/paths.h"
 
 namespace vc::platform::paths {
@@ -24,17 +23,9 @@ std::string ExecutablePath() {
   return real.data();
 }
 
-// Inside an application bundle (Vocentra.app/Contents/MacOS/vocentra) the program folder is the
-// bundle's Contents folder; a build outside a bundle has its own folder.
 std::string ProgramFolder() {
   const std::string exe = ExecutablePath();
-  if (exe.empty()) return CurrentFolder();
-  const std::string macos = fs::Parent(exe);
-  const std::string contents = fs::Parent(macos);
-  const std::string bundle = fs::BaseName(fs::Parent(contents));
-  const bool in_bundle = fs::BaseName(macos) == "MacOS" && fs::BaseName(contents) == "Contents" &&
-                         bundle.size() > 4 && bundle.compare(bundle.size() - 4, 4, ".app") == 0;
-  return in_bundle ? contents : macos;
+  return exe.empty() ? CurrentFolder() : detail::BundleProgramFolder(exe);
 }
 
 std::string HomeStateFolder() { return Home() + "/Library/Application Support/Vocentra"; }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/fs.h"
 #include "platform/paths.h"
 
 namespace vc::platform::paths {
@@ -23,5 +24,14 @@ std::string CurrentFolder() {
 }
 
 bool SetCurrentFolder(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+
+std::string detail::BundleProgramFolder(const std::string& executable) {
+  const std::string macos = fs::Parent(executable);
+  const std::string contents = fs::Parent(macos);
+  const std::string bundle = fs::BaseName(fs::Parent(contents));
+  const bool in_bundle = fs::BaseName(macos) == "MacOS" && fs::BaseName(contents) == "Contents" &&
+                         bundle.size() > 4 && bundle.compare(bundle.size() - 4, 4, ".app") == 0;
+  return in_bundle ? contents : macos;
+}
 
 }  // namespace vc::platform::paths
