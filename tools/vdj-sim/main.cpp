@@ -3,7 +3,7 @@
 //   vdj-sim [--api jack|alsa|coremidi] [--port-name NAME] [--log FILE] [--ready FILE] SCRIPT
 // --log appends one JSON line per message sent: {"n": <index>, "us": <monotonic microseconds>}.
 // --ready creates FILE once the port is open.
-#include <rtmidi/RtMidi.h>
+#include <RtMidi.h>
 #include <sys/stat.h>
 
 #include <chrono>
