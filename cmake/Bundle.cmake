@@ -26,14 +26,19 @@ if(VOCENTRA_CODESIGN)
 endif()
 
 install(TARGETS vocentra BUNDLE DESTINATION .)
-# The libraries the program links (Homebrew's) go into Contents/Frameworks with their names
+# The libraries the program links (Homebrew's) are copied into the bundle with their names
 # rewritten, and the bundle is signed again, as the rewrite breaks the signature.
 install(CODE "
   include(BundleUtilities)
   set(app \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/Vocentra.app\")
   fixup_bundle(\"\${app}\" \"\" \"\")
   if(\"${VOCENTRA_CODESIGN}\")
-    execute_process(COMMAND \"${VOCENTRA_CODESIGN}\" --force --deep --sign - \"\${app}\" COMMAND_ERROR_IS_FATAL ANY)
+    # The libraries first, each on its own, then the bundle that seals them.
+    file(GLOB_RECURSE libs \"\${app}/Contents/*.dylib\")
+    foreach(lib IN LISTS libs)
+      execute_process(COMMAND \"${VOCENTRA_CODESIGN}\" --force --sign - \"\${lib}\" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+    execute_process(COMMAND \"${VOCENTRA_CODESIGN}\" --force --sign - \"\${app}\" COMMAND_ERROR_IS_FATAL ANY)
   endif()
 ")
 
