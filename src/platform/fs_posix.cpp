@@ -44,8 +44,8 @@ bool PipeCloseOnExec(int fds[2]) {
 #ifdef __linux__
   return ::pipe2(fds, O_CLOEXEC) == 0;
 #else
-  // No pipe2 (macOS): only the thread that starts programs forks, so nothing inherits the ends
-  // between the two calls.
+  // No pipe2 (macOS): the ends are marked right after. A program another thread started in
+  // between would inherit them; the program starts others from its main thread alone.
   if (::pipe(fds) != 0) return false;
   if (::fcntl(fds[0], F_SETFD, FD_CLOEXEC) == 0 && ::fcntl(fds[1], F_SETFD, FD_CLOEXEC) == 0) return true;
   ::close(fds[0]);
