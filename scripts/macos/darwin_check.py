@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks a build folder configured for macOS with darwin.cmake: the macOS sources are chosen and
 no Linux one, no Linux library is linked, the bundle's Info.plist holds the program's keys, and
-CPack makes a disk image. Usage: darwin_check.py <build folder> <source folder> [espeak]"""
+CPack makes a disk image; everything is compiled for the deployment target.
+Usage: darwin_check.py <build folder> <source folder> [espeak]"""
 import json
 import os
 import plistlib
@@ -13,8 +14,13 @@ def main():
     build, source = sys.argv[1], os.path.realpath(sys.argv[2])
     espeak = sys.argv[3:] == ["espeak"]
     errors = []
-    files = {os.path.relpath(os.path.realpath(e["file"]), source)
-             for e in json.load(open(os.path.join(build, "compile_commands.json")))}
+    commands = json.load(open(os.path.join(build, "compile_commands.json")))
+    files = {os.path.relpath(os.path.realpath(e["file"]), source) for e in commands}
+    # The deployment target that Info.plist states is the one everything is compiled for.
+    for e in commands:
+        if "-mmacosx-version-min=13.3" not in e.get("command", " ".join(e.get("arguments", []))):
+            errors.append(f"{e['file']} is not compiled for macOS 13.3")
+            break
     want = ["src/platform/fs_posix.cpp", "src/platform/paths_posix.cpp", "src/platform/paths_mac.cpp",
             "src/platform/process_posix.cpp", "src/platform/process_mac.mm", "src/platform/midi_rtmidi.cpp",
             "src/platform/sound_rtaudio.cpp", "src/ui/wx/accessible_mac.mm",
