@@ -16,11 +16,17 @@
 namespace vc::platform::synth {
 namespace {
 
+// The system's voices with its default voice (the user's choice in the system settings) first:
+// a new synthesizer speaks with it, and the program starts with the first listed voice shown.
 std::vector<std::string> ListVoices() {
   std::vector<std::string> out;
   @autoreleasepool {
-    for (NSString* voice in [NSSpeechSynthesizer availableVoices])
+    NSString* preferred = [NSSpeechSynthesizer defaultVoice];
+    if (const char* id = [preferred UTF8String]) out.emplace_back(id);
+    for (NSString* voice in [NSSpeechSynthesizer availableVoices]) {
+      if (preferred != nil && [voice isEqualToString:preferred]) continue;
       if (const char* id = [voice UTF8String]) out.emplace_back(id);
+    }
   }
   return out;
 }

@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <functional>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "platform/synth.h"
@@ -34,9 +36,10 @@ class SystemSynthTest : public ::testing::Test {
   void TearDown() override { synth::StartSpeaking(" "); }
 };
 
-TEST_F(SystemSynthTest, ListsVoicesAndTakesOneOfThem) {
+TEST_F(SystemSynthTest, ListsVoicesOnceEachAndTakesOneOfThem) {
   const auto voices = synth::AvailableVoices();
   ASSERT_FALSE(voices.empty());
+  EXPECT_EQ(std::set<std::string>(voices.begin(), voices.end()).size(), voices.size());
   EXPECT_TRUE(synth::SetVoice(voices.back()));
   EXPECT_FALSE(synth::SetVoice("no.such.voice"));
 }
