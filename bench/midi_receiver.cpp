@@ -2,7 +2,7 @@
 // named JACK port and writes "<running number> <monotonic microseconds>" for every system-exclusive
 // message whose text holds "Track <n>", until SIGTERM.
 //   midi_receiver <port name> <output file>
-#include <rtmidi/RtMidi.h>
+#include <RtMidi.h>
 #include <signal.h>
 
 #include <atomic>

@@ -32,6 +32,28 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+bool SyncToDisk(int fd) {
+#ifdef F_FULLFSYNC
+  // Not every file system takes it (network shares): there plain fsync is all there is.
+  if (::fcntl(fd, F_FULLFSYNC) == 0) return true;
+#endif
+  return ::fsync(fd) == 0;
+}
+
+bool PipeCloseOnExec(int fds[2]) {
+#ifdef __linux__
+  return ::pipe2(fds, O_CLOEXEC) == 0;
+#else
+  // No pipe2 (macOS): the ends are marked right after. A program another thread started in
+  // between would inherit them; the program starts others from its main thread alone.
+  if (::pipe(fds) != 0) return false;
+  if (::fcntl(fds[0], F_SETFD, FD_CLOEXEC) == 0 && ::fcntl(fds[1], F_SETFD, FD_CLOEXEC) == 0) return true;
+  ::close(fds[0]);
+  ::close(fds[1]);
+  return false;
+#endif
+}
+
 std::string TempNameBeside(const std::string& path) {
   static std::atomic<unsigned> counter{0};
   return path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
@@ -75,8 +97,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
   std::string tmp = posix::TempNameBeside(path);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  bool ok =
-      (!exists || ::fchmod(fd, target.st_mode & 07777) == 0) && posix::WriteAll(fd, data) && ::fsync(fd) == 0;
+  bool ok = (!exists || ::fchmod(fd, target.st_mode & 07777) == 0) && posix::WriteAll(fd, data) &&
+            posix::SyncToDisk(fd);
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) {
@@ -87,7 +109,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view data) {
   std::string dir = Parent(path);
   int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
-    ::fsync(dfd);
+    posix::SyncToDisk(dfd);
     ::close(dfd);
   }
   return true;

@@ -7,7 +7,7 @@ pkg_check_modules(PC_rtmidi IMPORTED_TARGET rtmidi)
 if(PC_rtmidi_FOUND)
   target_sources(vc_platform_midi PRIVATE midi_rtmidi.cpp)
   target_link_libraries(vc_platform_midi PRIVATE PkgConfig::PC_rtmidi)
-  if(NOT APPLE)
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     # The ALSA library's own messages are kept off the terminal.
     pkg_check_modules(PC_alsa_midi REQUIRED IMPORTED_TARGET alsa)
     target_link_libraries(vc_platform_midi PRIVATE PkgConfig::PC_alsa_midi)

@@ -21,6 +21,14 @@ Api ChosenApi() {
 }
 
 std::string OwnPortName(Api api, std::string_view listed) {
+  if (api == Api::CoreMidi) {
+    // CoreMIDI names a bus of the IAC driver after its device too ("IAC Driver Bus 1"), while a
+    // program's virtual source keeps its bare name.
+    constexpr std::string_view kIacDevice = "IAC Driver ";
+    if (listed.size() > kIacDevice.size() && listed.substr(0, kIacDevice.size()) == kIacDevice)
+      listed.remove_prefix(kIacDevice.size());
+    return std::string(listed);
+  }
   if (api != Api::Jack && api != Api::Alsa) return std::string(listed);
   std::string name(listed);
   if (api == Api::Alsa) {

@@ -37,7 +37,7 @@ class Input {
 std::unique_ptr<Input> CreateInput(Api api, std::string_view client_name);
 
 // The port name alone from a name as the transport lists it: JACK gives "client:port", ALSA
-// "client:port 128:0".
+// "client:port 128:0", CoreMIDI "IAC Driver Bus 1" for a bus of the IAC driver.
 std::string OwnPortName(Api api, std::string_view listed);
 
 // The in-process fake transport: named sources that tests create and send on.

@@ -1,7 +1,7 @@
 // The real transports through RtMidi. RtMidi is asked for the API explicitly, never left to guess.
 #include "platform/midi.h"
 
-#include <rtmidi/RtMidi.h>
+#include <RtMidi.h>
 #include <unistd.h>
 #ifdef VC_MIDI_ALSA_LIB
 #include <alsa/asoundlib.h>

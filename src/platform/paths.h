@@ -18,4 +18,10 @@ std::string StateFolder();
 // of the user must find in one place (the lock against a second copy). Not created here.
 std::string HomeStateFolder();
 
+namespace detail {
+// The program folder of an executable on macOS: inside an application bundle
+// (Vocentra.app/Contents/MacOS/Vocentra) the bundle's Contents folder, else the executable's folder.
+std::string BundleProgramFolder(const std::string& executable);
+}  // namespace detail
+
 }  // namespace vc::platform::paths

@@ -1,3 +1,4 @@
+// The well-known folders that POSIX gives alike on Linux and macOS.
 #include <limits.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -16,45 +17,6 @@ std::string Home() {
   return "/";
 }
 
-std::string Documents() {
-  std::string home = Home();
-  std::string config;
-  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
-    config = x;
-  else
-    config = home + "/.config";
-  if (auto text = fs::ReadFile(config + "/user-dirs.dirs")) {
-    // Lines look like XDG_DOCUMENTS_DIR="$HOME/Documents".
-    size_t pos = 0;
-    while (pos < text->size()) {
-      size_t end = text->find('\n', pos);
-      if (end == std::string::npos) end = text->size();
-      std::string line = text->substr(pos, end - pos);
-      pos = end + 1;
-      const std::string key = "XDG_DOCUMENTS_DIR=\"";
-      if (line.rfind(key, 0) != 0) continue;
-      size_t close = line.find('"', key.size());
-      if (close == std::string::npos) continue;
-      std::string value = line.substr(key.size(), close - key.size());
-      if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
-      while (value.size() > 1 && value.back() == '/') value.pop_back();
-      if (!value.empty() && value[0] == '/' && value != home) return value;
-    }
-  }
-  return home + "/Documents";
-}
-
-std::string ExecutablePath() {
-  std::vector<char> buf(PATH_MAX + 1);
-  ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  return n > 0 ? std::string(buf.data(), static_cast<size_t>(n)) : "";
-}
-
-std::string ProgramFolder() {
-  const std::string exe = ExecutablePath();
-  return exe.empty() ? CurrentFolder() : fs::Parent(exe);
-}
-
 std::string CurrentFolder() {
   std::vector<char> buf(PATH_MAX + 1);
   if (!::getcwd(buf.data(), buf.size())) return ".";
@@ -63,21 +25,13 @@ std::string CurrentFolder() {
 
 bool SetCurrentFolder(const std::string& path) { return ::chdir(path.c_str()) == 0; }
 
-std::string HomeStateFolder() {
-#ifdef __APPLE__
-  return Home() + "/Library/Application Support/Vocentra";
-#else
-  return Home() + "/.local/state/vocentra";
-#endif
-}
-
-std::string StateFolder() {
-#ifdef __APPLE__
-  return Home() + "/Library/Application Support/Vocentra";
-#else
-  if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x) return std::string(x) + "/vocentra";
-  return Home() + "/.local/state/vocentra";
-#endif
+std::string detail::BundleProgramFolder(const std::string& executable) {
+  const std::string macos = fs::Parent(executable);
+  const std::string contents = fs::Parent(macos);
+  const std::string bundle = fs::BaseName(fs::Parent(contents));
+  const bool in_bundle = fs::BaseName(macos) == "MacOS" && fs::BaseName(contents) == "Contents" &&
+                         bundle.size() > 4 && bundle.compare(bundle.size() - 4, 4, ".app") == 0;
+  return in_bundle ? contents : macos;
 }
 
 }  // namespace vc::platform::paths

@@ -27,7 +27,8 @@ struct Running {
   int pid = 0;
   std::string executable;  // absolute path; "" when it cannot be read (another user's process)
 };
-// Every running process, in no particular order.
+// Every running process, in no particular order; on macOS only the processes the system knows as
+// applications (NSRunningApplication), as the user sees them.
 std::vector<Running> ListRunning();
 
 }  // namespace vc::platform::process

@@ -1,6 +1,5 @@
-#include <dirent.h>
+// Starting programs: POSIX, shared by Linux and macOS.
 #include <fcntl.h>
-#include <limits.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,10 +77,10 @@ int Start(const std::string& program, const std::vector<std::string>& args, cons
   int in_pipe[2] = {-1, -1};
   if (input) {
     IgnoreSigpipe();
-    if (::pipe2(in_pipe, O_CLOEXEC) != 0) return -1;
+    if (!posix::PipeCloseOnExec(in_pipe)) return -1;
   }
   int status_pipe[2];
-  if (::pipe2(status_pipe, O_CLOEXEC) != 0) {
+  if (!posix::PipeCloseOnExec(status_pipe)) {
     if (input) {
       ::close(in_pipe[0]);
       ::close(in_pipe[1]);
@@ -122,8 +121,6 @@ int Start(const std::string& program, const std::vector<std::string>& args, cons
   return pid;
 }
 
-void ActivateApplication(const std::string&, bool) {}
-
 bool OpenWithDesktop(const std::string& file_or_address) {
 #ifdef __APPLE__
   const char* opener = "open";
@@ -148,26 +145,6 @@ bool OpenWithDesktop(const std::string& file_or_address) {
   }
   if (path.empty()) return false;
   return Start(path, {file_or_address}) > 0;
-}
-
-std::vector<Running> ListRunning() {
-  std::vector<Running> out;
-  DIR* d = ::opendir("/proc");
-  if (!d) return out;
-  while (dirent* e = ::readdir(d)) {
-    char* end = nullptr;
-    long pid = std::strtol(e->d_name, &end, 10);
-    if (pid <= 0 || *end != '\0') continue;
-    Running r;
-    r.pid = static_cast<int>(pid);
-    char buf[PATH_MAX];
-    std::string link = std::string("/proc/") + e->d_name + "/exe";
-    ssize_t n = ::readlink(link.c_str(), buf, sizeof buf);
-    if (n > 0) r.executable.assign(buf, static_cast<size_t>(n));
-    out.push_back(std::move(r));
-  }
-  ::closedir(d);
-  return out;
 }
 
 }  // namespace vc::platform::process

@@ -1,13 +1,46 @@
-// The default output device through RtAudio.
+// The default output device through RtAudio, 5.x (errors thrown as RtAudioError) or 6.x (errors
+// returned, their text handed to a callback; VC_RTAUDIO6 from the build).
 #include <RtAudio.h>
+#ifdef VC_SOUND_ALSA_LIB
 #include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "platform/sound_device.h"
 
 namespace vc::platform::sound {
 namespace {
+
+// RtAudio 6 throws nothing: its failures are turned into the exceptions that RtAudio 5 throws
+// (both are std::exception), so the code below reads the same for both.
+#ifdef VC_RTAUDIO6
+class Audio {
+ public:
+  explicit Audio(RtAudio::Api api)
+      : audio(api, [this](RtAudioErrorType, const std::string& text) { last_error = text; }) {}
+  template <class Call>
+  void Run(Call call) {
+    const RtAudioErrorType result = call();
+    if (result != RTAUDIO_NO_ERROR && result != RTAUDIO_WARNING)
+      throw std::runtime_error(last_error.empty() ? "failed" : last_error);
+  }
+  std::string last_error;  // before audio: its constructor may report already
+  RtAudio audio;
+};
+#else
+class Audio {
+ public:
+  explicit Audio(RtAudio::Api api) : audio(api) {}
+  template <class Call>
+  void Run(Call call) {
+    call();
+  }
+  RtAudio audio;
+};
+#endif
 
 class RtDevice : public Device {
  public:
@@ -15,28 +48,31 @@ class RtDevice : public Device {
   ~RtDevice() override {
     try {
       // abortStream: stopStream waits for the device to drain, forever when it stopped calling us.
-      if (audio_.isStreamRunning()) audio_.abortStream();
-      if (audio_.isStreamOpen()) audio_.closeStream();
-    } catch (const RtAudioError&) {
+      if (audio_.audio.isStreamRunning()) audio_.audio.abortStream();
+      if (audio_.audio.isStreamOpen()) audio_.audio.closeStream();
+    } catch (const std::exception&) {
     }
   }
 
   void Open(int rate) {
-    audio_.showWarnings(false);
-    if (audio_.getDeviceCount() == 0) throw RtAudioError("no audio device");
+    RtAudio& audio = audio_.audio;
+    audio.showWarnings(false);
+    if (audio.getDeviceCount() == 0) throw std::runtime_error("no audio device");
     RtAudio::StreamParameters params;
-    params.deviceId = audio_.getDefaultOutputDevice();
-    RtAudio::DeviceInfo info = audio_.getDeviceInfo(params.deviceId);
-    if (info.outputChannels == 0) throw RtAudioError("the default device has no output");
+    params.deviceId = audio.getDefaultOutputDevice();
+    RtAudio::DeviceInfo info = audio.getDeviceInfo(params.deviceId);
+    if (info.outputChannels == 0) throw std::runtime_error("the default device has no output");
     channels_ = static_cast<int>(std::min(2u, info.outputChannels));
     params.nChannels = static_cast<unsigned>(channels_);
     unsigned frames = 256;
     RtAudio::StreamOptions options;
     options.flags = RTAUDIO_MINIMIZE_LATENCY;
     options.streamName = "Vocentra";
-    audio_.openStream(&params, nullptr, RTAUDIO_SINT16, static_cast<unsigned>(rate), &frames, &Callback, this,
-                      &options);
-    audio_.startStream();
+    audio_.Run([&] {
+      return audio.openStream(&params, nullptr, RTAUDIO_SINT16, static_cast<unsigned>(rate), &frames,
+                              &Callback, this, &options);
+    });
+    audio_.Run([&] { return audio.startStream(); });
   }
 
  private:
@@ -46,22 +82,25 @@ class RtDevice : public Device {
     return 0;
   }
 
-  RtAudio audio_;
+  Audio audio_;
   RenderCallback render_;
   int channels_ = 2;
 };
 
 }  // namespace
 
+#ifdef VC_SOUND_ALSA_LIB
 namespace {
 void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
-
 }  // namespace
+#endif
 
 std::unique_ptr<Device> OpenDefaultDevice(int rate, RenderCallback render, ErrorCallback error) {
   // Probing a machine without sound makes the ALSA library print to stderr; the caller logs the
   // outcome once instead.
+#ifdef VC_SOUND_ALSA_LIB
   snd_lib_error_set_handler(&SilentAlsaError);
+#endif
   std::vector<RtAudio::Api> apis;
   RtAudio::getCompiledApi(apis);
   auto kind_of = [](RtAudio::Api api) {
@@ -84,10 +123,10 @@ std::unique_ptr<Device> OpenDefaultDevice(int rate, RenderCallback render, Error
   // JACK plays audio when its server lists audio ports (RtAudio counts their clients as devices).
   auto plays_audio = [](OutputKind) {
     try {
-      RtAudio jack(RtAudio::UNIX_JACK);
-      jack.showWarnings(false);
-      return jack.getDeviceCount() > 0;
-    } catch (const RtAudioError&) {
+      Audio jack(RtAudio::UNIX_JACK);
+      jack.audio.showWarnings(false);
+      return jack.audio.getDeviceCount() > 0;
+    } catch (const std::exception&) {
       return false;
     }
   };
@@ -100,13 +139,15 @@ std::unique_ptr<Device> OpenDefaultDevice(int rate, RenderCallback render, Error
         auto device = std::make_unique<RtDevice>(api, render);
         device->Open(rate);
         opened = std::move(device);
-      } catch (const RtAudioError& e) {
-        why += (why.empty() ? "" : "; ") + RtAudio::getApiName(api) + ": " + e.getMessage();
+      } catch (const std::exception& e) {
+        why += (why.empty() ? "" : "; ") + RtAudio::getApiName(api) + ": " + e.what();
       }
     }
     if (opened) break;
   }
+#ifdef VC_SOUND_ALSA_LIB
   snd_lib_error_set_handler(nullptr);
+#endif
   if (!opened && error) error(why.empty() ? "no audio system" : why.c_str());
   return opened;
 }

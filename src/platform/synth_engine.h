@@ -1,5 +1,5 @@
 #pragma once
-// What a synthesizer backend provides (synth_espeak.cpp on Linux). Called under synth.cpp's lock.
+// What a synthesizer backend provides (synth_espeak.cpp, synth_mac.mm). Called under synth.cpp's lock.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/decimal.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "language/language.h"
@@ -28,10 +29,7 @@ using lang::Text;
 std::optional<float> LeadingFraction(std::string_view text) {
   std::string_view t = core::TrimBlanks(text);
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  float value = 0;
-  auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
-  if (error != std::errc() || end == t.data()) return std::nullopt;
-  return value;
+  return core::LeadingFloat(t);
 }
 
 std::string FixedDecimals(float value, int decimals) {

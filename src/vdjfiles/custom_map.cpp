@@ -1,7 +1,8 @@
 // The user's custom keyboard map: its marks, its renewal and its import.
-#include <charconv>
+#include <string_view>
 
 #include "base/hooks.h"
+#include "core/decimal.h"
 #include "core/helpers.h"
 #include "language/language.h"
 #include "language/text.h"
@@ -67,12 +68,9 @@ float detail::KeymapVersion(std::string_view text) {
   const std::string mark = core::GetTextBetween(text, "(ckversion)", "(/ckversion)");
   std::size_t start = mark.find_first_not_of(' ');
   if (start == std::string::npos) return 0;
-  float value = 0;
-  const char* first = mark.data() + start;
-  if (*first == '+') ++first;
-  auto [end, error] = std::from_chars(first, mark.data() + mark.size(), value, std::chars_format::fixed);
-  (void)end;
-  return error == std::errc() ? value : 0.0f;
+  std::string_view number = std::string_view(mark).substr(start);
+  if (number.front() == '+') number.remove_prefix(1);
+  return core::LeadingFloat(number, true).value_or(0.0f);
 }
 
 void InstallDefaultCustomAccessKeys() {

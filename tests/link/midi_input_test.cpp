@@ -147,6 +147,18 @@ TEST(OwnPortName, DropsTheClientPart) {
       {pm::Api::Alsa, "VirMIDI:Kestrovan 128:0", "Kestrovan"},
       {pm::Api::Alsa, "Midi Through:Midi Through Port-0 14:0", "Midi Through Port-0"},
       {pm::Api::Alsa, "vdj:Bus 1 20:1", "Bus 1"},
+      // CoreMIDI: a bus of the IAC driver carries the device's name in front, a virtual source
+      // its bare name; nothing else is cut.
+      {pm::Api::CoreMidi, "IAC Driver Bus 1", "Bus 1"},
+      {pm::Api::CoreMidi, "IAC Driver Kestrovan", "Kestrovan"},
+      {pm::Api::CoreMidi, "Kestrovan", "Kestrovan"},
+      {pm::Api::CoreMidi, "IAC Driver Bus 10", "Bus 10"},
+      {pm::Api::CoreMidi, "IAC Driver KestroVan", "KestroVan"},
+      {pm::Api::CoreMidi, "IAC Driver kestrovan ", "kestrovan "},
+      {pm::Api::CoreMidi, "IAC Driver ", "IAC Driver "},
+      {pm::Api::CoreMidi, "IAC DriverBus 1", "IAC DriverBus 1"},
+      {pm::Api::CoreMidi, "iac driver Bus 1", "iac driver Bus 1"},
+      {pm::Api::CoreMidi, "USB Keyboard Bus 1", "USB Keyboard Bus 1"},
       {pm::Api::CoreMidi, "IAC Bus:Kestrovan", "IAC Bus:Kestrovan"},
   };
   for (const auto& r : rows) EXPECT_EQ(pm::OwnPortName(r.api, r.listed), r.own) << r.listed;

@@ -234,6 +234,7 @@ TEST(Fs, PathParts) {
   EXPECT_EQ(fs::Join("", "b"), "b");
 }
 
+#ifdef __linux__
 TEST(Paths, DocumentsHonoursTheXdgUserDirs) {
   TempDir home;
   std::string saved_home = getenv("HOME") ? getenv("HOME") : "";
@@ -260,7 +261,25 @@ TEST(Paths, DocumentsHonoursTheXdgUserDirs) {
   unsetenv("XDG_CONFIG_HOME");
   setenv("HOME", saved_home.c_str(), 1);
 }
+#endif
 
+TEST(Paths, ProgramFolderInAnApplicationBundleIsItsContents) {
+  const struct {
+    const char* executable;
+    const char* folder;
+  } cases[] = {
+      {"/Applications/Vocentra.app/Contents/MacOS/Vocentra", "/Applications/Vocentra.app/Contents"},
+      {"/Users/dj/Apps/My Vocentra.app/Contents/MacOS/Vocentra", "/Users/dj/Apps/My Vocentra.app/Contents"},
+      {"/Users/dj/build/src/app/vocentra", "/Users/dj/build/src/app"},
+      {"/opt/Vocentra/Contents/MacOS/Vocentra", "/opt/Vocentra/Contents/MacOS"},  // no bundle around it
+      {"/x/.app/Contents/MacOS/Vocentra", "/x/.app/Contents/MacOS"},
+      {"/x/Vocentra.app/Contents/Resources/tool", "/x/Vocentra.app/Contents/Resources"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(paths::detail::BundleProgramFolder(c.executable), c.folder) << c.executable;
+}
+
+#ifdef __linux__
 TEST(Paths, ProgramAndCurrentFolder) {
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self);
@@ -273,6 +292,7 @@ TEST(Paths, ProgramAndCurrentFolder) {
   EXPECT_EQ(paths::CurrentFolder(), dir.path());
   ASSERT_TRUE(paths::SetCurrentFolder(before));
 }
+#endif
 
 TEST(Clock, LocalSecondsAddTheZoneOffset) {
   const char* old_tz = std::getenv("TZ");

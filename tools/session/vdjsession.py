@@ -1,4 +1,5 @@
-"""Running the program against a simulated VirtualDJ: a private JACK server with the dummy driver,
+"""Running the program against a simulated VirtualDJ: a private JACK server with the dummy driver
+(on macOS CoreMIDI, with VOCENTRA_SESSION_MIDI_API=coremidi),
 vdj-sim on a port named Kestrovan, and a temporary home holding a VirtualDJ documents folder.
 Shared by the end-to-end test and the demo."""
 import hashlib
@@ -94,6 +95,28 @@ def server_name(role, place):
     return "vc-%s-%s" % (role, hashlib.sha1(os.path.abspath(place).encode()).hexdigest()[:6])
 
 
+# The MIDI transport of a session: "jack", a private JACK server with the dummy driver (Linux), or
+# "coremidi" (macOS), which is always there, so no server is started.
+MIDI_API = os.environ.get("VOCENTRA_SESSION_MIDI_API", "jack")
+
+
+class NoServer:
+    """Stands in for the JACK server where the transport needs none."""
+    returncode = None
+
+    def poll(self):
+        return self.returncode
+
+    def send_signal(self, sig):
+        self.returncode = 0
+
+    def wait(self, timeout=None):
+        return self.returncode
+
+    def kill(self):
+        self.returncode = 0
+
+
 def environment(home, work, server, ui="headless"):
     """The program's environment: the temporary home, JACK (the server name from server_name), the
     logs and a closed update port."""
@@ -104,7 +127,7 @@ def environment(home, work, server, ui="headless"):
         "JACK_DEFAULT_SERVER": server,
         "JACK_NO_START_SERVER": "1",
         "VOCENTRA_UI": ui,
-        "VOCENTRA_MIDI_API": "jack",
+        "VOCENTRA_MIDI_API": MIDI_API,
         "VOCENTRA_SPEECH_LOG": os.path.join(work, "speech.jsonl"),
         "VOCENTRA_UI_LOG": os.path.join(work, "ui.jsonl"),
         "VOCENTRA_UPDATE_URL": "https://127.0.0.1:%d/" % closed_port(),
@@ -118,6 +141,8 @@ def start_jack(env, work):
     """A JACK server with the dummy driver; None when it does not come up (jack_log(work) tells
     why). It carries only the MIDI bus: without audio ports the program cannot take it for a sound
     device and speak into the dummy driver instead of the machine's own output."""
+    if MIDI_API != "jack":
+        return NoServer()
     p = subprocess.Popen(["jackd", "-n", env["JACK_DEFAULT_SERVER"], "--no-realtime", "-d", "dummy", "-P", "0", "-C",
                           "0", "-p", "2048"],
                          env=env, stdout=open(os.path.join(work, "jackd.log"), "w"), stderr=subprocess.STDOUT)
@@ -150,8 +175,17 @@ def start_sim(vdjsim, script_text, go_file, env, work, options=()):
     script = os.path.join(work, "session.vdjsim")
     with open(script, "w") as f:
         f.write(script_text.replace("@GO@", go_file))
-    p = subprocess.Popen([vdjsim, "--port-name", "Kestrovan", *options, script], env=env)
-    if not wait_for(lambda: has_port(env, "Kestrovan"), 10):
+    if MIDI_API == "jack":
+        p = subprocess.Popen([vdjsim, "--port-name", "Kestrovan", *options, script], env=env)
+        port_open = lambda: has_port(env, "Kestrovan")  # noqa: E731
+    else:
+        ready = os.path.join(work, "sim-ready")
+        if os.path.exists(ready):
+            os.remove(ready)
+        p = subprocess.Popen([vdjsim, "--api", MIDI_API, "--ready", ready, "--port-name", "Kestrovan", *options, script],
+                             env=env)
+        port_open = lambda: os.path.exists(ready)  # noqa: E731
+    if not wait_for(port_open, 10):
         stop(p)
         return None
     return p

@@ -1,8 +1,9 @@
 // vdj-sim: plays a script of VirtualDJ's MIDI messages onto a MIDI output port, the way VirtualDJ
 // sends them to its controller.
-//   vdj-sim [--api jack|alsa] [--port-name NAME] [--log FILE] SCRIPT
+//   vdj-sim [--api jack|alsa|coremidi] [--port-name NAME] [--log FILE] [--ready FILE] SCRIPT
 // --log appends one JSON line per message sent: {"n": <index>, "us": <monotonic microseconds>}.
-#include <rtmidi/RtMidi.h>
+// --ready creates FILE once the port is open.
+#include <RtMidi.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -22,14 +23,15 @@ int64_t MonotonicUs() {
 }
 
 int Usage() {
-  std::cerr << "usage: vdj-sim [--api jack|alsa] [--port-name NAME] [--log FILE] SCRIPT\n";
+  std::cerr
+      << "usage: vdj-sim [--api jack|alsa|coremidi] [--port-name NAME] [--log FILE] [--ready FILE] SCRIPT\n";
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string api = "jack", port = "Kestrovan", log_path, script_path;
+  std::string api = "jack", port = "Kestrovan", log_path, ready_path, script_path;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string* out) {
@@ -43,13 +45,15 @@ int main(int argc, char** argv) {
       if (!value(&port)) return Usage();
     } else if (a == "--log") {
       if (!value(&log_path)) return Usage();
+    } else if (a == "--ready") {
+      if (!value(&ready_path)) return Usage();
     } else if (!a.empty() && a[0] == '-') {
       return Usage();
     } else {
       script_path = a;
     }
   }
-  if (script_path.empty() || (api != "jack" && api != "alsa")) return Usage();
+  if (script_path.empty() || (api != "jack" && api != "alsa" && api != "coremidi")) return Usage();
 
   std::ifstream in(script_path, std::ios::binary);
   if (!in) {
@@ -68,8 +72,13 @@ int main(int argc, char** argv) {
   std::ofstream log;
   if (!log_path.empty()) log.open(log_path, std::ios::app);
   try {
-    RtMidiOut out(api == "jack" ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA, "vdj-sim");
+    const RtMidi::Api rt = api == "jack"   ? RtMidi::UNIX_JACK
+                           : api == "alsa" ? RtMidi::LINUX_ALSA
+                                           : RtMidi::MACOSX_CORE;
+    RtMidiOut out(rt, "vdj-sim");
     out.openVirtualPort(port);
+    // CoreMIDI has no port list to look at from a script: the file says the port is there.
+    if (!ready_path.empty()) std::ofstream(ready_path).put('\n');
     int sent = 0;
     for (const auto& step : steps) {
       switch (step.kind) {
