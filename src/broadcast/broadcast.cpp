@@ -337,7 +337,8 @@ void Panel::EditServerConfigRow(const SettingRow& row) {
   // Deleted in the picker: the first configuration of each name goes, in the order deleted.
   for (const std::string& name : pick.deleted) {
     auto& list = st.BroadcastServerList;
-    const auto at = std::ranges::find(list, name, &BroadcastServer::name);
+    const auto at =
+        std::find_if(list.begin(), list.end(), [&](const BroadcastServer& s) { return s.name == name; });
     if (at == list.end()) continue;
     list.erase(at);
     st.servers_changed = true;

@@ -79,8 +79,8 @@ Next Dialog::Activate(int list) {
 
 Next Dialog::Dispatch(const Event& ev) {
   if (ev.type == EventType::Menu) {
-    const bool activates =
-        ev.id == cmd::kReturn || std::ranges::find(activate_with_, ev.id) != activate_with_.end();
+    const bool activates = ev.id == cmd::kReturn || std::find(activate_with_.begin(), activate_with_.end(),
+                                                              ev.id) != activate_with_.end();
     if (activates) {
       const int focus = GetActiveGadget();
       if (activate_.contains(focus) && IsList(focus)) return Activate(focus);
