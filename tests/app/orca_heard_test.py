@@ -6,7 +6,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from screen_reader import Step, control, judge, row, said, title  # noqa: E402
+from screen_reader import Step, again, control, judge, row, said, title  # noqa: E402
 
 EDITOR = [title("Virtual DJ Settings."), control("Setting Name", "table"), row("autoBPMMatch", "no")]
 # (what the case shows, utterances, expectations, passes)
@@ -24,6 +24,13 @@ CASES = [
     ("another row's value", ["Virtual DJ Settings.", "Setting Name.", "table with 2 rows 2 columns",
                              "autoBPMMatch.", "smart."], EDITOR, False),
     ("a row's text only begins the utterance", ["Title of the track."], [row("Title")], False),
+    ("a window returned to without its title", ["autoBPMMatch.", "no."],
+     [again("Virtual DJ Settings."), row("autoBPMMatch", "no")], True),
+    ("a window returned to with its title once", ["Virtual DJ Settings. frame.", "autoBPMMatch.", "no."],
+     [again("Virtual DJ Settings."), row("autoBPMMatch", "no")], True),
+    ("a window returned to with its title twice", ["Virtual DJ Settings. frame.", "autoBPMMatch.", "no.",
+                                                   "Virtual DJ Settings. frame."],
+     [again("Virtual DJ Settings."), row("autoBPMMatch", "no")], False),
     ("out of order", ["Setting Name.", "table with 2 rows 2 columns", "Virtual DJ Settings."],
      [title("Virtual DJ Settings."), control("Setting Name", "table")], False),
     ("an unnamed panel besides the title", ["About frame.", "panel."], [title("About")], False),

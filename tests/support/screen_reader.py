@@ -72,6 +72,10 @@ def title(t):
     return Expect("title", [t])
 
 
+def again(t):
+    return Expect("again", [t])
+
+
 def control(name, role):
     return Expect("control", [name], role)
 
@@ -97,7 +101,7 @@ def _words(text):
 
 def pattern(e):
     """The expectation as a pattern over a step's utterances joined by new lines."""
-    if e.kind == "title":
+    if e.kind in ("title", "again"):
         # Orca says a window's title with or without its role, an alert's role first.
         return START + r"(?:alert\s+)?" + _words(e.texts[0]) + r"\.?(?:\s+(?:frame|dialog|alert)\.?)?(?=\n|$)"
     if e.kind == "control":
@@ -119,6 +123,8 @@ def judge(step, utterances):
         pos += len(u) + 1
     wrong, at, taken = [], 0, []
     for e in step.expect:
+        if e.kind == "again":
+            continue
         m = re.compile(pattern(e)).search(text, at)
         if m is None:
             wrong.append("not heard: %s" % e)
@@ -127,7 +133,7 @@ def judge(step, utterances):
         if e.kind != "title":
             taken.append((m.start(), m.end()))
     for e in step.expect:
-        if e.kind != "title":
+        if e.kind not in ("title", "again"):
             continue
         whole = re.compile("^" + pattern(e)[len(START):] + "$")
         times = sum(1 for (s, t), u in zip(spans, heard)
@@ -235,8 +241,8 @@ class ScreenReader:
         env = self._environment()
         prefs = os.path.join(self.dir, "prefs")
         self._write_settings(prefs)
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=open(os.path.join(self.dir, "openbox.out"), "w"),
-                              stderr=subprocess.STDOUT)
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                              stdout=open(os.path.join(self.dir, "openbox.out"), "w"), stderr=subprocess.STDOUT)
         self.procs.append(wm)
         self.master, self.slave = pty.openpty()
         tty.setraw(self.slave)
