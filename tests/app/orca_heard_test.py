@@ -28,6 +28,8 @@ CASES = [
      [again("Virtual DJ Settings."), row("autoBPMMatch", "no")], True),
     ("a window returned to with its title once", ["Virtual DJ Settings. frame.", "autoBPMMatch.", "no."],
      [again("Virtual DJ Settings."), row("autoBPMMatch", "no")], True),
+    ("a list named as its window, returned to", ["Editor frame.", "Editor.", "table with 6 rows 1 column",
+                                                "Title."], [again("Editor"), row("Title")], True),
     ("a window returned to with its title twice", ["Virtual DJ Settings. frame.", "autoBPMMatch.", "no.",
                                                    "Virtual DJ Settings. frame."],
      [again("Virtual DJ Settings."), row("autoBPMMatch", "no")], False),

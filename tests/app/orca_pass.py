@@ -35,10 +35,11 @@ def main(vocentra, vdjsim, source, out):
                 else:
                     for k in step.keys.split(" "):
                         reader.press(k)
-                reader.settle(done(step), mark=mark)
+                key = (window, step.name)
+                # A pending step need not wait for what today's program never says.
+                reader.settle(bool if key in PENDING_FIXES else done(step), mark=mark)
                 heard = reader.said(mark)
                 wrong = judge(step, heard)
-                key = (window, step.name)
                 state = "ok"
                 if wrong and key in PENDING_FIXES:
                     state = "XFAIL"

@@ -92,6 +92,8 @@ def said(t):
 BARE_ROLE = re.compile(r"^(panel|filler|unknown|push button|combo box|text|password text|table|list|"
                        r"check box|slider|horizontal slider|menu|menu item|label|scroll pane)\.?$")
 START = r"(?:^|(?<=\n))"
+# What Orca says of a list after its name.
+LIST = re.compile(r"^(?:table|list|tree table) with ")
 
 
 def _words(text):
@@ -136,8 +138,10 @@ def judge(step, utterances):
         if e.kind not in ("title", "again"):
             continue
         whole = re.compile("^" + pattern(e)[len(START):] + "$")
-        times = sum(1 for (s, t), u in zip(spans, heard)
-                    if whole.match(u) and not any(a <= s and t <= b for a, b in taken))
+        # A list named as its window is said by its name, then its role.
+        times = sum(1 for i, ((s, t), u) in enumerate(zip(spans, heard))
+                    if whole.match(u) and not any(a <= s and t <= b for a, b in taken)
+                    and not (i + 1 < len(heard) and LIST.match(heard[i + 1])))
         if times > 1:
             wrong.append("title heard %d times: %s" % (times, e.texts[0]))
     wrong += ["the focus on an unnamed object: %r" % u for u in heard if BARE_ROLE.match(u)]
