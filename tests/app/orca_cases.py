@@ -76,7 +76,8 @@ WINDOWS = [
         # The first focus: the voice list, not the window's panel.
         Step("opens", None, [title(MAIN), VOICE]),
         Step("exit and restore asks", "F10 Down Down Return",
-             [title(LANG["LangExitAndRestoreTitle"]), said(LANG["LangExitAndRestore"])]),
+             [title(LANG["LangExitAndRestoreTitle"]), said(LANG["LangExitAndRestore"]),
+              control("Yes", "push button")]),
         Step("exit and restore refused", "Escape", BACK_TO_MAIN),
     ]),
     ("options", [
@@ -124,6 +125,7 @@ WINDOWS = [
         Step("round to file", "Right", [control("File", "menu"), said("Exit")]),
         Step("menu closed", "Escape", [VOICE]),
     ]),
+    # The rows of the program's own default order of track information, and of the items it lacks.
     ("browser info", [
         Step("tools menu", "F10 Right", [control("Tools", "menu")]),
         Step("its item", "Down Down Down", [said("Browser Track Information Announcement Editor")]),
