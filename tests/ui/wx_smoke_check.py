@@ -40,7 +40,7 @@ EXPECTED = [
 def menus_logged(path):
     try:
         with open(path, encoding="utf-8", errors="replace") as f:
-            return [int(l.split()[1]) for l in f if l.startswith("MENU ")]
+            return [int(l.split()[2]) for l in f if l.startswith("MENU ")]
     except OSError:
         return []
 
