@@ -223,6 +223,7 @@ class Focus:
         self.path = path
         self.proc = subprocess.Popen([sys.executable, "-c", _LISTENER, path])
         wait_for(lambda: self._lines()[:1] == ["ready"], 10)
+        time.sleep(0.5)  # (its loop starts after the line)
         self.start = 0
 
     def _lines(self):

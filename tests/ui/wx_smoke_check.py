@@ -158,10 +158,11 @@ def message_box(app, log, heard, failures):
     if not wx.wait_for(lambda: wx.window(app, "Help", roles=("alert", "dialog", "frame")) is not None, 5):
         failures.append("Alt+H, S opened no box titled 'Help' (heard %r)" % heard.since())
         return
+    names = lambda: [e[2] for e in heard.since() if e[0] == "window:activate"]
+    wx.wait_for(lambda: names(), 5)
     time.sleep(0.5)
-    names = [e[2] for e in heard.since() if e[0] == "window:activate"]
-    if names != ["Help"]:
-        failures.append("the message box was announced as %r, not ['Help']" % names)
+    if names() != ["Help"]:
+        failures.append("the message box was announced as %r, not ['Help']" % names())
     wx.keys("Escape")
     if not wx.wait_for(lambda: wx.log_has(log, "MESSAGE CLOSED"), 5):
         failures.append("Escape did not close the message box")

@@ -18,8 +18,12 @@ void SetAccessibleName(wxWindow* control, const std::string& name);
 void GuardListSelection(wxWindow* list, const bool* program_selects);
 
 // Calls on_focus(true) when a part of control that takes the keyboard focus but that wx does not
-// watch (a choice's button) gets it, and on_focus(false) when it loses it.
+// watch (a choice's button) gets it, and on_focus(false) when it loses it. A choice takes the focus
+// while it is still empty too.
 void WatchInnerFocus(wxWindow* control, std::function<void(bool)> on_focus);
+
+// Puts the keyboard focus of control's window on control (on a choice's button, where GTK has it).
+void GiveFocus(wxWindow* control);
 
 // Whether the keyboard focus of control's window (active or not) is in control.
 bool HoldsFocus(wxWindow* control);
@@ -27,6 +31,12 @@ bool HoldsFocus(wxWindow* control);
 // Whether the focus of frame's window is on a control that takes keys, not on the window itself or
 // its panel (as when the focused control was disabled or destroyed).
 bool FocusOnAControl(wxWindow* frame, wxWindow* panel);
+
+// Marks a child window (an editor, a picker) as a dialog for the window manager, before it is
+// shown. A window manager gives the focus back to such a window when a box or window above it
+// closes; a plain frame kept off the taskbar is passed over, and the focus would land on the main
+// window first (announced, then taken away again).
+void MarkAsDialog(wxWindow* frame);
 
 // A key that reaches frame while no control of it has the focus (the focused one was disabled or
 // destroyed) would be dropped, shortcuts included: it goes to the control focus_target() gives

@@ -103,13 +103,23 @@ gboolean StrayKey(GtkWidget* widget, GdkEvent* ev, gpointer data) {
   if (ev->type != GDK_KEY_PRESS) return FALSE;
   GtkWindow* window = GTK_WINDOW(widget);
   GtkWidget* focus = gtk_window_get_focus(window);
-  if (focus && gtk_widget_is_sensitive(focus) && gtk_widget_get_mapped(focus)) return FALSE;
+  if (focus && gtk_widget_is_sensitive(focus) && gtk_widget_is_visible(focus)) return FALSE;
   wxWindow* target = static_cast<StrayKeys*>(data)->target();
   if (!target) return FALSE;
-  target->SetFocus();
+  GiveFocus(target);
   focus = gtk_window_get_focus(window);
   if (!focus || !gtk_widget_is_sensitive(focus)) return FALSE;
   return gtk_window_propagate_key_event(window, &ev->key);
+}
+
+void FindFocusable(GtkWidget* widget, gpointer data) {
+  auto** found = static_cast<GtkWidget**>(data);
+  if (*found) return;
+  if (gtk_widget_get_can_focus(widget)) {
+    *found = widget;
+    return;
+  }
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), FindFocusable, data);
 }
 
 void NameFocusable(GtkWidget* widget, gpointer name) {
@@ -142,8 +152,23 @@ void GuardListSelection(wxWindow* list, const bool* program_selects) {
 
 void WatchInnerFocus(wxWindow* control, std::function<void(bool)> on_focus) {
   FocusWatch w{std::move(on_focus)};
-  if (GtkWidget* widget = control->GetHandle(); GTK_IS_CONTAINER(widget))
-    gtk_container_forall(GTK_CONTAINER(widget), Watch, &w);
+  GtkWidget* widget = control->GetHandle();
+  // (GTK makes an empty choice's button insensitive, so a window could not start on it.)
+  if (GTK_IS_COMBO_BOX(widget)) g_object_set(widget, "button-sensitivity", GTK_SENSITIVITY_ON, nullptr);
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), Watch, &w);
+}
+
+void GiveFocus(wxWindow* control) {
+  GtkWidget* widget = control->GetHandle();
+  if (GTK_IS_COMBO_BOX(widget)) {
+    GtkWidget* inner = nullptr;
+    FindFocusable(widget, &inner);
+    if (inner) {
+      gtk_widget_grab_focus(inner);
+      return;
+    }
+  }
+  control->SetFocus();
 }
 
 bool HoldsFocus(wxWindow* control) {
@@ -159,8 +184,13 @@ bool FocusOnAControl(wxWindow* frame, wxWindow* panel) {
   GtkWidget* top = frame ? frame->GetHandle() : nullptr;
   if (!GTK_IS_WINDOW(top)) return false;
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top));
-  if (!focus || !gtk_widget_is_sensitive(focus) || !gtk_widget_get_mapped(focus)) return false;
+  if (!focus || !gtk_widget_is_sensitive(focus) || !gtk_widget_is_visible(focus)) return false;
   return !panel || (focus != panel->GetHandle() && focus != panel->GetConnectWidget());
+}
+
+void MarkAsDialog(wxWindow* frame) {
+  if (GtkWidget* top = frame ? frame->GetHandle() : nullptr; GTK_IS_WINDOW(top))
+    gtk_window_set_type_hint(GTK_WINDOW(top), GDK_WINDOW_TYPE_HINT_DIALOG);
 }
 
 void RouteStrayKeys(wxWindow* frame, std::function<wxWindow*()> focus_target) {

@@ -16,6 +16,8 @@ void SetAccessibleName(wxWindow* control, const std::string& name) {
 void GuardListSelection(wxWindow*, const bool*) {}
 void WatchInnerFocus(wxWindow*, std::function<void(bool)>) {}
 
+void GiveFocus(wxWindow* control) { control->SetFocus(); }
+
 bool HoldsFocus(wxWindow* control) {
   for (wxWindow* f = wxWindow::FindFocus(); f; f = f->GetParent())
     if (f == control) return true;
@@ -26,6 +28,8 @@ bool FocusOnAControl(wxWindow* frame, wxWindow* panel) {
   wxWindow* f = wxWindow::FindFocus();
   return f && f != frame && f != panel && wxGetTopLevelParent(f) == frame;
 }
+
+void MarkAsDialog(wxWindow*) {}
 
 void RouteStrayKeys(wxWindow*, std::function<wxWindow*()>) {}
 

@@ -290,6 +290,7 @@ class WxBackend final : public Backend {
     // parent's handlers (a key in an editor would run the main window's shortcut).
     frame->SetExtraStyle(frame->GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
     frame->SetClientSize(spec.width, spec.height);
+    if (parent) MarkAsDialog(frame);
     auto* panel = new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(spec.width, spec.height));
     Win& w = windows_[spec.id];
     w = Win{frame, panel, spec.parent, {}};
@@ -366,7 +367,7 @@ class WxBackend final : public Backend {
     if (!FocusOnAControl(w->frame, w->panel)) {
       if (wxWindow* target = FocusTarget(window)) {
         Quiet q(this);
-        target->SetFocus();
+        GiveFocus(target);
       }
     }
   }
@@ -484,8 +485,8 @@ class WxBackend final : public Backend {
     SetAccessibleName(c, AccessibleName(spec));
     // A window opens with the focus on its first control that takes it, not on its bare panel.
     if (!FocusOnAControl(w->frame, w->panel) && c->AcceptsFocus()) {
-      c->SetFocus();
-      focus_[window] = id;
+      GiveFocus(c);
+        focus_[window] = id;
     }
     return true;
   }
@@ -693,7 +694,7 @@ class WxBackend final : public Backend {
     Gad* g = FindGad(gadget);
     if (!g) return;
     Quiet q(this);
-    g->control->SetFocus();
+    GiveFocus(g->control);
     focus_[g->window] = gadget;
   }
   // The control that holds the active window's focus (also while the window system has given the
