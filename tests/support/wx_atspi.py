@@ -174,6 +174,12 @@ def keys(*names):
         key(parts[-1], tuple(parts[:-1]))
 
 
+def type_text(text):
+    """Types text through the X server, one key press a character."""
+    subprocess.run(["xdotool", "type", "--delay", "40", text], check=True)
+    time.sleep(0.4)
+
+
 def double_click(node):
     """Moves the mouse pointer to the middle of node (by its screen extents) and double-clicks."""
     ext = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

@@ -1,6 +1,7 @@
 """Checks the wx sample program through AT-SPI: every control and menu item has its accessible
-name; a menu item opens ShowTextWindow, whose OK button closes it. Presses happen in short-lived
-helper processes, since an AT-SPI action call can wait until what it opened has closed."""
+name; then a walk by real key presses (xdotool through the X server, never AT-SPI actions) through
+its menus, boxes, a child window with a list and ShowTextWindow, reading back after each step what a
+screen reader hears: the focused control's role and name, the selected rows, the window activated."""
 import argparse
 import os
 import re
@@ -210,8 +211,9 @@ def main():
     finally:
         heard.stop()
 
-    # ShowTextWindow: Escape closes it.
-    if not wx.press(app, "menu item", "View change log history") or not wx.wait_for(lambda: frame(app, "Change Log")):
+    # ShowTextWindow, from its menu item by its letter: Escape closes it.
+    wx.keys("alt+h", "v")
+    if not wx.wait_for(lambda: frame(app, "Change Log")):
         failures.append("the text window did not open")
     else:
         wx.key("escape")
@@ -219,9 +221,8 @@ def main():
             failures.append("Escape did not close the text window")
 
     # ShowTextWindow: opened from the menu, named, closed by its OK button.
-    if not wx.press(app, "menu item", "View change log history"):
-        failures.append("cannot choose the menu item")
-    elif not wx.wait_for(lambda: frame(app, "Change Log") is not None):
+    wx.keys("alt+h", "v")
+    if not wx.wait_for(lambda: frame(app, "Change Log") is not None):
         failures.append("the text window did not open")
     else:
         win = frame(app, "Change Log")
@@ -235,34 +236,34 @@ def main():
                 failures.append("the text view shows %r" % text)
         if ("push button", "OK") not in sub:
             failures.append("the text window has no OK button")
-        elif not wx.press(app, "push button", "OK"):
-            failures.append("cannot press OK")
-        elif not wx.wait_for(lambda: wx.log_count(args.log, "TEXT WINDOW CLOSED") == 2):
-            failures.append("OK did not close the text window")
+        else:
+            wx.keys("Tab", "space")
+            if not wx.wait_for(lambda: wx.log_count(args.log, "TEXT WINDOW CLOSED") == 2):
+                failures.append("Tab and Space on OK did not close the text window")
 
     # An input box stays open while posted work runs, and returns what was typed.
-    if not wx.press(app, "menu item", "Ask for a name"):
-        failures.append("cannot choose the input box item")
+    wx.keys("alt+h", "a")
+    box = None
+    if wx.wait_for(lambda: wx.window(app, "Ask") is not None):
+        box = wx.window(app, "Ask")
+    if box is None:
+        failures.append("the input box did not open")
     else:
-        box = None
-        if wx.wait_for(lambda: wx.window(app, "Ask") is not None):
-            box = wx.window(app, "Ask")
-        if box is None:
-            failures.append("the input box did not open")
+        time.sleep(1.5)  # the posts arrive meanwhile
+        if wx.window(app, "Ask") is None:
+            failures.append("posted work closed the input box")
         else:
-            time.sleep(1.5)  # the posts arrive meanwhile
-            if wx.window(app, "Ask") is None:
-                failures.append("posted work closed the input box")
+            fields = [node for r, n, node, _ in wx.nodes(box) if r == "text"]
+            if not fields:
+                failures.append("the input box has no text field")
+            elif fields[0].name != "Name":
+                failures.append("the input box's field is named %r, not by its prompt 'Name'" % fields[0].name)
             else:
-                fields = [node for r, n, node, _ in wx.nodes(box) if r == "text"]
-                if not fields:
-                    failures.append("the input box has no text field")
-                else:
-                    fields[0].queryEditableText().setTextContents("typed name")
-                    if not wx.press(app, "push button", "OK"):
-                        failures.append("cannot press the input box's OK")
-            if not wx.wait_for(lambda: wx.log_has(args.log, "INPUT typed name, 100 posts ran")):
-                failures.append("the input box did not return the typed name after all posts")
+                # (The preset is selected: typing replaces it.)
+                wx.type_text("typed name")
+                wx.keys("Return")
+        if not wx.wait_for(lambda: wx.log_has(args.log, "INPUT typed name, 100 posts ran")):
+            failures.append("the input box did not return the typed name after all posts")
 
     return wx.report(failures, app)
 
