@@ -486,7 +486,7 @@ class WxBackend final : public Backend {
     // A window opens with the focus on its first control that takes it, not on its bare panel.
     if (!FocusOnAControl(w->frame, w->panel) && c->AcceptsFocus()) {
       GiveFocus(c);
-        focus_[window] = id;
+      focus_[window] = id;
     }
     return true;
   }
