@@ -45,7 +45,8 @@ void Log(const ui::Event& ev) {
 }
 
 // Window 200: a list (no row selected by the program, nothing focused by it) and a button; Return
-// and Escape are its shortcuts 13 and 27. Escape or a close request ends it.
+// and Escape are its shortcuts 13 and 27, X (120) removes the selected row. Escape or a close
+// request ends it.
 void RunChild() {
   ui::WindowSpec w;
   w.id = 200;
@@ -75,11 +76,18 @@ void RunChild() {
                    1);
   ui::AddShortcut(200, ui::key::Return, ui::kNone, 13);
   ui::AddShortcut(200, ui::key::Escape, ui::kNone, 27);
+  ui::AddShortcut(200, 'x', ui::kNone, 120);
   Report("CHILD OPEN");
   for (;;) {
     ui::Event ev = ui::WaitEvent(ui::kNoTimeout);
     Log(ev);
     if (ev.type == ui::EventType::Close || (ev.type == ui::EventType::Menu && ev.id == 27)) break;
+    if (ev.type == ui::EventType::Menu && ev.id == 120) {
+      const int row = ui::GetGadgetState(201);
+      ui::RemoveGadgetItem(201, row);
+      std::printf("REMOVED %d STATE %d\n", row, ui::GetGadgetState(201));
+      std::fflush(stdout);
+    }
   }
   ui::CloseWindow(200);
   ui::ActivateWindow(100);

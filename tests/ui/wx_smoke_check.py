@@ -59,7 +59,7 @@ def frame(app, title):
 
 
 # The lines of the program's report a step compares (its events and its own steps).
-REPORTED = ("GADGET ", "MENU ", "CHILD ", "MESSAGE ", "KEY ", "DISABLED ")
+REPORTED = ("GADGET ", "MENU ", "CHILD ", "MESSAGE ", "KEY ", "DISABLED ", "REMOVED ")
 VOICE = (("combo box", "toggle button"), "Voice")
 # The keyboard walk, from the search field: (keys, the report lines they bring in order, whether
 # focus events count among them, what the screen reader then hears focused as (roles, name), how
@@ -81,7 +81,10 @@ WALK = [
     (["Down"], ["GADGET 201 change 0"], True, ("table cell", "first row"), 1),
     (["Down"], ["GADGET 201 change 1"], True, ("table cell", "second row"), 1),
     (["dbl:third row"], ["GADGET 201 change 2", "GADGET 201 doubleclick 2"], True, None, 1),
-    (["Tab"], ["GADGET 201 lostfocus 2", "GADGET 202 focus -1"], True, ("push button", "Child Button"), 1),
+    # Removing the selected row leaves none selected (GTK would select the next one).
+    (["x"], ["MENU 200 120", "REMOVED 2 STATE -1"], True, None, 0),
+    (["Up"], ["GADGET 201 change 1"], True, ("table cell", "second row"), 1),
+    (["Tab"], ["GADGET 201 lostfocus 1", "GADGET 202 focus -1"], True, ("push button", "Child Button"), 1),
     (["Return"], ["MENU 200 13"], True, None, None),
     (["space"], ["GADGET 202 click -1"], True, None, None),
     # Closing the child puts the focus back where it was in the main window.
