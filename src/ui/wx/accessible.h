@@ -12,10 +12,11 @@ namespace vc::ui::wx {
 // Gives the control its accessible name (what the screen reader says for it).
 void SetAccessibleName(wxWindow* control, const std::string& name);
 
-// A list selects no row by itself: only the user's moves (keys, mouse) and the program's own
-// selections (while *program_selects is true) change its selection. From no selection, an arrow key
-// selects the row the list's cursor is on (the first row at first) instead of the one after it.
-void GuardListSelection(wxWindow* list, const bool* program_selects);
+// A list selects no row by itself: not when it takes the focus, nor when the program changes its
+// rows (while *program_fills is true); the user's moves and clicks and the program's own selections
+// go through. From no selection, an arrow key selects the row the list's cursor is on (the first
+// row at first) instead of the one after it.
+void GuardListSelection(wxWindow* list, const bool* program_fills);
 
 // Calls on_focus(true) when a part of control that takes the keyboard focus but that wx does not
 // watch (a choice's button) gets it, and on_focus(false) when it loses it. A choice takes the focus

@@ -15,30 +15,21 @@ GtkWidget* Inner(wxWindow* control) {
   return control->GetConnectWidget();
 }
 
-bool IsFocusKey(guint keyval) { return keyval == GDK_KEY_Tab || keyval == GDK_KEY_ISO_Left_Tab; }
+struct ListGuard {
+  const bool* program_fills;
+  bool focusing = false;
+};
 
-// GTK selects the cursor row whenever a tree view takes the focus; a row is selected only by a
-// user's key or click, or by the program.
+// GTK selects a tree view's cursor row when the view takes the focus, and the next row when the
+// program removes the selected one; every other selection (the user's keys and clicks, the
+// program's, an assistive tool's) goes through.
 gboolean MaySelect(GtkTreeSelection*, GtkTreeModel*, GtkTreePath*, gboolean selected, gpointer data) {
-  if (selected || *static_cast<const bool*>(data)) return TRUE;
-  GdkEvent* ev = gtk_get_current_event();
-  if (!ev) return FALSE;
-  gboolean user = FALSE;
-  switch (ev->type) {
-    case GDK_BUTTON_PRESS:
-    case GDK_2BUTTON_PRESS:
-    case GDK_3BUTTON_PRESS:
-      user = TRUE;
-      break;
-    case GDK_KEY_PRESS:
-      user = !IsFocusKey(ev->key.keyval);
-      break;
-    default:
-      break;
-  }
-  gdk_event_free(ev);
-  return user;
+  const auto* guard = static_cast<const ListGuard*>(data);
+  return selected || !(guard->focusing || *guard->program_fills);
 }
+
+void Focusing(GtkWidget*, gpointer data) { static_cast<ListGuard*>(data)->focusing = true; }
+void Focused(GtkWidget*, gpointer data) { static_cast<ListGuard*>(data)->focusing = false; }
 
 gboolean FirstArrow(GtkWidget* widget, GdkEventKey* ev, gpointer) {
   switch (ev->keyval) {
@@ -142,11 +133,14 @@ void SetAccessibleName(wxWindow* control, const std::string& name) {
     gtk_container_forall(GTK_CONTAINER(widget), NameFocusable, const_cast<char*>(name.c_str()));
 }
 
-void GuardListSelection(wxWindow* list, const bool* program_selects) {
+void GuardListSelection(wxWindow* list, const bool* program_fills) {
   GtkWidget* inner = Inner(list);
   if (!GTK_IS_TREE_VIEW(inner)) return;
-  gtk_tree_selection_set_select_function(gtk_tree_view_get_selection(GTK_TREE_VIEW(inner)), MaySelect,
-                                         const_cast<bool*>(program_selects), nullptr);
+  auto* guard = new ListGuard{program_fills};
+  gtk_tree_selection_set_select_function(gtk_tree_view_get_selection(GTK_TREE_VIEW(inner)), MaySelect, guard,
+                                         [](gpointer data) { delete static_cast<ListGuard*>(data); });
+  g_signal_connect(inner, "grab-focus", G_CALLBACK(Focusing), guard);
+  g_signal_connect_after(inner, "grab-focus", G_CALLBACK(Focused), guard);
   g_signal_connect(inner, "key-press-event", G_CALLBACK(FirstArrow), nullptr);
 }
 

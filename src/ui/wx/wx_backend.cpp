@@ -479,7 +479,7 @@ class WxBackend final : public Backend {
     });
     if (spec.kind == GadgetKind::Choice) WatchInnerFocus(c, focus);
     if (spec.kind == GadgetKind::ListView || spec.kind == GadgetKind::ListIcon)
-      GuardListSelection(c, &program_selects_);
+      GuardListSelection(c, &program_fills_);
     gadgets_[id] = Gad{c, spec.kind, spec.window};
     order_of_gadgets_.push_back(id);
     SetAccessibleName(c, AccessibleName(spec));
@@ -574,13 +574,6 @@ class WxBackend final : public Backend {
       return;
     }
     if (state >= CountGadgetItems(gadget)) state = -1;
-    const bool was = program_selects_;
-    program_selects_ = true;
-    struct Restore {
-      bool& flag;
-      bool old;
-      ~Restore() { flag = old; }
-    } restore{program_selects_, was};
     if (g->kind == GadgetKind::ListIcon) {
       auto* dv = static_cast<wxDataViewListCtrl*>(g->control);
       if (state < 0)
@@ -607,7 +600,7 @@ class WxBackend final : public Backend {
   void AddGadgetItem(int gadget, int position, std::string_view text) override {
     Gad* g = FindGad(gadget);
     if (!g) return;
-    Quiet q(this);
+    Filling f(this);
     const int n = CountGadgetItems(gadget);
     if (position < 0 || position > n) position = n;
     if (g->kind == GadgetKind::ListIcon) {
@@ -625,7 +618,7 @@ class WxBackend final : public Backend {
   void RemoveGadgetItem(int gadget, int position) override {
     Gad* g = FindGad(gadget);
     if (!g || position < 0 || position >= CountGadgetItems(gadget)) return;
-    Quiet q(this);
+    Filling f(this);
     if (g->kind == GadgetKind::ListIcon)
       static_cast<wxDataViewListCtrl*>(g->control)->DeleteItem(position);
     else if (auto* ic = Items(*g))
@@ -634,7 +627,7 @@ class WxBackend final : public Backend {
   void ClearGadgetItems(int gadget) override {
     Gad* g = FindGad(gadget);
     if (!g) return;
-    Quiet q(this);
+    Filling f(this);
     if (g->kind == GadgetKind::ListIcon)
       static_cast<wxDataViewListCtrl*>(g->control)->DeleteAllItems();
     else if (auto* ic = Items(*g))
@@ -665,7 +658,7 @@ class WxBackend final : public Backend {
   void SetGadgetItemText(int gadget, int position, std::string_view text, int column) override {
     Gad* g = FindGad(gadget);
     if (!g || position < 0 || position >= CountGadgetItems(gadget)) return;
-    Quiet q(this);
+    Filling f(this);
     if (g->kind == GadgetKind::ListIcon) {
       auto* dv = static_cast<wxDataViewListCtrl*>(g->control);
       const int cols = static_cast<int>(dv->GetColumnCount());
@@ -810,6 +803,12 @@ class WxBackend final : public Backend {
     ~Quiet() { b_->quiet_ = old_; }
     WxBackend* b_;
     bool old_;
+  };
+  // While the program changes a list's rows, the toolkit selects none of them by itself.
+  struct Filling : Quiet {
+    explicit Filling(WxBackend* b) : Quiet(b), old_fills_(b->program_fills_) { b->program_fills_ = true; }
+    ~Filling() { b_->program_fills_ = old_fills_; }
+    bool old_fills_;
   };
 
   static int KeyCode(const wxKeyEvent& e) {
@@ -958,7 +957,7 @@ class WxBackend final : public Backend {
   std::map<int, int> focus_;           // window -> gadget that last had its focus
   std::vector<int> order_of_gadgets_;  // in creation order (the tab order)
   int focused_ = -1;                   // the gadget the last focus event was for
-  bool program_selects_ = false;       // a list selection the program asked for
+  bool program_fills_ = false;         // the program is changing a list's rows
   std::map<int, int> status_bars_;     // id -> window
   std::map<int, wxFont> fonts_;
   std::map<int, std::vector<MenuRef>> menu_items_;
