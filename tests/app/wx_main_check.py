@@ -1,5 +1,9 @@
 """The real program's main window through AT-SPI: every control of window 100 and every menu item
-of its menu bar carries its name; then a close request (SIGTERM) shuts the program down in order.
+of its menu bar carries its name; then, by real key presses only, the first focus, Tab through the
+window (focusing the start button starts nothing, the voice list's hint is spoken), the About window
+by its menu letters, and the audio editor with its chooser, picker and F1 box, each read back as a
+screen reader hears it (focus, window activations); then a close request (SIGTERM) shuts the program
+down in order.
 
 Usage: wx_main_check.py <vocentra> <vdj-sim> <source dir> <output folder>
 Runs under Xvfb and a private D-Bus session (wx_main.sh). Keeps the screenshot as
@@ -123,6 +127,14 @@ def check_keyboard(app, heard):
     heard_focus(heard, VOICE, "Voice", "back from About")
 
 
+def back_once(heard, title, closed):
+    """After a window closed, the one below is activated once, and no other on the way."""
+    activated = lambda: [e[2] for e in heard.since() if e[0] == "window:activate"]
+    wx.wait_for(lambda: activated(), 5)
+    time.sleep(0.5)
+    check(activated() == [title], "closing %s activates %r once (activated %r)" % (closed, title, activated()))
+
+
 def check_audio_editor(app, docs, screenshot, heard):
     # With the focus on the voice list, the window's shortcut still comes (it is not GTK's).
     wx.key("a", ("ctrl", "alt"))
@@ -141,8 +153,10 @@ def check_audio_editor(app, docs, screenshot, heard):
         # (GTK shows a single-column list as a table.)
         program.check_named(wx.nodes(wx.window(app, chooser)), [("table", chooser), ("table cell", "config 1")],
                             "setup chooser")
+        heard.mark()
         wx.key("escape")
         wx.wait_for(lambda: wx.window(app, chooser) is None)
+        back_once(heard, AUDIO_TITLE + "config 1", "the setup chooser")
     # Shift+N: Yes to the question, the proposed name, then A opens the source picker.
     wx.key("n", ("shift",))
     time.sleep(1)
@@ -167,8 +181,10 @@ def check_audio_editor(app, docs, screenshot, heard):
                 check(names()[:1] == ["Help"], "the help box is announced as 'Help' (%r)" % names())
                 wx.key("return")
                 wx.wait_for(lambda: wx.window(app, "Help", roles=("alert", "dialog")) is None)
+            heard.mark()
             wx.key("escape")
             wx.wait_for(lambda: wx.window(app, picker) is None)
+            back_once(heard, AUDIO_TITLE + "Kestrovan 1", "the source picker")
     wx.key("escape")
     check(wx.wait_for(lambda: wx.window(app, AUDIO_TITLE, prefix=True) is None), "Escape closes the editor")
     with open(os.path.join(docs, "settings.xml"), encoding="utf-8", errors="replace") as f:
