@@ -4,7 +4,7 @@
 
 # Runs the calling script again under Xvfb and then in a private D-Bus session (which starts the
 # AT-SPI bus on demand), unless it already runs in them; then lets the toolkit load its
-# accessibility bridge and keeps the test's program on its defaults.
+# accessibility bridge, keeps the test's program on its defaults and starts the window manager.
 wx_session() {
   if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
