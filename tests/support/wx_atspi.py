@@ -1,6 +1,7 @@
 """What the gui tests' AT-SPI checkers share: the program on the AT-SPI desktop and its tree, windows
-and waiting for them, presses and keys, the check that every control is named, screenshots and the
-failure report. A checker imports it from its own folder:
+and waiting for them, presses, real keys and mouse clicks through the X server (xdotool), what a
+screen reader hears (Focus), selected rows, the check that every control is named, screenshots and
+the failure report. A checker imports it from its own folder:
 
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
     import wx_atspi as wx
