@@ -225,6 +225,11 @@ bool CloseRequest() {
 }
 
 void GadgetAction(const ui::Event& e) {
+  // A button acts when pressed and a slider when its value changes; moving the focus onto either
+  // starts nothing (a Tab onto the start button must not launch VirtualDJ).
+  const ui::GadgetEvent acts =
+      ui::GetGadgetKind(e.id) == ui::GadgetKind::Button ? ui::GadgetEvent::Click : ui::GadgetEvent::Change;
+  if (e.id != id::kVoiceList && e.gadget_event != acts) return;
   switch (e.id) {
     case id::kVoiceList:
       if (e.gadget_event == ui::GadgetEvent::Focus) {

@@ -14,6 +14,19 @@
 
 namespace vc::ui {
 
+// What every backend delivers for a list (ListView, ListIcon), whatever its toolkit does:
+// - A list opens with no row selected. Its selection changes only when the user moves in it (an
+//   arrow key from no selection selects the row at the list's cursor, the first row at first) or
+//   clicks a row, or when the program calls SetGadgetState; focusing, filling or emptying it selects
+//   nothing (removing the selected row leaves none selected).
+// - Return and keypad Enter in the focused list arrive as exactly one Gadget event DoubleClick on
+//   that list, the row activation, whether or not a row is selected (GetGadgetState tells which);
+//   they are not also delivered as the window's Return shortcut. A mouse double-click on a row gives
+//   the same one DoubleClick. Space in a list is only the window's Space shortcut, if it has one.
+// - Outside lists, Return and keypad Enter arrive as the window's Return shortcut.
+// - Focus and LostFocus come once each way for every gadget that takes the focus (a choice too);
+//   moving the focus is never a Click or a Change.
+
 class Backend {
  public:
   virtual ~Backend() = default;

@@ -176,6 +176,12 @@ const CommandCase kCases[] = {
        EXPECT_TRUE(Said("Voice Changed to en-us"));
        EXPECT_EQ(speech::GetVoiceName(), "en-us");
      }},
+    // Only a press starts VirtualDJ (not installed here: the error box says so); a Tab onto the
+    // start buttons starts nothing.
+    {"FocusOnTheStartButtonsStartsNothing", "gadget 107 focus\ngadget 107 lostfocus\ngadget 108 focus",
+     [](FrameTest&, const std::string&) { EXPECT_TRUE(hl::Boxes().empty()); }},
+    {"StartButtonPressed", "answer ok\ngadget 107 click",
+     [](FrameTest&, const std::string&) { EXPECT_TRUE(BoxShown("Virtual DJ cannot be started from here")); }},
     {"TranslatorShortcutsOutsideTestMode", "key 99\nkey 108",
      [](FrameTest&, const std::string&) { EXPECT_TRUE(hl::Boxes().empty()); }},
     // From Spanish, so that staying in the start language does not pass for a switch.

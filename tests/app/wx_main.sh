@@ -1,6 +1,7 @@
 #!/bin/sh
-# Runs the real program with the wx backend under Xvfb and a private D-Bus session with the AT-SPI
-# bus, over a JACK bus (dummy driver) on which vdj-sim holds the Kestrovan port open.
+# Runs the real program with the wx backend under Xvfb, a window manager and a private D-Bus
+# session with the AT-SPI bus, over a JACK bus (dummy driver) on which vdj-sim holds the Kestrovan
+# port open.
 # Usage: wx_main.sh <vocentra> <vdj-sim> <source dir> <output folder> [<editor case>]
 set -u
 . "$(dirname "$0")/../support/wx_run.sh"

@@ -1,5 +1,9 @@
 """The real program's main window through AT-SPI: every control of window 100 and every menu item
-of its menu bar carries its name; then a close request (SIGTERM) shuts the program down in order.
+of its menu bar carries its name; then, by real key presses only, the first focus, Tab through the
+window (focusing the start button starts nothing, the voice list's hint is spoken), the About window
+by its menu letters, and the audio editor with its chooser, picker and F1 box, each read back as a
+screen reader hears it (focus, window activations); then a close request (SIGTERM) shuts the program
+down in order.
 
 Usage: wx_main_check.py <vocentra> <vdj-sim> <source dir> <output folder>
 Runs under Xvfb and a private D-Bus session (wx_main.sh). Keeps the screenshot as
@@ -13,6 +17,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import wx_atspi as wx  # noqa: E402
 from wx_program import Program  # noqa: E402
+from vdjsession import transcript  # noqa: E402
 
 vocentra, vdjsim, source, out = sys.argv[1:5]
 
@@ -60,7 +65,78 @@ AUDIO_REPORT = ('Audio device found: name="Speakers (Realtek)" hardwareID:"{s1}"
                 'Audio device found: asio="ASIO4ALL v2" hardwareID:"{a1}"\n')
 
 
-def check_audio_editor(app, docs, screenshot):
+VOICE_HINT = "Voice Lists, Use Up Down Cursor Keys, to Select Voice. Current Selected Voice is "
+VOICE = ("combo box", "toggle button")
+
+
+def heard_focus(heard, roles, name, what):
+    """Checks that the screen reader now hears the focus on a roles control named name."""
+    now = heard.now()
+    return check(now is not None and now[0] in roles and now[1] == name,
+                 "%s: the focus is heard on a %s %r (heard %r)" % (what, "/".join(roles), name, now))
+
+
+def check_keyboard(app, heard):
+    """The main window and the About window by real key presses: the first focus, the voice list's
+    hint, Tab onto the start button starting nothing, a menu opened by Alt and its letter. A key
+    that does nothing fails its check; none is pressed again."""
+    main = wx.window(app, TITLE, prefix=True, roles=("frame",))
+    # (The listener ran from before the program started.)
+    first = [e[1:3] for e in heard.entries() if e[0] == "focus"][:1]
+    check(first and first[0][0] in VOICE and first[0][1] == "Voice",
+          "the main window opens with the focus on the voice list (first focus heard: %r)" % first)
+    hints = lambda: sum(1 for t in transcript(program.speech_log) if t.startswith(VOICE_HINT))
+    before = hints()
+    windows = lambda: sorted(n for r, n, _, _ in wx.nodes(app) if r in ("frame", "dialog", "alert"))
+    opened = windows()
+    for name in ("Rate", "Pitch", "Volume"):
+        wx.keys("Tab")
+        if not heard_focus(heard, ("slider",), name, "Tab"):
+            return
+    wx.keys("Tab")
+    if not heard_focus(heard, ("push button",), "Start VDJ", "Tab"):
+        return
+    time.sleep(2)
+    check(windows() == opened, "focusing Start VDJ opens nothing (windows %r)" % windows())
+    wx.keys("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
+    if not heard_focus(heard, VOICE, "Voice", "Shift+Tab back"):
+        return
+    check(wx.wait_for(lambda: hints() == before + 1, 5),
+          "the voice list's hint is spoken once as it takes the focus (%d times)" % (hints() - before))
+    # Help is the menu of H and About its item of A, letters the backend chose.
+    heard.mark()
+    wx.keys("alt+h", "a")
+    about = wx.opened(app, "About", roles=("frame",))
+    if not check(about is not None, "Alt+H, A opens the About window"):
+        return
+    time.sleep(0.5)
+    now = heard.now()
+    check(now is not None and now[0] == "push button" and now[1].strip() != "",
+          "the About window opens with the focus on its first button (heard %r)" % (now,))
+    check(not [e for e in heard.since() if e[0] == "focus" and e[1] in ("panel", "filler", "frame")],
+          "no focus on a bare panel in the About window (%r)" % heard.since())
+    heard.mark()
+    wx.keys("Escape")
+    if not check(wx.wait_for(lambda: wx.window(app, "About", roles=("frame",)) is None, 5),
+                 "Escape closes the About window"):
+        return
+    time.sleep(0.5)
+    main_title = main.name
+    times = sum(1 for e in heard.since() if e[0] == "window:activate" and e[2] == main_title)
+    check(times == 1, "the main window is activated once on coming back (%d times)" % times)
+    heard_focus(heard, VOICE, "Voice", "back from About")
+
+
+def back_once(heard, title, closed):
+    """After a window closed, the one below is activated once, and no other on the way."""
+    activated = lambda: [e[2] for e in heard.since() if e[0] == "window:activate"]
+    wx.wait_for(lambda: activated(), 5)
+    time.sleep(0.5)
+    check(activated() == [title], "closing %s activates %r once (activated %r)" % (closed, title, activated()))
+
+
+def check_audio_editor(app, docs, screenshot, heard):
+    # With the focus on the voice list, the window's shortcut still comes (it is not GTK's).
     wx.key("a", ("ctrl", "alt"))
     editor = wx.opened(app, AUDIO_TITLE + "config 1")
     if not check(editor is not None, "Ctrl+Alt+A opens the audio configuration editor"):
@@ -77,8 +153,10 @@ def check_audio_editor(app, docs, screenshot):
         # (GTK shows a single-column list as a table.)
         program.check_named(wx.nodes(wx.window(app, chooser)), [("table", chooser), ("table cell", "config 1")],
                             "setup chooser")
+        heard.mark()
         wx.key("escape")
         wx.wait_for(lambda: wx.window(app, chooser) is None)
+        back_once(heard, AUDIO_TITLE + "config 1", "the setup chooser")
     # Shift+N: Yes to the question, the proposed name, then A opens the source picker.
     wx.key("n", ("shift",))
     time.sleep(1)
@@ -93,6 +171,16 @@ def check_audio_editor(app, docs, screenshot):
             program.check_named(wx.nodes(wx.window(app, picker)), [
                 ("label", "Press 'F1' at any time for keyboard command help."), ("table", picker),
                 ("table cell", "master"), ("table cell", "line in 2")], "source picker")
+            # The picker's F1 box is announced by its title.
+            heard.mark()
+            wx.key("f1")
+            if check(wx.wait_for(lambda: wx.window(app, "Help", roles=("alert", "dialog")) is not None, 5),
+                     "F1 opens the help box"):
+                names = lambda: [e[2] for e in heard.since() if e[0] == "window:activate"]
+                wx.wait_for(lambda: names(), 5)
+                check(names()[:1] == ["Help"], "the help box is announced as 'Help' (%r)" % names())
+                wx.key("return")
+                wx.wait_for(lambda: wx.window(app, "Help", roles=("alert", "dialog")) is None)
             # Down and Up select "master"; Return chooses it, then the preselected device and
             # channels, each in its own picker.
             wx.key("down")
@@ -155,7 +243,7 @@ def check_window(app):
 
 
 
-def main():
+def main(heard):
     app = program.start()
     if app is None:
         return
@@ -165,7 +253,11 @@ def main():
     if check.failures:
         wx.dump(app)
     failed = len(check.failures)
-    check_audio_editor(app, program.docs, os.path.join(out, "app_wx_audio.png"))
+    check_keyboard(app, heard)
+    if len(check.failures) == failed:
+        check_audio_editor(app, program.docs, os.path.join(out, "app_wx_audio.png"), heard)
+    if len(check.failures) > failed:
+        print("--- heard", *heard.entries(), sep="\n  ")
     if len(check.failures) > failed:
         wx.dump(app)
     program.end()
@@ -174,7 +266,11 @@ def main():
 try:
     with open(os.path.join(program.docs, "Log Report.txt"), "w") as f:
         f.write(AUDIO_REPORT)
-    main()
+    heard = wx.Focus(os.path.join(out, "app_wx_main_focus.log"))
+    try:
+        main(heard)
+    finally:
+        heard.stop()
 finally:
     status = program.stop()
 sys.exit(status)

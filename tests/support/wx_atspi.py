@@ -1,6 +1,7 @@
 """What the gui tests' AT-SPI checkers share: the program on the AT-SPI desktop and its tree, windows
-and waiting for them, presses and keys, the check that every control is named, screenshots and the
-failure report. A checker imports it from its own folder:
+and waiting for them, presses, real keys and mouse clicks through the X server (xdotool), what a
+screen reader hears (Focus), selected rows, the check that every control is named, screenshots and
+the failure report. A checker imports it from its own folder:
 
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
     import wx_atspi as wx
@@ -151,16 +152,122 @@ def press(app, role, name):
         return True  # still blocked inside the action: what it opened is running
 
 
+# The same keys as X key names, for xdotool.
+KEYSYMS = {"escape": "Escape", "tab": "Tab", "return": "Return", "a": "a", "s": "s", "l": "l", "x": "x",
+           "f1": "F1", "space": "space", "down": "Down", "up": "Up", "n": "n", "o": "o", "c": "c", "h": "h",
+           "delete": "Delete", "r": "r", "u": "u", "d": "d", "plus": "plus", "kp_enter": "KP_Enter",
+           "home": "Home", "end": "End"}
+XMODS = {"ctrl": "ctrl", "alt": "alt", "shift": "shift"}
+
+
 def key(name, mods=()):
-    """Presses the key (a name of KEYS) with the modifiers (names of MODS) held, then gives the
-    program time to act on it."""
-    reg = pyatspi.Registry
-    for m in mods:
-        reg.generateKeyboardEvent(MODS[m], None, pyatspi.KEY_PRESS)
-    reg.generateKeyboardEvent(KEYS[name], None, pyatspi.KEY_PRESSRELEASE)
-    for m in reversed(mods):
-        reg.generateKeyboardEvent(MODS[m], None, pyatspi.KEY_RELEASE)
+    """Presses the key (a name of KEYSYMS, or any X key name) with the modifiers (names of MODS)
+    held, through the X server (xdotool, XTest), then gives the program time to act on it."""
+    combo = "+".join([XMODS[m] for m in mods] + [KEYSYMS.get(name, name)])
+    subprocess.run(["xdotool", "key", "--delay", "30", combo], check=True)
     time.sleep(0.4)
+
+
+def keys(*names):
+    """Presses each key in turn; a name may carry its modifiers as "ctrl+alt+a"."""
+    for n in names:
+        parts = n.split("+")
+        key(parts[-1], tuple(parts[:-1]))
+
+
+def type_text(text):
+    """Types text through the X server, one key press a character."""
+    subprocess.run(["xdotool", "type", "--delay", "40", text], check=True)
+    time.sleep(0.4)
+
+
+def double_click(node):
+    """Moves the mouse pointer to the middle of node (by its screen extents) and double-clicks."""
+    ext = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(ext.x + ext.width // 2), str(ext.y + ext.height // 2),
+                    "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+    time.sleep(0.4)
+
+
+_LISTENER = r"""
+import pyatspi, sys
+out = open(sys.argv[1], "w", buffering=1)
+def value(src):
+    try:
+        return src.queryText().getText(0, -1)
+    except Exception:
+        pass
+    try:
+        return str(src.queryValue().currentValue)
+    except Exception:
+        return ""
+def seen(e):
+    try:
+        if e.type.startswith("object:state-changed:focused") and not e.detail1:
+            return
+        src = e.source
+        kind = "focus" if e.type.startswith("object:state-changed") else e.type
+        if e.type == "object:active-descendant-changed":
+            src = e.any_data
+            kind = "row"
+        out.write("\t".join([kind, src.getRoleName(), src.name or "",
+                             value(src).replace("\n", "\\n")]) + "\n")
+    except Exception:
+        pass
+pyatspi.Registry.registerEventListener(seen, "object:state-changed:focused", "window:activate",
+                                       "object:active-descendant-changed")
+out.write("ready\n")
+pyatspi.Registry.start()
+"""
+
+
+class Focus:
+    """What a screen reader hears of the focus: a helper process writes each focus change, row
+    change (a list's active row) and window activation that AT-SPI reports, in order, to path.
+    Entries are (kind, role, name, value), kind "focus", "row" or "window:activate"."""
+
+    def __init__(self, path):
+        self.path = path
+        self.proc = subprocess.Popen([sys.executable, "-c", _LISTENER, path])
+        wait_for(lambda: self._lines()[:1] == ["ready"], 10)
+        time.sleep(0.5)  # (its loop starts after the line)
+        self.start = 0
+
+    def _lines(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as f:
+                return f.read().splitlines()
+        except OSError:
+            return []
+
+    def entries(self):
+        return [tuple((l.split("\t") + ["", "", ""])[:4]) for l in self._lines()[1:]]
+
+    def mark(self):
+        """Forgets what was heard so far (for since())."""
+        self.start = len(self.entries())
+
+    def since(self):
+        return self.entries()[self.start:]
+
+    def now(self):
+        """The (role, name, value) of the last focus or row entry, or None."""
+        for kind, role, name, value in reversed(self.entries()):
+            if kind in ("focus", "row"):
+                return role, name, value
+        return None
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(5)
+
+
+def selected_rows(node):
+    """How many rows of a list or table node are selected."""
+    try:
+        return node.queryTable().nSelectedRows
+    except NotImplementedError:
+        return node.querySelection().nSelectedChildren
 
 
 def log_count(path, line):

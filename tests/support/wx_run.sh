@@ -4,7 +4,7 @@
 
 # Runs the calling script again under Xvfb and then in a private D-Bus session (which starts the
 # AT-SPI bus on demand), unless it already runs in them; then lets the toolkit load its
-# accessibility bridge and keeps the test's program on its defaults.
+# accessibility bridge, keeps the test's program on its defaults and starts the window manager.
 wx_session() {
   if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
@@ -15,6 +15,28 @@ wx_session() {
   unset NO_AT_BRIDGE GTK_MODULES VOCENTRA_UI VOCENTRA_UI_SCRIPT VOCENTRA_UI_LOG
   # The checkers import modules from the source tree: leave no byte code there.
   export PYTHONDONTWRITEBYTECODE=1
+  wx_window_manager
+}
+
+# Starts a window manager on the display, as a user's desktop has one: it gives each new window
+# the keyboard focus and activates the parent when a window closes, which is what a screen reader
+# announces. The checkers press keys with xdotool. It ends with the display.
+wx_window_manager() {
+  for tool in openbox xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "FAIL: $tool is missing (scripts/install-deps installs it)"
+      exit 1
+    fi
+  done
+  if [ -z "${VC_SMOKE_WM:-}" ]; then
+    export VC_SMOKE_WM=1
+    openbox --sm-disable >/dev/null 2>&1 &
+    i=0
+    while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && [ $i -lt 50 ]; do
+      sleep 0.1
+      i=$((i + 1))
+    done
+  fi
 }
 
 wx_status=0

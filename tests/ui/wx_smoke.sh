@@ -1,6 +1,7 @@
 #!/bin/sh
-# Runs the wx sample program under Xvfb and a private D-Bus session with the AT-SPI bus, checks its
-# accessibility tree, ShowTextWindow and SIGTERM, and keeps a screenshot.
+# Runs the wx sample program under Xvfb, a window manager and a private D-Bus session with the
+# AT-SPI bus, checks its accessibility tree, a keyboard walk by real key presses, ShowTextWindow and
+# SIGTERM, and keeps a screenshot.
 # Usage: wx_smoke.sh <sample program> <checker.py> <output folder>
 set -u
 . "$(dirname "$0")/../support/wx_run.sh"

@@ -1,7 +1,9 @@
 // A sample window with every control kind, a menu bar and shortcuts, run through the wx backend for
 // the accessibility check (wx_smoke_check.py). It also posts 1000 steps from a second thread and
-// reports whether they arrived in order; menu item 132 opens ShowTextWindow. A close request (the
-// window's close box, or SIGTERM) ends it.
+// reports whether they arrived in order; menu item 132 opens ShowTextWindow, 134 a message box, 135
+// a masked input box, 136 a child window with a list (run as an editor runs its window); Ctrl+D
+// disables the focused control. Every event is reported. A close request (the window's close box,
+// or SIGTERM) ends it.
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -16,6 +18,81 @@ namespace ui = vc::ui;
 using vc::test::Report;
 
 namespace {
+
+const char* EventName(ui::GadgetEvent e) {
+  switch (e) {
+    case ui::GadgetEvent::Click:
+      return "click";
+    case ui::GadgetEvent::DoubleClick:
+      return "doubleclick";
+    case ui::GadgetEvent::Change:
+      return "change";
+    case ui::GadgetEvent::Focus:
+      return "focus";
+    case ui::GadgetEvent::LostFocus:
+      return "lostfocus";
+  }
+  return "?";
+}
+
+// Reports the event as "MENU <window> <id>" or "GADGET <id> <event> <state>".
+void Log(const ui::Event& ev) {
+  if (ev.type == ui::EventType::Menu)
+    std::printf("MENU %d %d\n", ev.window, ev.id);
+  else if (ev.type == ui::EventType::Gadget)
+    std::printf("GADGET %d %s %d\n", ev.id, EventName(ev.gadget_event), ui::GetGadgetState(ev.id));
+  std::fflush(stdout);
+}
+
+// Window 200: a list (no row selected by the program, nothing focused by it) and a button; Return
+// and Escape are its shortcuts 13 and 27, X (120) removes the selected row. Escape or a close
+// request ends it.
+void RunChild() {
+  ui::WindowSpec w;
+  w.id = 200;
+  w.parent = 100;
+  w.title = "Child Window";
+  w.width = 400;
+  w.height = 200;
+  if (!ui::OpenWindow(w)) return;
+  ui::CreateGadget({.id = 201,
+                    .window = 200,
+                    .kind = ui::GadgetKind::ListView,
+                    .x = 10,
+                    .y = 10,
+                    .width = 380,
+                    .height = 120,
+                    .name = "Rows"},
+                   1);
+  for (const char* v : {"first row", "second row", "third row"}) ui::AddGadgetItem(201, -1, v);
+  ui::CreateGadget({.id = 202,
+                    .window = 200,
+                    .kind = ui::GadgetKind::Button,
+                    .x = 10,
+                    .y = 140,
+                    .width = 380,
+                    .height = 40,
+                    .text = "Child Button"},
+                   1);
+  ui::AddShortcut(200, ui::key::Return, ui::kNone, 13);
+  ui::AddShortcut(200, ui::key::Escape, ui::kNone, 27);
+  ui::AddShortcut(200, 'x', ui::kNone, 120);
+  Report("CHILD OPEN");
+  for (;;) {
+    ui::Event ev = ui::WaitEvent(ui::kNoTimeout);
+    Log(ev);
+    if (ev.type == ui::EventType::Close || (ev.type == ui::EventType::Menu && ev.id == 27)) break;
+    if (ev.type == ui::EventType::Menu && ev.id == 120) {
+      const int row = ui::GetGadgetState(201);
+      ui::RemoveGadgetItem(201, row);
+      std::printf("REMOVED %d STATE %d\n", row, ui::GetGadgetState(201));
+      std::fflush(stdout);
+    }
+  }
+  ui::CloseWindow(200);
+  ui::ActivateWindow(100);
+  Report("CHILD CLOSED");
+}
 
 void Gadget(int id, ui::GadgetKind kind, int y, const char* text, const char* name = "", unsigned flags = 0,
             std::vector<ui::Column> columns = {}) {
@@ -67,17 +144,21 @@ int main(int argc, char** argv) {
   ui::AddGadgetItem(551, -1, "talkoverLevel\n30");
 
   if (ui::CreateMenuBar(116, 100)) {
-    ui::MenuTitle("&File");
+    ui::MenuTitle("File");
     ui::MenuItem(117, "Exit");
-    ui::MenuTitle("&Tools");
+    ui::MenuTitle("Tools");
     ui::MenuItem(119, "Reset/Create Device Mapper Files");
     ui::OpenSubMenu("External Controllers");
     ui::MenuItem(124, "Import And use Custom Controller Map");
     ui::CloseSubMenu();
-    ui::MenuTitle("&Help");
+    ui::MenuTitle("Help");
     ui::MenuItem(132, "View change log history");
     ui::MenuItem(133, "Ask for a name");
+    ui::MenuItem(134, "Show a message");
+    ui::MenuItem(135, "Ask for a key");
+    ui::MenuItem(136, "Open a child");
   }
+  ui::AddShortcut(100, 'd', ui::kCommand, 137);
   ui::AddShortcut(100, 'l', ui::kCommand | ui::kOption | ui::kShift, 108);
   ui::AddShortcut(100, ui::key::Return, ui::kNone, 13);
   ui::AddShortcut(100, 's', ui::kNone, 115);
@@ -136,8 +217,21 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       reported = true;
     }
-    if (ev.type == ui::EventType::Menu) {
-      std::printf("MENU %d\n", ev.id);
+    Log(ev);
+    if (ev.type == ui::EventType::Menu && ev.id == 134) {
+      ui::MessageBox("Help", "Press Escape to close this box.");
+      Report("MESSAGE CLOSED");
+    }
+    if (ev.type == ui::EventType::Menu && ev.id == 135) {
+      auto answer = ui::MaskedInputBox("Stream Key", "Enter the stream key:", "");
+      std::printf("KEY %s\n", answer ? answer->c_str() : "(cancelled)");
+      std::fflush(stdout);
+    }
+    if (ev.type == ui::EventType::Menu && ev.id == 136) RunChild();
+    if (ev.type == ui::EventType::Menu && ev.id == 137) {
+      const int focused = ui::GetActiveGadget();
+      ui::DisableGadget(focused, true);
+      std::printf("DISABLED %d\n", focused);
       std::fflush(stdout);
     }
     if (ev.type == ui::EventType::Menu && ev.id == 132) {

@@ -1,4 +1,5 @@
-// macOS: the control's NSView carries its accessibility label.
+// macOS: the control's NSView carries its accessibility label. Cocoa's lists select nothing by
+// themselves and its pop-up buttons take the focus as themselves, so the other rules need nothing.
 #import <AppKit/AppKit.h>
 #include <wx/window.h>
 
@@ -11,5 +12,25 @@ void SetAccessibleName(wxWindow* control, const std::string& name) {
   NSView* view = (NSView*)control->GetHandle();
   [view setAccessibilityLabel:[NSString stringWithUTF8String:name.c_str()]];
 }
+
+void GuardListSelection(wxWindow*, const bool*) {}
+void WatchInnerFocus(wxWindow*, std::function<void(bool)>) {}
+
+void GiveFocus(wxWindow* control) { control->SetFocus(); }
+
+bool HoldsFocus(wxWindow* control) {
+  for (wxWindow* f = wxWindow::FindFocus(); f; f = f->GetParent())
+    if (f == control) return true;
+  return false;
+}
+
+bool FocusOnAControl(wxWindow* frame, wxWindow* panel) {
+  wxWindow* f = wxWindow::FindFocus();
+  return f && f != frame && f != panel && wxGetTopLevelParent(f) == frame;
+}
+
+void MarkAsDialog(wxWindow*) {}
+
+void RouteStrayKeys(wxWindow*, std::function<wxWindow*()>) {}
 
 }  // namespace vc::ui::wx

@@ -49,6 +49,55 @@ wxString Lines(std::string_view s) {
   return out;
 }
 
+// The mnemonics a menu level's labels already carry (wx's "&x"; "&&" is a plain "&").
+std::vector<wxUniChar> Mnemonics(const std::vector<wxString>& labels) {
+  std::vector<wxUniChar> out;
+  for (const wxString& label : labels) {
+    for (auto it = label.begin(); it != label.end(); ++it) {
+      if (*it != '&' || std::next(it) == label.end()) continue;
+      ++it;
+      if (*it != '&') out.push_back(wxTolower(*it));
+    }
+  }
+  return out;
+}
+
+// A menu label as wx takes it. On Linux, Alt and a letter opens a menu and a letter chooses an item
+// of an open one only through a mnemonic: each label gets one, the first of its own letters or
+// digits that no other label of its level has, so the language texts need none.
+wxString MenuLabel(std::string_view text, const std::vector<wxString>& others) {
+  const wxString plain = W(text);
+#ifdef __WXGTK__
+  const std::vector<wxUniChar> taken = Mnemonics(others);
+  size_t pick = wxString::npos;
+  size_t i = 0;
+  for (auto it = plain.begin(); it != plain.end(); ++it, ++i) {
+    if (wxIsalnum(*it) && std::find(taken.begin(), taken.end(), wxTolower(*it)) == taken.end()) {
+      pick = i;
+      break;
+    }
+  }
+  wxString out;
+  i = 0;
+  for (auto it = plain.begin(); it != plain.end(); ++it, ++i) {
+    if (i == pick) out += '&';
+    out += *it;
+    if (*it == '&') out += '&';
+  }
+  return out;
+#else
+  (void)others;
+  return wxControl::EscapeMnemonics(plain);
+#endif
+}
+
+std::vector<wxString> Labels(wxMenu* menu, wxMenuItem* except = nullptr) {
+  std::vector<wxString> out;
+  for (wxMenuItem* item : menu->GetMenuItems())
+    if (item != except && !item->IsSeparator()) out.push_back(item->GetItemLabel());
+  return out;
+}
+
 class App : public wxApp {
  public:
   bool OnInit() override {
@@ -127,6 +176,9 @@ class WxBackend final : public Backend {
         style |= wxYES_NO | wxCANCEL;
         break;
     }
+    // GTK names a box with an icon after its kind ("Information", "Question"); one without an icon
+    // is named by its title, which screen readers then say.
+    if (!title.empty()) style |= wxICON_NONE;
     wxMessageDialog box(BoxParent(), Lines(text), W(title), style);
     const int rc = box.ShowModal();
     switch (rc) {
@@ -143,12 +195,12 @@ class WxBackend final : public Backend {
 
   std::optional<std::string> InputBox(std::string_view title, std::string_view prompt,
                                       std::string_view preset, bool masked) override {
-    if (masked) {
-      wxPasswordEntryDialog box(BoxParent(), Lines(prompt), W(title), W(preset));
-      if (box.ShowModal() != wxID_OK) return std::nullopt;
-      return U(box.GetValue());
-    }
-    wxTextEntryDialog box(BoxParent(), Lines(prompt), W(title), W(preset));
+    wxTextEntryDialog box(BoxParent(), Lines(prompt), W(title), W(preset),
+                          wxTextEntryDialogStyle | (masked ? wxTE_PASSWORD : 0));
+    // The field is named by its prompt (a separate label otherwise).
+    for (wxWindow* child : box.GetChildren())
+      if (dynamic_cast<wxTextCtrl*>(child))
+        SetAccessibleName(child, U(wxControl::RemoveMnemonics(Lines(prompt))));
     if (box.ShowModal() != wxID_OK) return std::nullopt;
     return U(box.GetValue());
   }
@@ -234,7 +286,11 @@ class WxBackend final : public Backend {
     if (parent) style |= wxFRAME_FLOAT_ON_PARENT | wxFRAME_NO_TASKBAR;
     auto* frame = new wxFrame(parent ? parent->frame : nullptr, wxID_ANY, W(spec.title),
                               wxPoint(spec.x, spec.y), wxDefaultSize, style);
+    // A child window is a frame of its parent's: its keys and commands must not also reach the
+    // parent's handlers (a key in an editor would run the main window's shortcut).
+    frame->SetExtraStyle(frame->GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
     frame->SetClientSize(spec.width, spec.height);
+    if (parent) MarkAsDialog(frame);
     auto* panel = new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(spec.width, spec.height));
     Win& w = windows_[spec.id];
     w = Win{frame, panel, spec.parent, {}};
@@ -252,6 +308,11 @@ class WxBackend final : public Backend {
       if (e.GetActive()) Raise(id);
       e.Skip();
     });
+    RouteStrayKeys(frame, [this, id]() -> wxWindow* {
+      wxWindow* target = FocusTarget(id);
+      Win* win = FindWin(id);
+      return target ? target : win ? win->panel : nullptr;  // (the panel still passes keys on)
+    });
     if (spec.centred) frame->Centre(wxBOTH);
     order_.push_back(spec.id);
     frame->Show();
@@ -268,6 +329,8 @@ class WxBackend final : public Backend {
     for (int c : children) CloseWindow(c);
     for (auto it = gadgets_.begin(); it != gadgets_.end();)
       it = it->second.window == window ? gadgets_.erase(it) : std::next(it);
+    std::erase_if(order_of_gadgets_, [this](int g) { return !FindGad(g); });
+    if (!FindGad(focused_)) focused_ = -1;
     for (auto it = status_bars_.begin(); it != status_bars_.end();)
       it = it->second == window ? status_bars_.erase(it) : std::next(it);
     for (auto it = menu_items_.begin(); it != menu_items_.end();) {
@@ -283,7 +346,7 @@ class WxBackend final : public Backend {
     order_.erase(std::remove(order_.begin(), order_.end(), window), order_.end());
     frame->Hide();
     frame->Destroy();
-    if (Win* p = FindWin(parent)) p->frame->Raise();
+    if (FindWin(parent)) ActivateWindow(parent);
   }
 
   bool IsWindow(int window) override { return FindWin(window) != nullptr; }
@@ -294,12 +357,19 @@ class WxBackend final : public Backend {
     Win* w = FindWin(window);
     return w ? U(w->frame->GetTitle()) : "";
   }
+  // The window is raised once (each raise is a window activation a screen reader announces), and
+  // its keyboard focus is back on the control that had it, so the screen reader has one to name.
   void ActivateWindow(int window) override {
     Win* w = FindWin(window);
     if (!w) return;
     Raise(window);
-    w->frame->Raise();
-    w->frame->SetFocus();
+    if (!w->frame->IsActive()) w->frame->Raise();
+    if (!FocusOnAControl(w->frame, w->panel)) {
+      if (wxWindow* target = FocusTarget(window)) {
+        Quiet q(this);
+        GiveFocus(target);
+      }
+    }
   }
   int ActiveWindow() override { return order_.empty() ? -1 : order_.back(); }
 
@@ -315,6 +385,7 @@ class WxBackend final : public Backend {
   void SetGadgetFont(int gadget, int font) override {
     Gad* g = FindGad(gadget);
     auto it = fonts_.find(font);
+    Quiet q(this);  // (a multi-line field re-set in a new font reports a change on GTK)
     if (g && it != fonts_.end()) g->control->SetFont(it->second);
   }
 
@@ -323,6 +394,7 @@ class WxBackend final : public Backend {
     Win* w = FindWin(spec.window);
     if (!w) return false;
     if (FindGad(spec.id)) FreeGadget(spec.id);
+    Quiet q(this);  // (a field given its first text reports a change of its own on GTK)
     wxPanel* p = w->panel;
     const wxPoint pos(spec.x, spec.y);
     const wxSize size(spec.width, spec.height);
@@ -396,16 +468,26 @@ class WxBackend final : public Backend {
         break;
       }
     }
-    c->Bind(wxEVT_SET_FOCUS, [push](wxFocusEvent& e) {
-      push(GadgetEvent::Focus);
+    auto focus = [this, id, window](bool in) { FocusMoved(window, id, in); };
+    c->Bind(wxEVT_SET_FOCUS, [focus](wxFocusEvent& e) {
+      focus(true);
       e.Skip();
     });
-    c->Bind(wxEVT_KILL_FOCUS, [push](wxFocusEvent& e) {
-      push(GadgetEvent::LostFocus);
+    c->Bind(wxEVT_KILL_FOCUS, [focus](wxFocusEvent& e) {
+      focus(false);
       e.Skip();
     });
+    if (spec.kind == GadgetKind::Choice) WatchInnerFocus(c, focus);
+    if (spec.kind == GadgetKind::ListView || spec.kind == GadgetKind::ListIcon)
+      GuardListSelection(c, &program_fills_);
     gadgets_[id] = Gad{c, spec.kind, spec.window};
+    order_of_gadgets_.push_back(id);
     SetAccessibleName(c, AccessibleName(spec));
+    // A window opens with the focus on its first control that takes it, not on its bare panel.
+    if (!FocusOnAControl(w->frame, w->panel) && c->AcceptsFocus()) {
+      GiveFocus(c);
+      focus_[window] = id;
+    }
     return true;
   }
 
@@ -414,6 +496,8 @@ class WxBackend final : public Backend {
     if (!g) return;
     wxWindow* c = g->control;
     gadgets_.erase(gadget);
+    std::erase(order_of_gadgets_, gadget);
+    if (focused_ == gadget) focused_ = -1;
     c->Destroy();
   }
   bool IsGadget(int gadget) override { return FindGad(gadget) != nullptr; }
@@ -516,7 +600,7 @@ class WxBackend final : public Backend {
   void AddGadgetItem(int gadget, int position, std::string_view text) override {
     Gad* g = FindGad(gadget);
     if (!g) return;
-    Quiet q(this);
+    Filling f(this);
     const int n = CountGadgetItems(gadget);
     if (position < 0 || position > n) position = n;
     if (g->kind == GadgetKind::ListIcon) {
@@ -534,7 +618,7 @@ class WxBackend final : public Backend {
   void RemoveGadgetItem(int gadget, int position) override {
     Gad* g = FindGad(gadget);
     if (!g || position < 0 || position >= CountGadgetItems(gadget)) return;
-    Quiet q(this);
+    Filling f(this);
     if (g->kind == GadgetKind::ListIcon)
       static_cast<wxDataViewListCtrl*>(g->control)->DeleteItem(position);
     else if (auto* ic = Items(*g))
@@ -543,7 +627,7 @@ class WxBackend final : public Backend {
   void ClearGadgetItems(int gadget) override {
     Gad* g = FindGad(gadget);
     if (!g) return;
-    Quiet q(this);
+    Filling f(this);
     if (g->kind == GadgetKind::ListIcon)
       static_cast<wxDataViewListCtrl*>(g->control)->DeleteAllItems();
     else if (auto* ic = Items(*g))
@@ -574,7 +658,7 @@ class WxBackend final : public Backend {
   void SetGadgetItemText(int gadget, int position, std::string_view text, int column) override {
     Gad* g = FindGad(gadget);
     if (!g || position < 0 || position >= CountGadgetItems(gadget)) return;
-    Quiet q(this);
+    Filling f(this);
     if (g->kind == GadgetKind::ListIcon) {
       auto* dv = static_cast<wxDataViewListCtrl*>(g->control);
       const int cols = static_cast<int>(dv->GetColumnCount());
@@ -603,18 +687,16 @@ class WxBackend final : public Backend {
     Gad* g = FindGad(gadget);
     if (!g) return;
     Quiet q(this);
-    g->control->SetFocus();
+    GiveFocus(g->control);
     focus_[g->window] = gadget;
   }
+  // The control that holds the active window's focus (also while the window system has given the
+  // keyboard to no window of ours, as without a window manager).
   int GetActiveGadget() override {
-    for (wxWindow* f = wxWindow::FindFocus(); f; f = f->GetParent()) {
-      for (auto& [id, g] : gadgets_)
-        if (g.control == f) return id;
-      if (f->IsTopLevel()) break;
-    }
-    // Without a window manager (tests) GTK may report no focus: the last one set stands in.
-    auto it = focus_.find(ActiveWindow());
-    return it != focus_.end() && FindGad(it->second) && !wxWindow::FindFocus() ? it->second : -1;
+    const int window = ActiveWindow();
+    for (auto& [id, g] : gadgets_)
+      if (g.window == window && HoldsFocus(g.control)) return id;
+    return -1;
   }
 
   // ---- status bar ----
@@ -653,13 +735,16 @@ class WxBackend final : public Backend {
     Win* w = FindWin(build_window_);
     if (!w || !w->frame->GetMenuBar()) return;
     auto* menu = new wxMenu;
-    w->frame->GetMenuBar()->Append(menu, wxControl::EscapeMnemonics(W(text)));
+    wxMenuBar* bar = w->frame->GetMenuBar();
+    std::vector<wxString> titles;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) titles.push_back(bar->GetMenuLabel(i));
+    bar->Append(menu, MenuLabel(text, titles));
     menu_stack_.assign(1, menu);
   }
   void OpenSubMenu(std::string_view text) override {
     if (menu_stack_.empty() || !FindWin(build_window_)) return;
     auto* sub = new wxMenu;
-    menu_stack_.back()->AppendSubMenu(sub, wxControl::EscapeMnemonics(W(text)));
+    menu_stack_.back()->AppendSubMenu(sub, MenuLabel(text, Labels(menu_stack_.back())));
     menu_stack_.push_back(sub);
   }
   void CloseSubMenu() override {
@@ -668,7 +753,7 @@ class WxBackend final : public Backend {
   void MenuItem(int id, std::string_view text) override {
     if (menu_stack_.empty() || !FindWin(build_window_)) return;
     const int wid = wxWindow::NewControlId();
-    wxMenuItem* item = menu_stack_.back()->Append(wid, wxControl::EscapeMnemonics(W(text)));
+    wxMenuItem* item = menu_stack_.back()->Append(wid, MenuLabel(text, Labels(menu_stack_.back())));
     menu_ids_[wid] = id;
     auto& refs = menu_items_[id];
     refs.push_back(MenuRef{build_window_, item});
@@ -689,7 +774,9 @@ class WxBackend final : public Backend {
   void SetMenuItemText(int id, std::string_view text) override {
     auto it = menu_items_.find(id);
     if (it == menu_items_.end()) return;
-    for (MenuRef& r : it->second) r.item->SetItemLabel(wxControl::EscapeMnemonics(W(text)));
+    for (MenuRef& r : it->second)
+      r.item->SetItemLabel(
+          MenuLabel(text, r.item->GetMenu() ? Labels(r.item->GetMenu(), r.item) : std::vector<wxString>{}));
   }
   std::string GetMenuItemText(int id) override {
     auto it = menu_items_.find(id);
@@ -716,6 +803,12 @@ class WxBackend final : public Backend {
     ~Quiet() { b_->quiet_ = old_; }
     WxBackend* b_;
     bool old_;
+  };
+  // While the program changes a list's rows, the toolkit selects none of them by itself.
+  struct Filling : Quiet {
+    explicit Filling(WxBackend* b) : Quiet(b), old_fills_(b->program_fills_) { b->program_fills_ = true; }
+    ~Filling() { b_->program_fills_ = old_fills_; }
+    bool old_fills_;
   };
 
   static int KeyCode(const wxKeyEvent& e) {
@@ -770,13 +863,55 @@ class WxBackend final : public Backend {
   void OnKey(int window, wxKeyEvent& e) {
     Win* w = FindWin(window);
     const int k = KeyCode(e);
+    const unsigned mods = Mods(e);
+    // In a list, Return is the row activation (see backend.h): one DoubleClick, never also the
+    // window's Return shortcut, and never a second activation by the toolkit. A Space the window has
+    // no shortcut for is dropped, as GTK would make it an activation too.
+    const int list = w ? FocusedList(window) : -1;
+    if (list >= 0 && (k == key::Return || k == key::Space) && mods == kNone) {
+      if (k == key::Return)
+        Push(Event{EventType::Gadget, window, list, GadgetEvent::DoubleClick});
+      else if (std::optional<int> id = w->shortcuts.Find(k, mods))
+        Push(Event{EventType::Menu, window, *id, GadgetEvent::Click});
+      return;
+    }
     if (w && k >= 0) {
-      if (std::optional<int> id = w->shortcuts.Find(k, Mods(e))) {
+      if (std::optional<int> id = w->shortcuts.Find(k, mods)) {
         Push(Event{EventType::Menu, window, *id, GadgetEvent::Click});
         return;  // the key does not reach the focused control
       }
     }
     e.Skip();
+  }
+
+  int FocusedList(int window) {
+    for (auto& [id, g] : gadgets_)
+      if (g.window == window && (g.kind == GadgetKind::ListView || g.kind == GadgetKind::ListIcon) &&
+          HoldsFocus(g.control))
+        return id;
+    return -1;
+  }
+
+  // A gadget's focus changes, reported once each way whichever widget of it told.
+  void FocusMoved(int window, int gadget, bool in) {
+    if (in == (focused_ == gadget)) return;
+    focused_ = in ? gadget : -1;
+    if (in) focus_[window] = gadget;
+    if (!quiet_)
+      Push(Event{EventType::Gadget, window, gadget, in ? GadgetEvent::Focus : GadgetEvent::LostFocus});
+  }
+
+  // Where a window's focus goes back to: the control that last had it, else its first control that
+  // takes the focus.
+  wxWindow* FocusTarget(int window) {
+    auto usable = [](Gad* g) { return g && g->control->IsShownOnScreen() && g->control->IsEnabled(); };
+    auto it = focus_.find(window);
+    if (it != focus_.end() && usable(FindGad(it->second))) return FindGad(it->second)->control;
+    for (int id : order_of_gadgets_) {
+      Gad* g = FindGad(id);
+      if (g && g->window == window && usable(g) && g->control->AcceptsFocus()) return g->control;
+    }
+    return nullptr;
   }
 
   void Push(const Event& ev) {
@@ -819,8 +954,11 @@ class WxBackend final : public Backend {
   std::map<int, Win> windows_;
   std::vector<int> order_;
   std::map<int, Gad> gadgets_;
-  std::map<int, int> focus_;        // window -> gadget last focused by the program
-  std::map<int, int> status_bars_;  // id -> window
+  std::map<int, int> focus_;           // window -> gadget that last had its focus
+  std::vector<int> order_of_gadgets_;  // in creation order (the tab order)
+  int focused_ = -1;                   // the gadget the last focus event was for
+  bool program_fills_ = false;         // the program is changing a list's rows
+  std::map<int, int> status_bars_;     // id -> window
   std::map<int, wxFont> fonts_;
   std::map<int, std::vector<MenuRef>> menu_items_;
   std::map<int, int> menu_ids_;  // wx id -> command id
