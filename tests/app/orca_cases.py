@@ -186,14 +186,4 @@ WINDOWS = [
 
 # Steps that fail today for faults being mended elsewhere, reported as expected failures on every
 # run; (window, step).
-PENDING_FIXES = {
-    # The main and About windows open with the focus on an unnamed panel, and the main window gets
-    # it back there when a message box closes.
-    ("main", "opens"),
-    ("main", "exit and restore refused"),
-    ("about", "opens"),
-    # A message box is announced as "Question" instead of its title.
-    ("main", "exit and restore asks"),
-    # Return in the broadcast value picker chooses nothing.
-    ("broadcast", "picker chooses"),
-}
+PENDING_FIXES = set()
