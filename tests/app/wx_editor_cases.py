@@ -77,6 +77,9 @@ BROWSER_PICKER = "Select Browser Information Track Item"
 CONTROLLERS = "Select Controller configuration to edit."
 SAMPLER = "Samplebank Editor"
 SAMPLER_QUICK = "Quick Select Sampler Bank Manager"
+PAD_EDITOR = "Custom Pad Page Editor."
+PAD_MANAGER = "Pad Page Manager"
+PAD_QUICK = "Quick Select Pad Pages Editor."
 FILTER = "Enter partial name of setting to find :"
 AUDIO_REPORT = ('Audio device found: name="Speakers (Realtek)" hardwareID:"{s1}"\n'
                 'Audio device found: asio="ASIO4ALL v2" hardwareID:"{a1}"\n')
@@ -174,15 +177,19 @@ CASES = {
             key("Tab", focus=("push button", "Done")),
             key("Escape", closes=OPTIONS),
             at(focus=("combo box", "Voice"), label="main window focus"),
+            # Opened again: the search field, by its label, and a search that finds one setting.
+            "reopen",
+            key("ctrl+s", focus=("text", FILTER)),
+            typed("crossfaderCurve"),
+            at(focus=("text", FILTER, "crossfaderCurve"), label="the typed name arrives whole"),
+            key("Return"),
+            at(focus=row("crossfaderCurve"), label="the search finds it"),
+            escape_closes(OPTIONS),
             # Opened again: no row selected, and Return then opens no picker and writes nothing.
             "reopen",
             at(selected=(OPTIONS, "Setting Name", 0), label="nothing selected"),
             key("Return", stays=OPTIONS, label="Return with nothing selected"),
             unwritten(except_=OWN_FILES),
-            # The search field, by its label, and a search that finds one setting.
-            key("ctrl+s", focus=("text", FILTER)),
-            typed("crossfaderCurve", focus=("text", FILTER, "crossfaderCurve"), label="typing into the filter"),
-            key("Return", focus=row("crossfaderCurve")),
         ],
     },
     "broadcast": {
@@ -320,6 +327,66 @@ CASES = {
             written("Mappers/KEYBOARD - AccessKeys.xml", has=["Grid B"]),
         ],
     },
+    "pad_editor": {
+        "folders": ["Pads"],
+        "open": [menu("Tools", "Pad Pages", "Edit Custom Pad Page", opens=PAD_EDITOR, focus=("table", PAD_EDITOR))],
+        "title": PAD_EDITOR,
+        "controls": [("push button", "Done"), ("table column header", "Pad Button")],
+        "list": PAD_EDITOR,
+        "steps": [
+            key("a", opens="Select Pad to Edit.", focus=("table", "Select Pad to Edit.")),
+            at(selected=("Select Pad to Edit.", None, 0), label="picker: nothing selected"),
+            key("Down", focus=row("pad2")),
+            key("Return", closes="Select Pad to Edit.", opens="Enter Details for pad2",
+                focus=("text", "Enter Name for Pad")),
+            typed("Drop", focus=("text", "Enter Name for Pad", "Drop")),
+            key("Return", focus=("text", "Enter Action for Pad")),
+            typed("play"),
+            at(focus=("text", "Enter Action for Pad", "play"), label="the typed action arrives whole"),
+            key("Return", closes="Enter Details for pad2", focus=("table", PAD_EDITOR)),
+            at(focus=row("pad2"), label="the new pad announced"),
+            escape_closes(PAD_EDITOR),
+            written("Pads/custom.xml", has=["pad2", "Drop"]),
+            # Opened again: Delete at once removes nothing, and Escape writes nothing.
+            "reopen",
+            key("Delete", stays=PAD_EDITOR),
+            at(rows=(PAD_EDITOR, PAD_EDITOR, 1), label="Delete with nothing selected"),
+            escape_closes(PAD_EDITOR),
+            unwritten(except_=OWN_FILES, label="nothing written after Delete"),
+        ],
+    },
+    "pad_manager": {
+        "folders": ["Pads"],
+        "open": [menu("Tools", "Pad Pages", "Manage Pad Pages", opens=PAD_MANAGER, focus=("table", PAD_MANAGER))],
+        "title": PAD_MANAGER,
+        "list": PAD_MANAGER,
+        "steps": [
+            at(selected=(PAD_MANAGER, PAD_MANAGER, 0), label="nothing selected"),
+            key("Down", focus=row("hotcues")),
+            key("Return", focus=row("hotcues (Hidden)"), label="Return hides the page"),
+            escape_closes(PAD_MANAGER),
+            at(focus=("combo box", "Voice"), label="main window focus"),
+            written("settings.xml", has=["hotcues</padsPagesHidden>"]),
+        ],
+    },
+    "pad_quick": {
+        "folders": ["Pads"],
+        "open": [menu("Tools", "Pad Pages", "Quick Select Pad Pages Editor", opens=PAD_QUICK,
+                      focus=("table", PAD_QUICK))],
+        "title": PAD_QUICK,
+        "controls": [("label", HELP_LABEL), ("table column header", "Pad Page")],
+        "list": PAD_QUICK,
+        "steps": [
+            at(selected=(PAD_QUICK, PAD_QUICK, 0), label="nothing selected"),
+            key("Down", focus=row("2")),
+            key("Return", opens="Select a Pad Page.", focus=("table", "Select a Pad Page.")),
+            at(selected=("Select a Pad Page.", None, 0), label="chooser: nothing selected"),
+            key("End", focus=row("scratchbank")),
+            key("Return", closes="Select a Pad Page.", focus=row("2"), label="Return chooses the page"),
+            escape_closes(PAD_QUICK),
+            written("Mappers/KEYBOARD - AccessKeys.xml", has=["scratchbank"]),
+        ],
+    },
     "popup_code": {
         "open": [key("ctrl+alt+d", opens="Enter Code For VDJ Popup Window", focus=("text", None))],
         "title": "Enter Code For VDJ Popup Window",
@@ -390,6 +457,12 @@ PENDING_FIXES = {
     "sampler": {"input box named": INPUT, "box announced": BOX, "chooser: nothing selected": FIRST_ROW,
                 "Return with nothing selected": FIRST_ROW},
     "sampler_quick": {"nothing selected": FIRST_ROW},
+    "pad_editor": {"picker: nothing selected": FIRST_ROW, "Delete with nothing selected": FIRST_ROW,
+                   "nothing written after Delete": FIRST_ROW},
+    "pad_manager": {"nothing selected": FIRST_ROW, "main window focus": MAIN_FOCUS,
+                    "Return hides the page": PICKER_RETURN},
+    "pad_quick": {"nothing selected": FIRST_ROW, "chooser: nothing selected": FIRST_ROW,
+                  "Return chooses the page": PICKER_RETURN},
     "popup_code": {"input box named": INPUT, "every control named": INPUT, "sigterm": BOX_SIGTERM},
     "setting_by_name": {"input box named": INPUT, "second input box named": INPUT, "every control named": INPUT,
                         "sigterm": BOX_SIGTERM},

@@ -240,7 +240,7 @@ def run_steps(run, steps, phase):
         except StepFailed as e:
             if label in pending:
                 print("EXPECTED FAILURE (pending fix: %s): %s step %r: %s" % (pending[label], phase, label, e))
-                if s["do"] == "check":
+                if s["do"] in ("check", "file", "folder", "unwritten", "written"):
                     continue
                 print("     the steps after it are not run")
                 return "pending"
@@ -248,7 +248,7 @@ def run_steps(run, steps, phase):
             print("     announced lately:")
             for k, f in run.keys.heard[-8:]:
                 print("       after %s: %s" % (k, wx_keys.describe(f)))
-            if s["do"] in ("check", "file", "folder"):
+            if s["do"] in ("check", "file", "folder", "unwritten", "written"):
                 continue  # a check changed nothing: the steps after it still say something
             return False
     return True
