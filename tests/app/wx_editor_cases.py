@@ -438,6 +438,8 @@ BOX = "a message box's button takes the focus unannounced (the box is titled by 
 RUNNER = "Return on a focused button is taken as the window's Return shortcut until the loop runs on the runner"
 START = "focusing the start button starts VirtualDJ (a box opens on a machine without it)"
 PENDING_FIXES = {
+    # tests/ui/wx_compare_check.py: the headless and the wx backend given the same keys.
+    "ui_wx_compare": {"no row selected at opening": FIRST_ROW, "Return with no row selected": FIRST_ROW},
     # Announcements without a name, of these roles, in every case.
     "*": {"unnamed toggle button": CHOICE, "unnamed text": INPUT},
     "options": {"picker: nothing selected": FIRST_ROW, "nothing selected": FIRST_ROW,
