@@ -23,6 +23,24 @@ A step (made by the functions below) presses a key or types, then checks what it
 "reopen" among the steps opens the window again by its open steps.
 """
 
+import os
+import re
+
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
+
+def read_source(rel):
+    with open(os.path.join(SOURCE, rel), encoding="utf-8", newline="") as f:
+        return f.read()
+
+
+def with_broadcast_of(rel):
+    """The default settings.xml with the <broadcast> block of the fixture rel."""
+    block = re.search(r"<broadcast>.*?</broadcast>", read_source(rel), re.S).group(0)
+    return re.sub(r"<broadcast>.*?</broadcast>", lambda _: block, read_source("data/vdj/settings-default.xml"),
+                  flags=re.S)
+
+
 HELP_LABEL = "Press 'F1' at any time for keyboard command help."
 
 
@@ -109,6 +127,9 @@ CASES = {
             key("Tab", focus=("push button", "Start VDJ")),
             at(windows=1, label="focusing starts nothing"),
             unwritten(except_=OWN_FILES),
+            # The menus open with Alt and a letter of their title.
+            key("alt+h", focus=("menu", "Help"), label="Alt and a letter opens a menu"),
+            key("Escape", focus=("push button", "Start VDJ")),
         ],
     },
     "about": {
@@ -218,6 +239,43 @@ CASES = {
             key("Return", closes=BROADCAST),
             written("settings.xml", has=["<broadcastDirectFormat>ogg</broadcastDirectFormat>",
                                          "<broadcastDirectPort>8010</broadcastDirectPort>"]),
+        ],
+    },
+    "broadcast_server": {
+        "write": {"settings.xml": with_broadcast_of("tests/broadcast/fixtures/settings-servers.xml")},
+        "open": [menu("Settings", "VDJ Broadcast Options", opens=BROADCAST)],
+        "title": BROADCAST,
+        "list": "Setting Name",
+        "steps": [
+            key("Tab", focus=row("Radio Server Configuration")),
+            # The password, typed into the masked field named by its prompt.
+            key("Down", focus=row("Broadcast Server Type")),
+            key("Down", focus=row("Server Url")),
+            key("Down", focus=row("Server Port")),
+            key("Down", focus=row("Password")),
+            key("Return", opens="", focus=("password text", None)),
+            at(focus=("password text", "Enter new value for Password."), label="masked field named"),
+            typed("hunter"),
+            key("Return", focus=row("Password"), window=BROADCAST),
+            key("Escape"),
+            at(focus=("push button", "Yes"), label="question announced"),
+            key("Return", closes=BROADCAST),
+            written("settings.xml", has=['<server name="default" protocol="1" format="1" bitrate="128" '
+                                         'password="hunter" />']),
+            # A new configuration, chosen in the configuration picker and named in a box.
+            "reopen",
+            key("Tab", focus=row("Radio Server Configuration")),
+            key("Return", opens="Select new setting value for ServerConfig. You can also Press 'Delete' on a "
+                                "selected configuration to delete it, or select the option to add a new "
+                                "configuration.", focus=row("default")),
+            key("End", focus=row("Create a New Radio Server Configuration.")),
+            key("Return", opens="", focus=("text", None), label="Return chooses in the picker"),
+            at(focus=("text", "Enter Name for the new radio server configuration."), label="input box named"),
+            typed("Night"),
+            key("Return", focus=row("Radio Server Configuration"), window=BROADCAST),
+            key("ctrl+s"),
+            escape_closes(BROADCAST),
+            written("settings.xml", has=['<server name="Night"', "<broadcastServer>Night</broadcastServer>"]),
         ],
     },
     "audio": {
@@ -436,22 +494,25 @@ PICKER_RETURN = "Return in this picker's list chooses nothing (its loop waits fo
 BOX_SIGTERM = "one SIGTERM does not end the program while a box is open"
 BOX = "a message box's button takes the focus unannounced (the box is titled by GTK's generic word)"
 RUNNER = "Return on a focused button is taken as the window's Return shortcut until the loop runs on the runner"
+MNEMONIC = "the menu titles have no mnemonics on Linux (F10 and the arrows work)"
 START = "focusing the start button starts VirtualDJ (a box opens on a machine without it)"
 PENDING_FIXES = {
     # tests/ui/wx_compare_check.py: the headless and the wx backend given the same keys.
     "ui_wx_compare": {"no row selected at opening": FIRST_ROW, "Return with no row selected": FIRST_ROW},
     # Announcements without a name, of these roles, in every case.
-    "*": {"unnamed toggle button": CHOICE, "unnamed text": INPUT},
+    "*": {"unnamed toggle button": CHOICE, "unnamed text": INPUT, "unnamed password text": INPUT},
     "options": {"picker: nothing selected": FIRST_ROW, "nothing selected": FIRST_ROW,
                 "Return with nothing selected": FIRST_ROW, "main window focus": CHOICE,
                 "input box named": INPUT},
-    "main": {"first focus": MAIN_FOCUS, "voice choice named": CHOICE, "focusing starts nothing": START,
+    "main": {"first focus": MAIN_FOCUS, "Alt and a letter opens a menu": MNEMONIC, "voice choice named": CHOICE, "focusing starts nothing": START,
              "sigterm": BOX_SIGTERM},
     "about": {"first focus": ABOUT_FOCUS},
     "browserinfo": {"nothing selected": FIRST_ROW, "picker: nothing selected": FIRST_ROW,
                     "R with nothing selected": FIRST_ROW, "Return presses Done": RUNNER},
     "broadcast": {"mode choice named": CHOICE, "nothing selected": FIRST_ROW, "input box named": INPUT,
                   "Return chooses in the picker": PICKER_RETURN},
+    "broadcast_server": {"masked field named": INPUT, "question announced": BOX, "input box named": INPUT,
+                         "Return chooses in the picker": PICKER_RETURN},
     "audio": {"nothing selected": FIRST_ROW, "input box named": INPUT, "question announced": BOX,
               "Return chooses the source": PICKER_RETURN, "Return chooses the setup": PICKER_RETURN},
     "controller": {"nothing selected": FIRST_ROW, "input box named": INPUT, "question announced": BOX,
