@@ -17,6 +17,8 @@ A step (made by the functions below) presses a key or types, then checks what it
             list row announcing its text
   opens / closes   the window with that title appears / is gone
   selected  (window title, list name, n): the list has n rows selected
+  rows      (window title, list name, n): the list has n rows
+  windows   n: the program has n windows open
   stays     the key leaves the window with that title open and the focus in it (checked after a pause:
             a wrong action may take a moment)
   label     the step's name, as PENDING_FIXES names it
@@ -226,6 +228,8 @@ CASES = {
             key("Down", focus=row("broadcastDirectPort")),
             key("Up", focus=row("broadcastDirectFormat")),
             key("Return", opens="Select new setting value for broadcastDirectFormat", focus=row("mp3")),
+            at(selected=("Select new setting value for broadcastDirectFormat", None, 0),
+               label="picker: nothing selected"),
             key("Down", focus=row("ogg")),
             key("Return", closes="Select new setting value for broadcastDirectFormat",
                 focus=row("broadcastDirectFormat"), label="Return chooses in the picker"),
@@ -297,9 +301,14 @@ CASES = {
             key("Return", opens=AUDIO + "Kestrovan 1", focus=row("master")),
             escape_closes(AUDIO + "Kestrovan 1"),
             written("settings.xml", has=['<audioConfig current="Kestrovan 1">']),
-            # Opened again: a row of the new setup changed through the three pickers.
+            # Opened again: the setup chooser opens with nothing selected and Escape leaves it; a row of
+            # the new setup changed through the three pickers.
             key("ctrl+alt+a", opens=AUDIO + "Kestrovan 1", focus=row("master")),
+            key("c", opens="Select Audio Configuration.", focus=row("config 1")),
+            at(selected=("Select Audio Configuration.", None, 0), label="chooser: nothing selected"),
+            escape_closes("Select Audio Configuration.", focus=row("master")),
             key("a", opens="Select VDJ source device to use.", focus=("table", "Select VDJ source device to use.")),
+            at(selected=("Select VDJ source device to use.", None, 0), label="picker: nothing selected"),
             key("Down", focus=row("headphones")),
             key("Return", label="Return chooses the source",
                 opens="Select Audio Device. Note. If you have recently connected a device and it's not listed "
@@ -326,6 +335,7 @@ CASES = {
         "title": CONTROLLERS,
         "list": CONTROLLERS,
         "steps": [
+            at(selected=(CONTROLLERS, CONTROLLERS, 0), label="chooser: nothing selected"),
             key("Down", focus=row("Deck")),
             key("Return", closes=CONTROLLERS, opens="VDJ Controller Editor : Deck", focus=("table", "Action")),
             at(selected=("VDJ Controller Editor : Deck", "Action", 0), label="nothing selected"),
@@ -379,6 +389,7 @@ CASES = {
             at(selected=(SAMPLER_QUICK, SAMPLER_QUICK, 0), label="nothing selected"),
             key("Down", focus=row("2")),
             key("Return", opens="Select Sample Bank.", focus=("table", "Select Sample Bank.")),
+            at(selected=("Select Sample Bank.", None, 0), label="chooser: nothing selected"),
             key("Down", focus=row("Grid B : (4 Samples)")),
             key("Return", closes="Select Sample Bank.", focus=row("2")),
             escape_closes(SAMPLER_QUICK),
@@ -482,9 +493,12 @@ CASES = {
     },
 }
 
-# Steps that fail today because of known faults of the wx backend being fixed elsewhere; each is
-# reported as an expected failure on every run, and the steps after it in that case are not run.
-# {case: {step label: why}}
+# Steps that fail today because of known faults being fixed elsewhere (the wx backend, the loops
+# not yet on the dialog runner); each is reported as an expected failure on every run, and one that
+# passes is noted. After a pending key step the case's later steps are not run; after a pending
+# check they are. {case: {step label: why}}; besides step labels, "every control named" (the
+# window's tree), "sigterm" (the SIGTERM at the end) and, under "*", unnamed announcements by role
+# in every case.
 FIRST_ROW = "GTK selects the first row when a list opens"
 MAIN_FOCUS = "the main window opens with the focus on nothing named"
 ABOUT_FOCUS = "the About window opens with the focus on an unnamed panel"
@@ -509,17 +523,18 @@ PENDING_FIXES = {
     "about": {"first focus": ABOUT_FOCUS},
     "browserinfo": {"nothing selected": FIRST_ROW, "picker: nothing selected": FIRST_ROW,
                     "R with nothing selected": FIRST_ROW, "Return presses Done": RUNNER},
-    "broadcast": {"mode choice named": CHOICE, "nothing selected": FIRST_ROW, "input box named": INPUT,
+    "broadcast": {"mode choice named": CHOICE, "nothing selected": FIRST_ROW, "picker: nothing selected": FIRST_ROW, "input box named": INPUT,
                   "Return chooses in the picker": PICKER_RETURN},
     "broadcast_server": {"masked field named": INPUT, "question announced": BOX, "input box named": INPUT,
                          "Return chooses in the picker": PICKER_RETURN},
-    "audio": {"nothing selected": FIRST_ROW, "input box named": INPUT, "question announced": BOX,
+    "audio": {"nothing selected": FIRST_ROW, "picker: nothing selected": FIRST_ROW,
+              "chooser: nothing selected": FIRST_ROW, "input box named": INPUT, "question announced": BOX,
               "Return chooses the source": PICKER_RETURN, "Return chooses the setup": PICKER_RETURN},
-    "controller": {"nothing selected": FIRST_ROW, "input box named": INPUT, "question announced": BOX,
+    "controller": {"nothing selected": FIRST_ROW, "chooser: nothing selected": FIRST_ROW, "input box named": INPUT, "question announced": BOX,
                    "box announced": BOX},
     "sampler": {"input box named": INPUT, "box announced": BOX, "chooser: nothing selected": FIRST_ROW,
                 "Return with nothing selected": FIRST_ROW},
-    "sampler_quick": {"nothing selected": FIRST_ROW},
+    "sampler_quick": {"nothing selected": FIRST_ROW, "chooser: nothing selected": FIRST_ROW},
     "pad_editor": {"picker: nothing selected": FIRST_ROW, "Delete with nothing selected": FIRST_ROW,
                    "nothing written after Delete": FIRST_ROW},
     "pad_manager": {"nothing selected": FIRST_ROW, "main window focus": MAIN_FOCUS,
