@@ -151,13 +151,15 @@ class Run:
             if s.get("closes"):
                 title = s["closes"]
                 if not wx.wait_for(lambda: wx.window(self.app, title) is None, 10):
-                    raise StepFailed("the window %r stayed open (focus %s)" % (title, wx_keys.describe(self.keys.focus)))
+                    raise StepFailed("the window %r stayed open (focus %s)"
+                                     % (title, wx_keys.describe(self.keys.focus)))
             if s.get("stays"):
                 time.sleep(1.5)
                 self.keys.settle()
                 title = s["stays"]
                 if wx.window(self.app, title) is None or (self.keys.focus or {}).get("window") != title:
-                    raise StepFailed("the %r window did not keep the focus: %s" % (title, wx_keys.describe(self.keys.focus)))
+                    raise StepFailed("the %r window did not keep the focus: %s"
+                                     % (title, wx_keys.describe(self.keys.focus)))
             if s.get("focus"):
                 want = s["focus"]
                 try:

@@ -141,7 +141,8 @@ def main():
             if name in PENDING:
                 print("NOTE: %r passes although listed as pending (%s)" % (name, PENDING[name]))
         elif name in PENDING and hl == want:
-            print("EXPECTED FAILURE (pending fix: %s): %s: want %r, %s" % (PENDING[name], name, want, "; ".join(problems)))
+            print("EXPECTED FAILURE (pending fix: %s): %s: want %r, %s"
+                  % (PENDING[name], name, want, "; ".join(problems)))
         else:
             failures.append("%s: want %r, %s" % (name, want, "; ".join(problems)))
 
