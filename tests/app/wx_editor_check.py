@@ -275,11 +275,19 @@ def check_controls(app, title, controls, list_name):
 
 def end(when):
     """One SIGTERM ends the program in order (a pending fix may say it does not yet, with what is open)."""
-    failed = len(check.failures)
-    program.end(when)
-    if "sigterm" in pending and len(check.failures) > failed:
-        print("EXPECTED FAILURE (pending fix: %s): %r" % (pending["sigterm"], check.failures[failed:]))
-        del check.failures[failed:]
+    if "sigterm" not in pending:
+        program.end(when)
+        return
+    results = []
+    program.check = lambda ok, what: results.append((ok, what)) or ok
+    try:
+        program.end(when)
+    finally:
+        program.check = check
+    for ok, what in results:
+        print(("ok   %s" if ok else "EXPECTED FAILURE (pending fix: " + pending["sigterm"] + "): %s") % what)
+    if all(ok for ok, _ in results):
+        print("NOTE: the SIGTERM ended it although listed as pending (%s)" % pending["sigterm"])
 
 
 def main():
