@@ -12,11 +12,15 @@ namespace vc::ui::wx {
 // Gives the control its accessible name (what the screen reader says for it).
 void SetAccessibleName(wxWindow* control, const std::string& name);
 
-// A list selects no row by itself: not when it takes the focus, nor when the program changes its
-// rows (while *program_fills is true); the user's moves and clicks and the program's own selections
-// go through. From no selection, an arrow key selects the row the list's cursor is on (the first
-// row at first) instead of the one after it.
+// A list selects no row by itself and keeps its selection when it takes the focus, and selects no
+// row when the program changes its rows (while *program_fills is true); the user's moves and
+// clicks and the program's own selections go through. From no selection, an arrow key moves from
+// the row under the list's cursor (the one named as it took the focus), not onto it.
 void GuardListSelection(wxWindow* list, const bool* program_fills);
+
+// Puts the list's cursor (the row a screen reader names and the keys move from) on its selected
+// row, after the program selected one; nothing when none is selected.
+void CursorToSelection(wxWindow* list);
 
 // Calls on_focus(true) when a part of control that takes the keyboard focus but that wx does not
 // watch (a choice's button) gets it, and on_focus(false) when it loses it. A choice takes the focus

@@ -5,6 +5,8 @@
 #include <wx/dataview.h>
 #include <wx/window.h>
 
+#include <algorithm>
+
 #include "ui/wx/accessible.h"
 
 namespace vc::ui::wx {
@@ -20,23 +22,32 @@ struct ListGuard {
   bool focusing = false;
 };
 
-// GTK selects a tree view's cursor row when the view takes the focus, and the next row when the
-// program removes the selected one; every other selection (the user's keys and clicks, the
-// program's, an assistive tool's) goes through.
+// GTK moves a tree view's selection to its cursor row when the view takes the focus (dropping a
+// selection the program made), and selects the next row when the program removes the selected
+// one; every other change (the user's keys and clicks, the program's, an assistive tool's) goes
+// through.
 gboolean MaySelect(GtkTreeSelection*, GtkTreeModel*, GtkTreePath*, gboolean selected, gpointer data) {
   const auto* guard = static_cast<const ListGuard*>(data);
-  return selected || !(guard->focusing || *guard->program_fills);
+  if (guard->focusing) return FALSE;
+  return selected || !*guard->program_fills;
 }
 
 void Focusing(GtkWidget*, gpointer data) { static_cast<ListGuard*>(data)->focusing = true; }
 void Focused(GtkWidget*, gpointer data) { static_cast<ListGuard*>(data)->focusing = false; }
 
+// With no row selected, GTK's first arrow key selects the row under the cursor without moving it;
+// that row was already named as the list took the focus, so the key would seem to do nothing. It
+// moves from that row instead, as it does once a row is selected.
 gboolean FirstArrow(GtkWidget* widget, GdkEventKey* ev, gpointer) {
+  int step = 0;
   switch (ev->keyval) {
     case GDK_KEY_Up:
-    case GDK_KEY_Down:
     case GDK_KEY_KP_Up:
+      step = -1;
+      break;
+    case GDK_KEY_Down:
     case GDK_KEY_KP_Down:
+      step = 1;
       break;
     default:
       return FALSE;
@@ -45,16 +56,15 @@ gboolean FirstArrow(GtkWidget* widget, GdkEventKey* ev, gpointer) {
   auto* view = GTK_TREE_VIEW(widget);
   if (gtk_tree_selection_count_selected_rows(gtk_tree_view_get_selection(view)) > 0) return FALSE;
   GtkTreeModel* model = gtk_tree_view_get_model(view);
-  GtkTreeIter first;
-  if (!model || !gtk_tree_model_get_iter_first(model, &first)) return FALSE;
+  const int rows = model ? gtk_tree_model_iter_n_children(model, nullptr) : 0;
+  if (rows == 0) return FALSE;
   GtkTreePath* path = nullptr;
   gtk_tree_view_get_cursor(view, &path, nullptr);
-  GtkTreeIter at;
-  if (path && !gtk_tree_model_get_iter(model, &at, path)) {
-    gtk_tree_path_free(path);
-    path = nullptr;
-  }
-  if (!path) path = gtk_tree_model_get_path(model, &first);
+  int row = 0;
+  if (path && gtk_tree_path_get_depth(path) > 0)
+    row = std::clamp(gtk_tree_path_get_indices(path)[0] + step, 0, rows - 1);
+  if (path) gtk_tree_path_free(path);
+  path = gtk_tree_path_new_from_indices(row, -1);
   gtk_tree_view_set_cursor(view, path, nullptr, FALSE);  // selects the row (this key allows it)
   gtk_tree_path_free(path);
   return TRUE;
@@ -142,6 +152,17 @@ void GuardListSelection(wxWindow* list, const bool* program_fills) {
   g_signal_connect(inner, "grab-focus", G_CALLBACK(Focusing), guard);
   g_signal_connect_after(inner, "grab-focus", G_CALLBACK(Focused), guard);
   g_signal_connect(inner, "key-press-event", G_CALLBACK(FirstArrow), nullptr);
+}
+
+void CursorToSelection(wxWindow* list) {
+  GtkWidget* inner = Inner(list);
+  if (!GTK_IS_TREE_VIEW(inner)) return;
+  auto* view = GTK_TREE_VIEW(inner);
+  GtkTreeModel* model = nullptr;
+  GList* rows = gtk_tree_selection_get_selected_rows(gtk_tree_view_get_selection(view), &model);
+  // (setting the cursor selects its row, the one already selected)
+  if (rows) gtk_tree_view_set_cursor(view, static_cast<GtkTreePath*>(rows->data), nullptr, FALSE);
+  g_list_free_full(rows, reinterpret_cast<GDestroyNotify>(gtk_tree_path_free));
 }
 
 void WatchInnerFocus(wxWindow* control, std::function<void(bool)> on_focus) {

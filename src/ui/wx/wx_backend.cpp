@@ -583,6 +583,8 @@ class WxBackend final : public Backend {
     } else if (auto* ic = Items(*g)) {
       ic->SetSelection(state < 0 ? wxNOT_FOUND : state);
     }
+    // What Return activates and the screen reader names is the row the program selected.
+    if (g->kind == GadgetKind::ListView || g->kind == GadgetKind::ListIcon) CursorToSelection(g->control);
   }
   int GetGadgetState(int gadget) override {
     Gad* g = FindGad(gadget);
