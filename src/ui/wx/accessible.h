@@ -22,6 +22,10 @@ void GuardListSelection(wxWindow* list, const bool* program_fills);
 // row, after the program selected one; nothing when none is selected.
 void CursorToSelection(wxWindow* list);
 
+// Tells the toolkit's accessible objects that a row's texts changed (wx's table only redraws it on
+// GTK, and a screen reader would go on reading the old text).
+void RowChanged(wxWindow* list, int row);
+
 // Calls on_focus(true) when a part of control that takes the keyboard focus but that wx does not
 // watch (a choice's button) gets it, and on_focus(false) when it loses it. A choice takes the focus
 // while it is still empty too.

@@ -165,6 +165,16 @@ void CursorToSelection(wxWindow* list) {
   g_list_free_full(rows, reinterpret_cast<GDestroyNotify>(gtk_tree_path_free));
 }
 
+void RowChanged(wxWindow* list, int row) {
+  GtkWidget* inner = Inner(list);
+  if (!GTK_IS_TREE_VIEW(inner)) return;
+  GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(inner));
+  GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+  GtkTreeIter iter;
+  if (model && gtk_tree_model_get_iter(model, &iter, path)) gtk_tree_model_row_changed(model, path, &iter);
+  gtk_tree_path_free(path);
+}
+
 void WatchInnerFocus(wxWindow* control, std::function<void(bool)> on_focus) {
   FocusWatch w{std::move(on_focus)};
   GtkWidget* widget = control->GetHandle();

@@ -15,6 +15,7 @@ void SetAccessibleName(wxWindow* control, const std::string& name) {
 
 void GuardListSelection(wxWindow*, const bool*) {}
 void CursorToSelection(wxWindow*) {}
+void RowChanged(wxWindow*, int) {}
 void WatchInnerFocus(wxWindow*, std::function<void(bool)>) {}
 
 void GiveFocus(wxWindow* control) { control->SetFocus(); }

@@ -340,6 +340,7 @@ class WxBackend final : public Backend {
     }
     if (build_window_ == window) build_window_ = -1;
     focus_.erase(window);
+    program_focus_.erase(window);
     wxFrame* frame = w->frame;
     const int parent = w->parent;
     windows_.erase(window);
@@ -367,8 +368,11 @@ class WxBackend final : public Backend {
     if (!FocusOnAControl(w->frame, w->panel)) {
       if (wxWindow* target = FocusTarget(window)) {
         Quiet q(this);
+        ProgramFocus(window, GadgetOf(target));
         GiveFocus(target);
       }
+    } else if (auto it = focus_.find(window); it != focus_.end()) {
+      ProgramFocus(window, it->second);
     }
   }
   int ActiveWindow() override { return order_.empty() ? -1 : order_.back(); }
@@ -487,6 +491,7 @@ class WxBackend final : public Backend {
     if (!FocusOnAControl(w->frame, w->panel) && c->AcceptsFocus()) {
       GiveFocus(c);
       focus_[window] = id;
+      ProgramFocus(window, id);
     }
     return true;
   }
@@ -667,10 +672,11 @@ class WxBackend final : public Backend {
       if (column >= cols) return;
       if (column >= 0) {
         dv->SetTextValue(W(text), position, column);
-        return;
+      } else {
+        auto cells = SplitColumns(text, cols);
+        for (int c = 0; c < cols; ++c) dv->SetTextValue(W(cells[c]), position, c);
       }
-      auto cells = SplitColumns(text, cols);
-      for (int c = 0; c < cols; ++c) dv->SetTextValue(W(cells[c]), position, c);
+      RowChanged(dv, position);
     } else if (auto* ic = Items(*g); ic && column <= 0) {
       ic->SetString(position, W(text));
     }
@@ -689,6 +695,7 @@ class WxBackend final : public Backend {
     Gad* g = FindGad(gadget);
     if (!g) return;
     Quiet q(this);
+    ProgramFocus(g->window, gadget);
     GiveFocus(g->control);
     focus_[g->window] = gadget;
   }
@@ -877,6 +884,7 @@ class WxBackend final : public Backend {
         Push(Event{EventType::Menu, window, *id, GadgetEvent::Click});
       return;
     }
+    program_focus_.erase(window);  // (the user acts: what the focus does now is theirs)
     if (w && k >= 0) {
       if (std::optional<int> id = w->shortcuts.Find(k, mods)) {
         Push(Event{EventType::Menu, window, *id, GadgetEvent::Click});
@@ -894,13 +902,33 @@ class WxBackend final : public Backend {
     return -1;
   }
 
-  // A gadget's focus changes, reported once each way whichever widget of it told.
+  // A gadget's focus changes, reported once each way whichever widget of it told. Focus and
+  // LostFocus tell what the user or the system did (see backend.h): the focus the program gives
+  // arrives when the window system activates the window, and is not reported then either.
   void FocusMoved(int window, int gadget, bool in) {
     if (in == (focused_ == gadget)) return;
     focused_ = in ? gadget : -1;
-    if (in) focus_[window] = gadget;
-    if (!quiet_)
+    bool asked = false;
+    if (in) {
+      focus_[window] = gadget;
+      auto it = program_focus_.find(window);
+      asked = it != program_focus_.end() && it->second == gadget;
+      program_focus_.erase(window);
+    }
+    if (!quiet_ && !asked)
       Push(Event{EventType::Gadget, window, gadget, in ? GadgetEvent::Focus : GadgetEvent::LostFocus});
+  }
+  // The program puts window's focus on gadget: its coming focus is not the user's.
+  void ProgramFocus(int window, int gadget) {
+    if (gadget >= 0 && focused_ != gadget)
+      program_focus_[window] = gadget;
+    else
+      program_focus_.erase(window);
+  }
+  int GadgetOf(wxWindow* control) {
+    for (auto& [id, g] : gadgets_)
+      if (g.control == control) return id;
+    return -1;
   }
 
   // Where a window's focus goes back to: the control that last had it, else its first control that
@@ -957,6 +985,7 @@ class WxBackend final : public Backend {
   std::vector<int> order_;
   std::map<int, Gad> gadgets_;
   std::map<int, int> focus_;           // window -> gadget that last had its focus
+  std::map<int, int> program_focus_;   // window -> gadget the program gave the focus, not yet come
   std::vector<int> order_of_gadgets_;  // in creation order (the tab order)
   int focused_ = -1;                   // the gadget the last focus event was for
   bool program_fills_ = false;         // the program is changing a list's rows
