@@ -329,13 +329,19 @@ void EditCustomPadPage() {
   auto save_and_close = [] { return Save() ? ui::Next::Close : ui::Next::Stay; };
   d.OnCommand(ui::cmd::kEscape, save_and_close);
   d.OnClick(id::kEditorDone, save_and_close);  // also Return on Done
+  // The pad just edited or added is the row selected and announced afterwards.
+  auto show_pad = [&](std::string slot) {
+    FillEditorList();
+    for (int row = 0; valid(row); ++row)
+      if (pads[row].slot == slot) ui::SetGadgetState(id::kEditorList, row);
+  };
   d.OnActivate(id::kEditorList, [&](int row) {
-    if (valid(row) && EditPadAt(row, pads[row].slot, id::kEditor)) FillEditorList();
+    if (valid(row) && EditPadAt(row, pads[row].slot, id::kEditor)) show_pad(pads[row].slot);
     return ui::Next::Stay;
   });
   d.OnCommand(kAddPad, [&] {
     const std::string slot = SelectFreePadSlot(id::kEditor);
-    if (!slot.empty() && EditPadAt(-1, slot, id::kEditor)) FillEditorList();
+    if (!slot.empty() && EditPadAt(-1, slot, id::kEditor)) show_pad(slot);
     return ui::Next::Stay;
   });
   d.OnCommand(ui::cmd::kF1, [] {

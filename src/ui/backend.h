@@ -25,8 +25,17 @@ namespace vc::ui {
 //   they are not also delivered as the window's Return shortcut. A mouse double-click on a row gives
 //   the same one DoubleClick. Space in a list is only the window's Space shortcut, if it has one.
 // - Outside lists, Return and keypad Enter arrive as the window's Return shortcut.
-// - Focus and LostFocus come once each way for every gadget that takes the focus (a choice too);
-//   moving the focus is never a Click or a Change.
+// - In a focused text field (String, Editor, ComboBox) a printable key, Space and Delete, alone or
+//   with Shift, edit the text and are never the window's shortcut; with Ctrl or Alt they are.
+// - Focus and LostFocus come once each way for every gadget that takes the focus (a choice too),
+//   when the user (Tab, a click) or the system (a box closing, the window manager) moves it; the
+//   focus the program gives (SetActiveGadget, a window's first control, the focus put back by
+//   ActivateWindow) raises none. Moving the focus is never a Click or a Change.
+
+// The gadgets that take typed text (see above).
+inline bool IsTextField(GadgetKind kind) {
+  return kind == GadgetKind::String || kind == GadgetKind::Editor || kind == GadgetKind::ComboBox;
+}
 
 class Backend {
  public:

@@ -157,6 +157,47 @@ TEST_F(ModelTest, ShortcutsNeedExactModifiersAndTheActiveWindow) {
   EXPECT_EQ(ui::WaitEvent(4).id, 115);
 }
 
+// A focused text field takes typed keys; the window's shortcuts with Ctrl or Alt, and Return,
+// still act there.
+TEST_F(ModelTest, ATextFieldTakesTypedKeysBeforeTheWindowsShortcuts) {
+  Open(100);
+  Gadget(101, 100, ui::GadgetKind::String, "");
+  Gadget(102, 100, ui::GadgetKind::Button, "Done");
+  ui::AddShortcut(100, 'a', ui::kNone, 97);
+  ui::AddShortcut(100, 'a', ui::kShift, 98);
+  ui::AddShortcut(100, ui::key::Space, ui::kNone, 32);
+  ui::AddShortcut(100, ui::key::Delete, ui::kNone, 127);
+  ui::AddShortcut(100, 's', ui::kCommand, 115);
+  ui::AddShortcut(100, ui::key::Return, ui::kNone, 13);
+  struct Case {
+    int focus;
+    int key;
+    unsigned mods;
+    int expected;  // -1: nothing
+  };
+  const Case cases[] = {
+      {101, 'a', ui::kNone, -1},
+      {101, 'a', ui::kShift, -1},
+      {101, ui::key::Space, ui::kNone, -1},
+      {101, ui::key::Delete, ui::kNone, -1},
+      {101, 's', ui::kCommand, 115},
+      {101, ui::key::Return, ui::kNone, 13},
+      {102, 'a', ui::kNone, 97},
+      {102, ui::key::Space, ui::kNone, 32},
+  };
+  for (const Case& c : cases) {
+    ui::SetActiveGadget(c.focus);
+    hl::PressKey(c.key, c.mods);
+    ui::Event ev = ui::WaitEvent(4);
+    if (c.expected < 0) {
+      EXPECT_EQ(ev.type, ui::EventType::Timeout) << c.focus << " " << c.key << " " << c.mods;
+    } else {
+      EXPECT_EQ(ev.type, ui::EventType::Menu) << c.focus << " " << c.key << " " << c.mods;
+      EXPECT_EQ(ev.id, c.expected);
+    }
+  }
+}
+
 TEST_F(ModelTest, ScriptSetAndFocusChangeStateAndRaiseEvents) {
   Open(100);
   Gadget(111, 100, ui::GadgetKind::Choice);

@@ -811,6 +811,11 @@ class HeadlessBackend final : public Backend {
               (g->spec.kind == GadgetKind::ListView || g->spec.kind == GadgetKind::ListIcon))
             return Event{EventType::Gadget, w->spec.id, g->spec.id, GadgetEvent::DoubleClick};
         }
+        if (s.kind == Step::Press && (s.modifiers & ~kShift) == 0 &&
+            (s.id == key::Space || s.id == key::Delete || (s.id > 32 && s.id < 127))) {
+          if (Gadget* g = Gad(w->focus); g && IsTextField(g->spec.kind))
+            return Ignored(s, "typed into the focused field");
+        }
         std::optional<int> id;
         if (s.kind == Step::Press)
           id = w->shortcuts.Find(s.id, s.modifiers);

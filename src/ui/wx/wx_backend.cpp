@@ -885,6 +885,11 @@ class WxBackend final : public Backend {
       return;
     }
     program_focus_.erase(window);  // (the user acts: what the focus does now is theirs)
+    // A text field takes what is typed: a window's plain-letter shortcut does not eat it.
+    if (w && TypesInto(window, k, mods)) {
+      e.Skip();
+      return;
+    }
     if (w && k >= 0) {
       if (std::optional<int> id = w->shortcuts.Find(k, mods)) {
         Push(Event{EventType::Menu, window, *id, GadgetEvent::Click});
@@ -892,6 +897,13 @@ class WxBackend final : public Backend {
       }
     }
     e.Skip();
+  }
+
+  bool TypesInto(int window, int k, unsigned mods) {
+    if ((mods & ~kShift) != 0 || !(k == key::Space || k == key::Delete || (k > 32 && k < 127))) return false;
+    for (auto& [id, g] : gadgets_)
+      if (g.window == window && IsTextField(g.kind) && HoldsFocus(g.control)) return true;
+    return false;
   }
 
   int FocusedList(int window) {
