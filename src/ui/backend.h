@@ -25,8 +25,10 @@ namespace vc::ui {
 //   they are not also delivered as the window's Return shortcut. A mouse double-click on a row gives
 //   the same one DoubleClick. Space in a list is only the window's Space shortcut, if it has one.
 // - Outside lists, Return and keypad Enter arrive as the window's Return shortcut.
-// - In a focused text field (String, Editor, ComboBox) a printable key, Space and Delete, alone or
-//   with Shift, edit the text and are never the window's shortcut; with Ctrl or Alt they are.
+// - In a focused text field (String, Editor, ComboBox) a printable key other than Space, and
+//   Delete, alone or with Shift, edit the text and are never the window's shortcut; with Ctrl or
+//   Alt they are. Space stays the window's shortcut where it has one (the options editor's search
+//   runs on Space in its field).
 // - Focus and LostFocus come once each way for every gadget that takes the focus (a choice too),
 //   when the user (Tab, a click) or the system (a box closing, the window manager) moves it; the
 //   focus the program gives (SetActiveGadget, a window's first control, the focus put back by

@@ -157,8 +157,8 @@ TEST_F(ModelTest, ShortcutsNeedExactModifiersAndTheActiveWindow) {
   EXPECT_EQ(ui::WaitEvent(4).id, 115);
 }
 
-// A focused text field takes typed keys; the window's shortcuts with Ctrl or Alt, and Return,
-// still act there.
+// A focused text field takes typed keys; the window's shortcuts with Ctrl or Alt, Return and
+// Space still act there.
 TEST_F(ModelTest, ATextFieldTakesTypedKeysBeforeTheWindowsShortcuts) {
   Open(100);
   Gadget(101, 100, ui::GadgetKind::String, "");
@@ -178,7 +178,7 @@ TEST_F(ModelTest, ATextFieldTakesTypedKeysBeforeTheWindowsShortcuts) {
   const Case cases[] = {
       {101, 'a', ui::kNone, -1},
       {101, 'a', ui::kShift, -1},
-      {101, ui::key::Space, ui::kNone, -1},
+      {101, ui::key::Space, ui::kNone, 32},
       {101, ui::key::Delete, ui::kNone, -1},
       {101, 's', ui::kCommand, 115},
       {101, ui::key::Return, ui::kNone, 13},

@@ -812,7 +812,7 @@ class HeadlessBackend final : public Backend {
             return Event{EventType::Gadget, w->spec.id, g->spec.id, GadgetEvent::DoubleClick};
         }
         if (s.kind == Step::Press && (s.modifiers & ~kShift) == 0 &&
-            (s.id == key::Space || s.id == key::Delete || (s.id > 32 && s.id < 127))) {
+            (s.id == key::Delete || (s.id > 32 && s.id < 127))) {
           if (Gadget* g = Gad(w->focus); g && IsTextField(g->spec.kind))
             return Ignored(s, "typed into the focused field");
         }

@@ -900,7 +900,7 @@ class WxBackend final : public Backend {
   }
 
   bool TypesInto(int window, int k, unsigned mods) {
-    if ((mods & ~kShift) != 0 || !(k == key::Space || k == key::Delete || (k > 32 && k < 127))) return false;
+    if ((mods & ~kShift) != 0 || !(k == key::Delete || (k > 32 && k < 127))) return false;
     for (auto& [id, g] : gadgets_)
       if (g.window == window && IsTextField(g.kind) && HoldsFocus(g.control)) return true;
     return false;
