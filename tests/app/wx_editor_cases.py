@@ -241,8 +241,8 @@ CASES = {
             key("Return", focus=row("broadcastDirectPort"), window=BROADCAST),
             key("Escape", focus=("push button", "Yes"), label="asks to save"),
             key("Return", closes=BROADCAST),
-            written("settings.xml", has=["<broadcastDirectFormat>ogg</broadcastDirectFormat>",
-                                         "<broadcastDirectPort>8010</broadcastDirectPort>"]),
+            written("settings.xml", has=['<broadcastDirectFormat modified="yes">ogg</broadcastDirectFormat>',
+                                         '<broadcastDirectPort modified="yes">8010</broadcastDirectPort>']),
         ],
     },
     "broadcast_server": {
@@ -269,6 +269,7 @@ CASES = {
             # A new configuration, chosen in the configuration picker and named in a box.
             "reopen",
             key("Tab", focus=row("Radio Server Configuration")),
+            key("Home", focus=row("Radio Server Configuration")),  # (no row is selected at opening)
             key("Return", opens="Select new setting value for ServerConfig. You can also Press 'Delete' on a "
                                 "selected configuration to delete it, or select the option to add a new "
                                 "configuration.", focus=row("default")),
@@ -314,9 +315,9 @@ CASES = {
                 opens="Select Audio Device. Note. If you have recently connected a device and it's not listed "
                       "here, you might need to open and close VDJ first with the device connected, so we can "
                       "detect it."),
-            key("Down", focus=row("Speakers (Realtek)")),
+            at(focus=row("Speakers (Realtek)"), label="the preselected device announced"),
             key("Return", opens="Select Audio Channels to use. (If your Not sure about this, start With Chan 1 & 2."),
-            key("Down", focus=row("chan 1 & 2")),
+            at(focus=row("chan 1 & 2"), label="the preselected channels announced"),
             key("Return", focus=("table", "VDJ Device"), window=AUDIO + "Kestrovan 1"),
             escape_closes(AUDIO + "Kestrovan 1"),
             written("settings.xml", has=['<device name="Speakers (Realtek)"']),
