@@ -269,7 +269,8 @@ CASES = {
             # A new configuration, chosen in the configuration picker and named in a box.
             "reopen",
             key("Tab", focus=row("Radio Server Configuration")),
-            key("Home", focus=row("Radio Server Configuration")),  # (no row is selected at opening)
+            # (No row is selected at opening: Down and Up select the first.)
+            key("Down"), key("Up", focus=row("Radio Server Configuration")),
             key("Return", opens="Select new setting value for ServerConfig. You can also Press 'Delete' on a "
                                 "selected configuration to delete it, or select the option to add a new "
                                 "configuration.", focus=row("default")),
@@ -319,7 +320,9 @@ CASES = {
             key("Return", opens="Select Audio Channels to use. (If your Not sure about this, start With Chan 1 & 2."),
             at(focus=row("chan 1 & 2"), label="the preselected channels announced"),
             key("Return", focus=("table", "VDJ Device"), window=AUDIO + "Kestrovan 1"),
-            escape_closes(AUDIO + "Kestrovan 1"),
+            # Leaving with a changed row asks to store it.
+            key("Escape", focus=("push button", "Yes")),
+            key("Return", closes=AUDIO + "Kestrovan 1"),
             written("settings.xml", has=['<device name="Speakers (Realtek)"']),
             # The setup chooser: back to config 1.
             key("ctrl+alt+a", opens=AUDIO + "Kestrovan 1", focus=row("master")),

@@ -202,14 +202,11 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 1000; ++i) ui::post([&seen, i] { seen.push_back(i); });
   });
   bool reported = false;
-  bool ready = false;
+  // (The focus given above raises no event: the loop may wait for the checker's first key.)
+  Report("READY");
   for (;;) {
     // No time-out: posted work and SIGTERM must wake the wait by themselves.
     ui::Event ev = ui::WaitEvent(ui::kNoTimeout);
-    if (!ready) {
-      ready = true;
-      Report("READY");
-    }
     if (!reported && seen.size() == 1000) {
       bool in_order = true;
       for (int i = 0; i < 1000; ++i) in_order = in_order && seen[i] == i;

@@ -78,13 +78,14 @@ WALK = [
     (["Return"], ["GADGET 201 doubleclick -1"], True, None, 0),
     (["KP_Enter"], ["GADGET 201 doubleclick -1"], True, None, 0),
     (["space"], [], True, None, 0),
+    # (No row was named as the list took the focus, empty: the first Down selects the first.)
     (["Down"], ["GADGET 201 change 0"], True, ("table cell", "first row"), 1),
     (["Down"], ["GADGET 201 change 1"], True, ("table cell", "second row"), 1),
     (["dbl:third row"], ["GADGET 201 change 2", "GADGET 201 doubleclick 2"], True, None, 1),
     # Removing the selected row leaves none selected (GTK would select the next one).
     (["x"], ["MENU 200 120", "REMOVED 2 STATE -1"], True, None, 0),
-    (["Up"], ["GADGET 201 change 1"], True, ("table cell", "second row"), 1),
-    (["Tab"], ["GADGET 201 lostfocus 1", "GADGET 202 focus -1"], True, ("push button", "Child Button"), 1),
+    (["Up"], ["GADGET 201 change 0"], True, ("table cell", "first row"), 1),
+    (["Tab"], ["GADGET 201 lostfocus 0", "GADGET 202 focus -1"], True, ("push button", "Child Button"), 1),
     (["Return"], ["MENU 200 13"], True, None, None),
     (["space"], ["GADGET 202 click -1"], True, None, None),
     # Closing the child puts the focus back where it was in the main window.
@@ -194,18 +195,18 @@ def main():
     if sliders and sliders[0].queryValue().currentValue != 7:
         failures.append("the slider shows %r, not 7" % sliders[0].queryValue().currentValue)
 
-    # Shortcuts: exact modifiers, and the key does not reach the focused field; other keys do.
+    # Shortcuts: exact modifiers, and the key does not reach the focused field; other keys do. A
+    # plain letter is the field's: its shortcut does not eat it.
     wx.key("s")
     wx.key("l", ("ctrl", "alt", "shift"))
     wx.key("l", ("ctrl", "alt"))
     wx.key("kp_enter")
     wx.key("x")
-    if not wx.wait_for(lambda: len(menus_logged(args.log)) >= 3, 5) or menus_logged(args.log) != [115, 108, 13]:
-        failures.append("shortcuts raised %r, not [115, 108, 13]" % menus_logged(args.log))
-    # (GTK selects a field's text when it takes the focus, so the x replaces it; an s that got
-    # through would have left "sx".)
-    if field_text(app, "Search for setting") != "x":
-        failures.append("the focused field holds %r, not 'x'" % field_text(app, "Search for setting"))
+    if not wx.wait_for(lambda: len(menus_logged(args.log)) >= 2, 5) or menus_logged(args.log) != [108, 13]:
+        failures.append("shortcuts raised %r, not [108, 13]" % menus_logged(args.log))
+    # (GTK selects a field's text when it takes the focus, so the s replaces it.)
+    if field_text(app, "Search for setting") != "sx":
+        failures.append("the focused field holds %r, not 'sx'" % field_text(app, "Search for setting"))
 
     heard = wx.Focus(os.path.join(os.path.dirname(args.screenshot), "ui_wx_smoke_focus.log"))
     try:
