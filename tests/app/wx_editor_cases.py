@@ -280,8 +280,9 @@ CASES = {
             typed("Night"),
             key("Return", focus=row("Radio Server Configuration"), window=BROADCAST),
             key("ctrl+s"),
-            escape_closes(BROADCAST),
-            written("settings.xml", has=['<server name="Night"', "<broadcastServer>Night</broadcastServer>"]),
+            key("Escape", focus=("push button", "Yes")),
+            key("Return", closes=BROADCAST),
+            written("settings.xml", has=['<server name="Night"', '<broadcastServer modified="yes">Night</broadcastServer>']),
         ],
     },
     "audio": {
@@ -323,7 +324,8 @@ CASES = {
             # Leaving with a changed row asks to store it.
             key("Escape", focus=("push button", "Yes")),
             key("Return", closes=AUDIO + "Kestrovan 1"),
-            written("settings.xml", has=['<device name="Speakers (Realtek)"']),
+            written("settings.xml", has=['<audio soundcard="wasapi://{s1} (Speakers (Realtek))" leftChannel="1" '
+                                         'rightChannel="2" source="headphones" />']),
             # The setup chooser: back to config 1.
             key("ctrl+alt+a", opens=AUDIO + "Kestrovan 1", focus=row("master")),
             key("c", opens="Select Audio Configuration.", focus=row("config 1")),
