@@ -282,7 +282,8 @@ CASES = {
             key("ctrl+s"),
             key("Escape", focus=("push button", "Yes")),
             key("Return", closes=BROADCAST),
-            written("settings.xml", has=['<server name="Night"', '<broadcastServer modified="yes">Night</broadcastServer>']),
+            written("settings.xml",
+                    has=['<server name="Night"', '<broadcastServer modified="yes">Night</broadcastServer>']),
         ],
     },
     "audio": {
