@@ -16,10 +16,10 @@ namespace vc::ui {
 
 // What every backend delivers for a list (ListView, ListIcon), whatever its toolkit does:
 // - A list opens with no row selected. Its selection changes only when the user moves in it (an
-//   arrow key moves from the row a screen reader names as the list takes the focus: the selected
-//   one, else the first, so the first Down from no selection selects the second row) or clicks a row, or when
-//   the program calls SetGadgetState; focusing, filling or emptying it selects nothing (removing the selected
-//   row leaves none selected). The row the program selects is the one named and the one Return activates.
+//   arrow key from no selection selects the row at the list's cursor, the first row at first, so
+//   no row is skipped) or clicks a row, or when the program calls SetGadgetState; focusing, filling or
+//   emptying it selects nothing (removing the selected row leaves none selected). The row the program selects
+//   is the one named and the one Return activates.
 // - Return and keypad Enter in the focused list arrive as exactly one Gadget event DoubleClick on
 //   that list, the row activation, whether or not a row is selected (GetGadgetState tells which);
 //   they are not also delivered as the window's Return shortcut. A mouse double-click on a row gives

@@ -14,8 +14,8 @@ void SetAccessibleName(wxWindow* control, const std::string& name);
 
 // A list selects no row by itself and keeps its selection when it takes the focus, and selects no
 // row when the program changes its rows (while *program_fills is true); the user's moves and
-// clicks and the program's own selections go through. From no selection, an arrow key moves from
-// the row under the list's cursor (the one named as it took the focus), not onto it.
+// clicks and the program's own selections go through. From no selection, the first arrow key
+// selects the row under the list's cursor (the first row at first), so no row is ever skipped.
 void GuardListSelection(wxWindow* list, const bool* program_fills);
 
 // Puts the list's cursor (the row a screen reader names and the keys move from) on its selected

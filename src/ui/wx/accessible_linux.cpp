@@ -35,41 +35,6 @@ gboolean MaySelect(GtkTreeSelection*, GtkTreeModel*, GtkTreePath*, gboolean sele
 void Focusing(GtkWidget*, gpointer data) { static_cast<ListGuard*>(data)->focusing = true; }
 void Focused(GtkWidget*, gpointer data) { static_cast<ListGuard*>(data)->focusing = false; }
 
-// With no row selected, GTK's first arrow key selects the row under the cursor without moving it;
-// that row was already named as the list took the focus, so the key would seem to do nothing. It
-// moves from that row instead, as it does once a row is selected.
-gboolean FirstArrow(GtkWidget* widget, GdkEventKey* ev, gpointer) {
-  int step = 0;
-  switch (ev->keyval) {
-    case GDK_KEY_Up:
-    case GDK_KEY_KP_Up:
-      step = -1;
-      break;
-    case GDK_KEY_Down:
-    case GDK_KEY_KP_Down:
-      step = 1;
-      break;
-    default:
-      return FALSE;
-  }
-  if (ev->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
-  auto* view = GTK_TREE_VIEW(widget);
-  if (gtk_tree_selection_count_selected_rows(gtk_tree_view_get_selection(view)) > 0) return FALSE;
-  GtkTreeModel* model = gtk_tree_view_get_model(view);
-  const int rows = model ? gtk_tree_model_iter_n_children(model, nullptr) : 0;
-  if (rows == 0) return FALSE;
-  GtkTreePath* path = nullptr;
-  gtk_tree_view_get_cursor(view, &path, nullptr);
-  int row = 0;
-  if (path && gtk_tree_path_get_depth(path) > 0)
-    row = std::clamp(gtk_tree_path_get_indices(path)[0] + step, 0, rows - 1);
-  if (path) gtk_tree_path_free(path);
-  path = gtk_tree_path_new_from_indices(row, -1);
-  gtk_tree_view_set_cursor(view, path, nullptr, FALSE);  // selects the row (this key allows it)
-  gtk_tree_path_free(path);
-  return TRUE;
-}
-
 struct FocusWatch {
   std::function<void(bool)> fn;
 };
@@ -151,7 +116,6 @@ void GuardListSelection(wxWindow* list, const bool* program_fills) {
                                          [](gpointer data) { delete static_cast<ListGuard*>(data); });
   g_signal_connect(inner, "grab-focus", G_CALLBACK(Focusing), guard);
   g_signal_connect_after(inner, "grab-focus", G_CALLBACK(Focused), guard);
-  g_signal_connect(inner, "key-press-event", G_CALLBACK(FirstArrow), nullptr);
 }
 
 void CursorToSelection(wxWindow* list) {
