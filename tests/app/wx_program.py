@@ -75,11 +75,13 @@ class Program:
         normal shutdown, in its order; when tells what is open then."""
         check = self.check
         self.prog.send_signal(signal.SIGTERM)
+        began = time.time()
         try:
             self.prog.wait(30)
         except subprocess.TimeoutExpired:
             check(False, " ".join(["one SIGTERM ended the program within 30 s", when]).strip())
             return
+        print("the program ended %.1f s after the SIGTERM" % (time.time() - began))
         check(self.prog.returncode == 0, "exit status 0 (got %s)" % self.prog.returncode)
         lines = transcript(self.speech_log)
         check("closing speech system." in lines[lines.index("speech system ready."):],
