@@ -101,6 +101,9 @@ PAD_EDITOR = "Custom Pad Page Editor."
 PAD_MANAGER = "Pad Page Manager"
 PAD_QUICK = "Quick Select Pad Pages Editor."
 FILTER = "Enter partial name of setting to find :"
+AUDIO_DEVICES = ("Select Audio Device. Note. If you have recently connected a device and it's not listed here, you "
+                 "might need to open and close VDJ first with the device connected, so we can detect it.")
+AUDIO_CHANNELS = "Select Audio Channels to use. (If your Not sure about this, start With Chan 1 & 2."
 AUDIO_REPORT = ('Audio device found: name="Speakers (Realtek)" hardwareID:"{s1}"\n'
                 'Audio device found: asio="ASIO4ALL v2" hardwareID:"{a1}"\n')
 # The settings the program writes at every start: not the window's doing.
@@ -334,19 +337,22 @@ CASES = {
             key("Down", focus=row("master")),
             at(selected=("Select VDJ source device to use.", None, 1), label="picker: the first Down selects the first row"),
             key("Down", focus=row("headphones")),
-            key("Return", label="Return chooses the source",
-                opens="Select Audio Device. Note. If you have recently connected a device and it's not listed "
-                      "here, you might need to open and close VDJ first with the device connected, so we can "
-                      "detect it."),
-            key("Down", focus=row("Speakers (Realtek)")),
-            key("Return", opens="Select Audio Channels to use. (If your Not sure about this, start With Chan 1 & 2."),
-            key("Down", focus=row("chan 1 & 2")),
+            # The device and channel pickers open with a row selected: the remembered one, or the first.
+            key("Return", label="Return chooses the source", opens=AUDIO_DEVICES, focus=row("Speakers (Realtek)")),
+            at(selected=(AUDIO_DEVICES, None, 1), label="device picker: the first row selected"),
+            key("Return", label="Return chooses the device", opens=AUDIO_CHANNELS, focus=row("chan 1 & 2")),
+            at(selected=(AUDIO_CHANNELS, None, 1), label="channel picker: chan 1 & 2 selected"),
             key("Return", focus=("table", "VDJ Device"), window=AUDIO + "Kestrovan 1"),
-            escape_closes(AUDIO + "Kestrovan 1"),
-            written("settings.xml", has=['<device name="Speakers (Realtek)"']),
+            # The setup changed: Escape asks to save it, and Yes saves.
+            key("Escape", focus=("push button", "Yes"), label="asks to save the setup"),
+            key("Return", closes=AUDIO + "Kestrovan 1"),
+            written("settings.xml", has=['<audio soundcard="wasapi://{s1} (Speakers (Realtek))" leftChannel="1" '
+                                         'rightChannel="2" source="headphones" />']),
             # The setup chooser: back to config 1.
             key("ctrl+alt+a", opens=AUDIO + "Kestrovan 1", focus=row("master")),
             key("c", opens="Select Audio Configuration.", focus=row("config 1")),
+            key("Down", focus=row("config 1")),
+            at(selected=("Select Audio Configuration.", None, 1), label="chooser: the first Down selects the first row"),
             key("Return", label="Return chooses the setup", opens=AUDIO + "config 1"),
             escape_closes(AUDIO + "config 1"),
             written("settings.xml", has=['<audioConfig current="config 1">']),
@@ -363,6 +369,7 @@ CASES = {
             key("Down", focus=row("Deck")),
             key("Return", closes=CONTROLLERS, opens="VDJ Controller Editor : Deck", focus=("table", "Action")),
             at(selected=("VDJ Controller Editor : Deck", "Action", 0), label="nothing selected"),
+            key("Down", focus=row("PLAY"), label="the first Down gives the first row"),
             key("Down", focus=row("CUE")),
             key("Return", opens="Edit Action", focus=("text", None, "cue_button")),
             at(focus=("text", "Edit CUE"), label="input box named"),
@@ -411,9 +418,11 @@ CASES = {
         "list": SAMPLER_QUICK,
         "steps": [
             at(selected=(SAMPLER_QUICK, SAMPLER_QUICK, 0), label="nothing selected"),
+            key("Down", focus=row("1"), label="the first Down gives the first row"),
             key("Down", focus=row("2")),
             key("Return", opens="Select Sample Bank.", focus=("table", "Select Sample Bank.")),
             at(selected=("Select Sample Bank.", None, 0), label="chooser: nothing selected"),
+            key("Down", focus=row("Grid A : (4 Samples)"), label="chooser: the first Down gives the first row"),
             key("Down", focus=row("Grid B : (4 Samples)")),
             key("Return", closes="Select Sample Bank.", focus=row("2")),
             escape_closes(SAMPLER_QUICK),
@@ -429,6 +438,7 @@ CASES = {
         "steps": [
             key("a", opens="Select Pad to Edit.", focus=("table", "Select Pad to Edit.")),
             at(selected=("Select Pad to Edit.", None, 0), label="picker: nothing selected"),
+            key("Down", focus=row("pad1"), label="picker: the first Down gives the first row"),
             key("Down", focus=row("pad2")),
             key("Return", closes="Select Pad to Edit.", opens="Enter Details for pad2",
                 focus=("text", "Enter Name for Pad")),
@@ -455,6 +465,7 @@ CASES = {
         "list": PAD_MANAGER,
         "steps": [
             at(selected=(PAD_MANAGER, PAD_MANAGER, 0), label="nothing selected"),
+            key("Down", focus=row("stems"), label="the first Down gives the first row"),
             key("Down", focus=row("hotcues")),
             key("Return", focus=row("hotcues (Hidden)"), label="Return hides the page"),
             escape_closes(PAD_MANAGER),
@@ -471,6 +482,7 @@ CASES = {
         "list": PAD_QUICK,
         "steps": [
             at(selected=(PAD_QUICK, PAD_QUICK, 0), label="nothing selected"),
+            key("Down", focus=row("1"), label="the first Down gives the first row"),
             key("Down", focus=row("2")),
             key("Return", opens="Select a Pad Page.", focus=("table", "Select a Pad Page.")),
             at(selected=("Select a Pad Page.", None, 0), label="chooser: nothing selected"),
