@@ -101,6 +101,9 @@ PAD_EDITOR = "Custom Pad Page Editor."
 PAD_MANAGER = "Pad Page Manager"
 PAD_QUICK = "Quick Select Pad Pages Editor."
 FILTER = "Enter partial name of setting to find :"
+AUDIO_DEVICES = ("Select Audio Device. Note. If you have recently connected a device and it's not listed here, you "
+                 "might need to open and close VDJ first with the device connected, so we can detect it.")
+AUDIO_CHANNELS = "Select Audio Channels to use. (If your Not sure about this, start With Chan 1 & 2."
 AUDIO_REPORT = ('Audio device found: name="Speakers (Realtek)" hardwareID:"{s1}"\n'
                 'Audio device found: asio="ASIO4ALL v2" hardwareID:"{a1}"\n')
 # The settings the program writes at every start: not the window's doing.
@@ -119,8 +122,8 @@ CASES = {
                      ("push button", "Start VDJ")],
         "steps": [
             at(focus=("combo box", "Voice"), label="first focus"),
-            key("Tab"),
-            at(focus=("combo box", "Voice"), label="voice choice named"),
+            key("Tab", focus=("slider", "Rate")),
+            key("shift+Tab", focus=("combo box", "Voice"), label="voice choice named"),
             key("Tab", focus=("slider", "Rate")),
             key("Right", focus=("slider", "Rate"), label="the slider moves"),
             key("Tab", focus=("slider", "Pitch")),
@@ -129,8 +132,8 @@ CASES = {
             key("Tab", focus=("push button", "Start VDJ")),
             at(windows=1, label="focusing starts nothing"),
             unwritten(except_=OWN_FILES),
-            # The menus open with Alt and a letter of their title.
-            key("alt+h", focus=("menu", "Help"), label="Alt and a letter opens a menu"),
+            # The menus open with Alt and a letter of their title, on their first item.
+            key("alt+h", focus=("menu item", "About"), label="Alt and a letter opens a menu"),
             key("Escape", focus=("push button", "Start VDJ")),
         ],
     },
@@ -141,8 +144,10 @@ CASES = {
                      ("push button", "Open Email"), ("push button", "Copy Email"),
                      ("label", "Kestrovan Virtual DJ Vocentra (Version 220621)")],
         "steps": [
-            at(focus=("push button", "If you would like To show the love, And appreciation, And support this "
-                      "project, And would like To Donate. Click Here."), label="first focus"),
+            at(focus=("push button", "Close"), label="first focus"),
+            key("Tab", focus=("push button", "If you would like To show the love, And appreciation, And support "
+                                             "this project, And would like To Donate. Click Here."),
+                label="Tab wraps to the first button"),
             tab_to("push button", "Copy Web Site"),
             key("Return", focus=("push button", "Copy Web Site"), window="About", label="copy keeps the window"),
             unwritten(except_=OWN_FILES),
@@ -158,9 +163,11 @@ CASES = {
         "list": BROWSER,
         "steps": [
             at(selected=(BROWSER, BROWSER, 0), label="nothing selected"),
+            key("Down", focus=row("Type"), label="the first Down gives the first row"),
             key("Down", focus=row("Title")),
             key("a", opens=BROWSER_PICKER, focus=("table", BROWSER_PICKER)),
             at(selected=(BROWSER_PICKER, BROWSER_PICKER, 0), label="picker: nothing selected"),
+            key("Down", focus=row("Album"), label="picker: the first Down gives the first row"),
             key("Down", focus=row("Key")),
             key("Return", closes=BROWSER_PICKER, focus=("table", BROWSER)),
             escape_closes(BROWSER),
@@ -168,7 +175,7 @@ CASES = {
             # Opened again, R at once removes nothing; Done, pressed with Return, closes.
             "reopen",
             key("r", stays=BROWSER),
-            at(rows=(BROWSER, BROWSER, 5), label="R with nothing selected"),
+            at(rows=(BROWSER, BROWSER, 7), label="R with nothing selected"),
             key("Tab", focus=("push button", "Done")),
             key("Return", closes=BROWSER, label="Return presses Done"),
             unwritten(except_=OWN_FILES),
@@ -180,9 +187,14 @@ CASES = {
         "controls": [("label", FILTER), ("text", FILTER), ("push button", "Done")],
         "list": "Setting Name",
         "steps": [
+            key("Down", focus=row("autoBPMMatch"), label="the first Down gives the first row"),
             key("Down", focus=row("autoPitchLock")),
             key("Return", opens="Select new setting value for autoPitchLock", focus=row("yes")),
             at(selected=("Select new setting value for autoPitchLock", None, 0), label="picker: nothing selected"),
+            # The cursor is on the first row: the first Down selects it.
+            key("Down", focus=row("yes")),
+            at(selected=("Select new setting value for autoPitchLock", None, 1),
+               label="picker: the first Down selects the first row"),
             key("Down", focus=row("no")),
             key("Return", closes="Select new setting value for autoPitchLock", focus=row("autoPitchLock")),
             written("settings.xml", has=['<autoPitchLock modified="yes">no</autoPitchLock>']),
@@ -225,17 +237,22 @@ CASES = {
             at(focus=("combo box", "Select Broadcast Mode:"), label="mode choice named"),
             key("Tab", focus=("table", "Setting Name")),
             at(selected=(BROADCAST, "Setting Name", 0), label="nothing selected"),
+            key("Down", focus=row("broadcastDirectFormat"), label="the first Down gives the first row"),
             key("Down", focus=row("broadcastDirectPort")),
             key("Up", focus=row("broadcastDirectFormat")),
             key("Return", opens="Select new setting value for broadcastDirectFormat", focus=row("mp3")),
             at(selected=("Select new setting value for broadcastDirectFormat", None, 0),
                label="picker: nothing selected"),
+            key("Down", focus=row("mp3")),
+            at(selected=("Select new setting value for broadcastDirectFormat", None, 1),
+               label="picker: the first Down selects the first row"),
             key("Down", focus=row("ogg")),
             key("Return", closes="Select new setting value for broadcastDirectFormat",
                 focus=row("broadcastDirectFormat"), label="Return chooses in the picker"),
             key("Down", focus=row("broadcastDirectPort")),
             key("Return", opens="", focus=("text", None)),
-            at(focus=("text", "Enter new value for broadcastDirectPort"), label="input box named"),
+            at(focus=("text", "Enter new value for broadcastDirectPort, default value is 8000"),
+               label="input box named"),
             key("ctrl+a"),
             typed("8010", focus=("text", None, "8010")),
             key("Return", focus=row("broadcastDirectPort"), window=BROADCAST),
@@ -252,6 +269,9 @@ CASES = {
         "list": "Setting Name",
         "steps": [
             key("Tab", focus=row("Radio Server Configuration")),
+            # The list's cursor is on the first row; the first Down selects it.
+            key("Down", focus=row("Radio Server Configuration")),
+            at(selected=(BROADCAST, "Setting Name", 1), label="the first Down selects the first row"),
             # The password, typed into the masked field named by its prompt.
             key("Down", focus=row("Broadcast Server Type")),
             key("Down", focus=row("Server Url")),
@@ -269,8 +289,8 @@ CASES = {
             # A new configuration, chosen in the configuration picker and named in a box.
             "reopen",
             key("Tab", focus=row("Radio Server Configuration")),
-            # (No row is selected at opening: Down and Up select the first.)
-            key("Down"), key("Up", focus=row("Radio Server Configuration")),
+            key("Down", focus=row("Radio Server Configuration")),
+            at(selected=(BROADCAST, "Setting Name", 1), label="reopened: the first Down selects the first row"),
             key("Return", opens="Select new setting value for ServerConfig. You can also Press 'Delete' on a "
                                 "selected configuration to delete it, or select the option to add a new "
                                 "configuration.", focus=row("default")),
@@ -279,11 +299,13 @@ CASES = {
             at(focus=("text", "Enter Name for the new radio server configuration."), label="input box named"),
             typed("Night"),
             key("Return", focus=row("Radio Server Configuration"), window=BROADCAST),
-            key("ctrl+s"),
-            key("Escape", focus=("push button", "Yes")),
+            # Ctrl+S saves nothing here; Escape asks, and Yes saves.
+            key("ctrl+s", stays=BROADCAST),
+            unwritten(except_=OWN_FILES, label="Ctrl+S writes nothing"),
+            key("Escape", focus=("push button", "Yes"), label="asks to save the new configuration"),
             key("Return", closes=BROADCAST),
-            written("settings.xml",
-                    has=['<server name="Night"', '<broadcastServer modified="yes">Night</broadcastServer>']),
+            written("settings.xml", has=['<server name="Night"',
+                                         '<broadcastServer modified="yes">Night</broadcastServer>']),
         ],
     },
     "audio": {
@@ -313,23 +335,27 @@ CASES = {
             escape_closes("Select Audio Configuration.", focus=row("master")),
             key("a", opens="Select VDJ source device to use.", focus=("table", "Select VDJ source device to use.")),
             at(selected=("Select VDJ source device to use.", None, 0), label="picker: nothing selected"),
+            key("Down", focus=row("master")),
+            at(selected=("Select VDJ source device to use.", None, 1),
+               label="picker: the first Down selects the first row"),
             key("Down", focus=row("headphones")),
-            key("Return", label="Return chooses the source",
-                opens="Select Audio Device. Note. If you have recently connected a device and it's not listed "
-                      "here, you might need to open and close VDJ first with the device connected, so we can "
-                      "detect it."),
-            at(focus=row("Speakers (Realtek)"), label="the preselected device announced"),
-            key("Return", opens="Select Audio Channels to use. (If your Not sure about this, start With Chan 1 & 2."),
-            at(focus=row("chan 1 & 2"), label="the preselected channels announced"),
+            # The device and channel pickers open with a row selected: the remembered one, or the first.
+            key("Return", label="Return chooses the source", opens=AUDIO_DEVICES, focus=row("Speakers (Realtek)")),
+            at(selected=(AUDIO_DEVICES, None, 1), label="device picker: the first row selected"),
+            key("Return", label="Return chooses the device", opens=AUDIO_CHANNELS, focus=row("chan 1 & 2")),
+            at(selected=(AUDIO_CHANNELS, None, 1), label="channel picker: chan 1 & 2 selected"),
             key("Return", focus=("table", "VDJ Device"), window=AUDIO + "Kestrovan 1"),
-            # Leaving with a changed row asks to store it.
-            key("Escape", focus=("push button", "Yes")),
+            # The setup changed: Escape asks to save it, and Yes saves.
+            key("Escape", focus=("push button", "Yes"), label="asks to save the setup"),
             key("Return", closes=AUDIO + "Kestrovan 1"),
             written("settings.xml", has=['<audio soundcard="wasapi://{s1} (Speakers (Realtek))" leftChannel="1" '
                                          'rightChannel="2" source="headphones" />']),
             # The setup chooser: back to config 1.
             key("ctrl+alt+a", opens=AUDIO + "Kestrovan 1", focus=row("master")),
             key("c", opens="Select Audio Configuration.", focus=row("config 1")),
+            key("Down", focus=row("config 1")),
+            at(selected=("Select Audio Configuration.", None, 1),
+               label="chooser: the first Down selects the first row"),
             key("Return", label="Return chooses the setup", opens=AUDIO + "config 1"),
             escape_closes(AUDIO + "config 1"),
             written("settings.xml", has=['<audioConfig current="config 1">']),
@@ -346,6 +372,7 @@ CASES = {
             key("Down", focus=row("Deck")),
             key("Return", closes=CONTROLLERS, opens="VDJ Controller Editor : Deck", focus=("table", "Action")),
             at(selected=("VDJ Controller Editor : Deck", "Action", 0), label="nothing selected"),
+            key("Down", focus=row("PLAY"), label="the first Down gives the first row"),
             key("Down", focus=row("CUE")),
             key("Return", opens="Edit Action", focus=("text", None, "cue_button")),
             at(focus=("text", "Edit CUE"), label="input box named"),
@@ -394,9 +421,11 @@ CASES = {
         "list": SAMPLER_QUICK,
         "steps": [
             at(selected=(SAMPLER_QUICK, SAMPLER_QUICK, 0), label="nothing selected"),
+            key("Down", focus=row("1"), label="the first Down gives the first row"),
             key("Down", focus=row("2")),
             key("Return", opens="Select Sample Bank.", focus=("table", "Select Sample Bank.")),
             at(selected=("Select Sample Bank.", None, 0), label="chooser: nothing selected"),
+            key("Down", focus=row("Grid A : (4 Samples)"), label="chooser: the first Down gives the first row"),
             key("Down", focus=row("Grid B : (4 Samples)")),
             key("Return", closes="Select Sample Bank.", focus=row("2")),
             escape_closes(SAMPLER_QUICK),
@@ -412,6 +441,7 @@ CASES = {
         "steps": [
             key("a", opens="Select Pad to Edit.", focus=("table", "Select Pad to Edit.")),
             at(selected=("Select Pad to Edit.", None, 0), label="picker: nothing selected"),
+            key("Down", focus=row("pad1"), label="picker: the first Down gives the first row"),
             key("Down", focus=row("pad2")),
             key("Return", closes="Select Pad to Edit.", opens="Enter Details for pad2",
                 focus=("text", "Enter Name for Pad")),
@@ -438,6 +468,7 @@ CASES = {
         "list": PAD_MANAGER,
         "steps": [
             at(selected=(PAD_MANAGER, PAD_MANAGER, 0), label="nothing selected"),
+            key("Down", focus=row("stems"), label="the first Down gives the first row"),
             key("Down", focus=row("hotcues")),
             key("Return", focus=row("hotcues (Hidden)"), label="Return hides the page"),
             escape_closes(PAD_MANAGER),
@@ -454,6 +485,7 @@ CASES = {
         "list": PAD_QUICK,
         "steps": [
             at(selected=(PAD_QUICK, PAD_QUICK, 0), label="nothing selected"),
+            key("Down", focus=row("1"), label="the first Down gives the first row"),
             key("Down", focus=row("2")),
             key("Return", opens="Select a Pad Page.", focus=("table", "Select a Pad Page.")),
             at(selected=("Select a Pad Page.", None, 0), label="chooser: nothing selected"),
@@ -500,56 +532,10 @@ CASES = {
     },
 }
 
-# Steps that fail today because of known faults being fixed elsewhere (the wx backend, the loops
-# not yet on the dialog runner); each is reported as an expected failure on every run, and one that
-# passes is noted. After a pending key step the case's later steps are not run; after a pending
-# check they are. {case: {step label: why}}; besides step labels, "every control named" (the
-# window's tree), "sigterm" (the SIGTERM at the end) and, under "*", unnamed announcements by role
-# in every case.
-FIRST_ROW = "GTK selects the first row when a list opens"
-MAIN_FOCUS = "the main window opens with the focus on nothing named"
-ABOUT_FOCUS = "the About window opens with the focus on an unnamed panel"
-CHOICE = "a choice control's focus lands on GTK's unnamed toggle button inside it"
-INPUT = "an input box's field has no name (its prompt is a separate label)"
-PICKER_RETURN = "Return in this picker's list chooses nothing (its loop waits for a Return shortcut)"
-BOX_SIGTERM = "one SIGTERM does not end the program while a box is open"
-BOX = "a message box's button takes the focus unannounced (the box is titled by GTK's generic word)"
-RUNNER = "Return on a focused button is taken as the window's Return shortcut until the loop runs on the runner"
-MNEMONIC = "the menu titles have no mnemonics on Linux (F10 and the arrows work)"
-START = "focusing the start button starts VirtualDJ (a box opens on a machine without it)"
-PENDING_FIXES = {
-    # tests/ui/wx_compare_check.py: the headless and the wx backend given the same keys.
-    "ui_wx_compare": {"no row selected at opening": FIRST_ROW, "Return with no row selected": FIRST_ROW},
-    # Announcements without a name, of these roles, in every case.
-    "*": {"unnamed toggle button": CHOICE, "unnamed text": INPUT, "unnamed password text": INPUT},
-    "options": {"picker: nothing selected": FIRST_ROW, "nothing selected": FIRST_ROW,
-                "Return with nothing selected": FIRST_ROW, "main window focus": CHOICE,
-                "input box named": INPUT},
-    "main": {"first focus": MAIN_FOCUS, "Alt and a letter opens a menu": MNEMONIC, "voice choice named": CHOICE,
-             "focusing starts nothing": START, "sigterm": BOX_SIGTERM},
-    "about": {"first focus": ABOUT_FOCUS},
-    "browserinfo": {"nothing selected": FIRST_ROW, "picker: nothing selected": FIRST_ROW,
-                    "R with nothing selected": FIRST_ROW, "Return presses Done": RUNNER},
-    "broadcast": {"mode choice named": CHOICE, "nothing selected": FIRST_ROW, "picker: nothing selected": FIRST_ROW,
-                  "input box named": INPUT, "Return chooses in the picker": PICKER_RETURN},
-    "broadcast_server": {"masked field named": INPUT, "question announced": BOX, "input box named": INPUT,
-                         "Return chooses in the picker": PICKER_RETURN},
-    "audio": {"nothing selected": FIRST_ROW, "picker: nothing selected": FIRST_ROW,
-              "chooser: nothing selected": FIRST_ROW, "input box named": INPUT, "question announced": BOX,
-              "Return chooses the source": PICKER_RETURN, "Return chooses the setup": PICKER_RETURN},
-    "controller": {"nothing selected": FIRST_ROW, "chooser: nothing selected": FIRST_ROW, "input box named": INPUT,
-                   "question announced": BOX, "box announced": BOX},
-    "sampler": {"input box named": INPUT, "box announced": BOX, "chooser: nothing selected": FIRST_ROW,
-                "Return with nothing selected": FIRST_ROW},
-    "sampler_quick": {"nothing selected": FIRST_ROW, "chooser: nothing selected": FIRST_ROW},
-    "pad_editor": {"picker: nothing selected": FIRST_ROW, "Delete with nothing selected": FIRST_ROW,
-                   "nothing written after Delete": FIRST_ROW},
-    "pad_manager": {"nothing selected": FIRST_ROW, "main window focus": MAIN_FOCUS,
-                    "Return hides the page": PICKER_RETURN},
-    "pad_quick": {"nothing selected": FIRST_ROW, "chooser: nothing selected": FIRST_ROW,
-                  "Return chooses the page": PICKER_RETURN},
-    "popup_code": {"input box named": INPUT, "every control named": INPUT, "sigterm": BOX_SIGTERM},
-    "setting_by_name": {"input box named": INPUT, "second input box named": INPUT, "every control named": INPUT,
-                        "sigterm": BOX_SIGTERM},
-    "change_log": {"back in the main window": MAIN_FOCUS},
-}
+# Steps that fail because of a known fault being fixed elsewhere; each is reported as an expected
+# failure on every run, and one that passes is noted. After a pending key step the case's later
+# steps are not run; after a pending check they are. {case: {step label: why}}; besides step
+# labels, "every control named" (the window's tree), "sigterm" (the SIGTERM at the end) and, under
+# "*", "unnamed <role>" (announcements without a name, in every case); "ui_wx_compare" is
+# tests/ui/wx_compare_check.py's.
+PENDING_FIXES = {}

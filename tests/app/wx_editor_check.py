@@ -300,11 +300,12 @@ def main():
             f.write(text)
     for rel in case.get("folders", ()):
         os.makedirs(os.path.join(program.docs, rel), exist_ok=True)
-    app = program.start()
-    if app is None:
-        return
+    # The listener runs before the program starts, so the first focus is heard as it is given.
     keys = wx_keys.Keys(work)
     try:
+        app = program.start()
+        if app is None:
+            return
         run = Run(app, keys)
         result = run_steps(run, case["open"], "open")
         run.before = snapshot(program.docs)

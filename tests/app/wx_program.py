@@ -71,15 +71,18 @@ class Program:
         self.check(not found, "%s: every control named %r" % (where, found))
 
     def end(self, when=""):
-        """One SIGTERM (a close request of window 100) must end the program within 30 s by its
-        normal shutdown, in its order; when tells what is open then."""
+        """One SIGTERM (a close request of window 100) must end the program within 10 s by its
+        normal shutdown, in its order; when tells what is open then. (The shutdown takes 2 to 4 s
+        here: a program still running at 10 s waits for something, often a box.)"""
         check = self.check
         self.prog.send_signal(signal.SIGTERM)
+        began = time.time()
         try:
-            self.prog.wait(30)
+            self.prog.wait(10)
         except subprocess.TimeoutExpired:
-            check(False, " ".join(["one SIGTERM ended the program within 30 s", when]).strip())
+            check(False, " ".join(["one SIGTERM ended the program within 10 s", when]).strip())
             return
+        print("the program ended %.1f s after the SIGTERM" % (time.time() - began))
         check(self.prog.returncode == 0, "exit status 0 (got %s)" % self.prog.returncode)
         lines = transcript(self.speech_log)
         check("closing speech system." in lines[lines.index("speech system ready."):],

@@ -26,6 +26,17 @@ LISTS = ("table", "list", "tree table", "list box")
 def _info(obj):
     try:
         d = {"role": obj.getRoleName(), "name": obj.name or ""}
+        # GTK focuses the button inside a choice (under a filler); a screen reader reads it as the
+        # choice itself.
+        if d["role"] == "toggle button":
+            up = obj.parent
+            for _ in range(2):
+                if up is None or up.getRoleName() == "combo box":
+                    break
+                up = up.parent
+            if up is not None and up.getRoleName() == "combo box":
+                obj = up
+                d = {"role": "combo box", "name": obj.name or ""}
     except Exception:
         return None
     try:

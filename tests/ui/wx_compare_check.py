@@ -128,9 +128,7 @@ def main():
     failures = []
 
     def judge(name, want, hl, real):
-        """want: the events the step must deliver on both, or None: whatever they are, the same."""
-        if want is None:
-            want = hl if hl == real else "the same on both"
+        """want: the events the step must deliver on both."""
         problems = []
         if hl != want:
             problems.append("headless delivered %r" % hl)
@@ -159,9 +157,9 @@ def main():
         print("FAIL: the runs have %d and %d steps, not %d\nheadless %r\nwx %r" % (len(hl), len(real), len(STEPS) + 2,
                                                                                 hl, real))
         return 1
-    # The opening: no row selected; the focus the program gives the list raises the same events on both.
+    # The opening: no row selected; the focus the program gives the list is no event for the loop.
     judge("no row selected at opening", [OPENING], hl[0][:1], real[0][:1])
-    judge("the focus set at opening", None, hl[0][1:], real[0][1:])
+    judge("the focus set at opening", [], hl[0][1:], real[0][1:])
     for (name, _, _, want), h, r in zip(STEPS, hl[1:], real[1:]):
         judge(name, want, h, r)
     judge("Escape is the window's", ["menu 27 focus 302"], hl[-1], real[-1])
