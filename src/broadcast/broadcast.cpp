@@ -227,7 +227,8 @@ void Panel::Run() {
   std::optional<ui::Event> refused;
   for (;;) {
     const ui::Event ended = dialog.Run();
-    if (!dialog.closed_by_request() || MayClose()) break;
+    // A signal's close is final: no one is there to answer the question.
+    if (!dialog.closed_by_request() || ui::EndingBySignal() || MayClose()) break;
     if (dialog.interrupted()) refused = ended;
   }
   dialog.Finish();

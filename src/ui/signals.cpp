@@ -89,6 +89,13 @@ void DeliverSignalsAsCloseOf(int window) {
   if (StartupInterrupted()) detail::CurrentBackend().Wake();
 }
 
+bool EndingBySignal() { return g_taken > 0 || detail::SignalClosePending(); }
+
+bool detail::SignalClosePending() {
+  return g_close_window.load(std::memory_order_relaxed) > 0 &&
+         g_received.load(std::memory_order_relaxed) > g_taken;
+}
+
 std::optional<Event> detail::TakeSignalClose() {
   const int window = g_close_window.load(std::memory_order_relaxed);
   if (window <= 0 || g_received.load(std::memory_order_relaxed) <= g_taken) return std::nullopt;

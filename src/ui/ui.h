@@ -65,5 +65,9 @@ std::string_view BackendName();
 void InstallSignalHandlers();
 bool StartupInterrupted();
 void DeliverSignalsAsCloseOf(int window);
+// True once a signal's close request was handed out: the program is ending and no one is there to
+// answer a box. A box shown then, or open when the signal comes, takes its dismissed answer, and
+// an editor does not hold the close up for a question.
+bool EndingBySignal();
 
 }  // namespace vc::ui

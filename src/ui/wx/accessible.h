@@ -6,6 +6,7 @@
 #include <string>
 
 class wxWindow;
+class wxDialog;
 
 namespace vc::ui::wx {
 
@@ -51,5 +52,9 @@ void MarkAsDialog(wxWindow* frame);
 // destroyed) would be dropped, shortcuts included: it goes to the control focus_target() gives
 // instead, which takes the focus.
 void RouteStrayKeys(wxWindow* frame, std::function<wxWindow*()> focus_target);
+
+// Ends a box shown with ShowModal as if it were dismissed, a native one (whose own loop ignores
+// EndModal) too.
+void EndBox(wxDialog* box);
 
 }  // namespace vc::ui::wx

@@ -3,6 +3,7 @@
 // tree view), since that is the object AT-SPI reports when the control is focused.
 #include <gtk/gtk.h>
 #include <wx/dataview.h>
+#include <wx/dialog.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -180,6 +181,16 @@ bool FocusOnAControl(wxWindow* frame, wxWindow* panel) {
 void MarkAsDialog(wxWindow* frame) {
   if (GtkWidget* top = frame ? frame->GetHandle() : nullptr; GTK_IS_WINDOW(top))
     gtk_window_set_type_hint(GTK_WINDOW(top), GDK_WINDOW_TYPE_HINT_DIALOG);
+}
+
+void EndBox(wxDialog* box) {
+  if (!box) return;
+  if (box->IsModal()) {
+    box->EndModal(wxID_CANCEL);
+    return;
+  }
+  if (GtkWidget* widget = box->GetHandle(); GTK_IS_DIALOG(widget))
+    gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_DELETE_EVENT);
 }
 
 void RouteStrayKeys(wxWindow* frame, std::function<wxWindow*()> focus_target) {

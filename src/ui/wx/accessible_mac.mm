@@ -1,6 +1,7 @@
 // macOS: the control's NSView carries its accessibility label. Cocoa's lists select nothing by
 // themselves and its pop-up buttons take the focus as themselves, so the other rules need nothing.
 #import <AppKit/AppKit.h>
+#include <wx/dialog.h>
 #include <wx/window.h>
 
 #include "ui/wx/accessible.h"
@@ -34,5 +35,13 @@ bool FocusOnAControl(wxWindow* frame, wxWindow* panel) {
 void MarkAsDialog(wxWindow*) {}
 
 void RouteStrayKeys(wxWindow*, std::function<wxWindow*()>) {}
+
+void EndBox(wxDialog* box) {
+  if (!box) return;
+  if (box->IsModal())
+    box->EndModal(wxID_CANCEL);
+  else
+    [NSApp abortModal];  // a native alert runs its own modal session
+}
 
 }  // namespace vc::ui::wx

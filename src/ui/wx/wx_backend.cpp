@@ -34,6 +34,7 @@
 #include <mutex>
 
 #include "ui/backend.h"
+#include "ui/signals_internal.h"
 #include "ui/wx/accessible.h"
 
 namespace vc::ui::wx {
@@ -155,6 +156,16 @@ class WxBackend final : public Backend {
   }
 
   // ---- boxes ----
+  // A signal's close request ends the box that is open (its dismissed answer), so one SIGTERM ends
+  // the program whatever is open.
+  int ShowBox(wxDialog& box) {
+    open_boxes_.push_back(&box);
+    const int rc = box.ShowModal();
+    open_boxes_.pop_back();
+    return rc;
+  }
+  std::vector<wxDialog*> open_boxes_;
+
   wxWindow* BoxParent() {
     Win* w = FindWin(ActiveWindow());
     return w ? w->frame : nullptr;
@@ -179,8 +190,9 @@ class WxBackend final : public Backend {
     // GTK names a box with an icon after its kind ("Information", "Question"); one without an icon
     // is named by its title, which screen readers then say.
     if (!title.empty()) style |= wxICON_NONE;
+    if (EndingBySignal()) return DismissedAnswer(buttons);
     wxMessageDialog box(BoxParent(), Lines(text), W(title), style);
-    const int rc = box.ShowModal();
+    const int rc = ShowBox(box);
     switch (rc) {
       case wxID_OK:
         return Answer::Ok;
@@ -195,26 +207,28 @@ class WxBackend final : public Backend {
 
   std::optional<std::string> InputBox(std::string_view title, std::string_view prompt,
                                       std::string_view preset, bool masked) override {
+    if (EndingBySignal()) return std::nullopt;
     wxTextEntryDialog box(BoxParent(), Lines(prompt), W(title), W(preset),
                           wxTextEntryDialogStyle | (masked ? wxTE_PASSWORD : 0));
     // The field is named by its prompt (a separate label otherwise).
     for (wxWindow* child : box.GetChildren())
       if (dynamic_cast<wxTextCtrl*>(child))
         SetAccessibleName(child, U(wxControl::RemoveMnemonics(Lines(prompt))));
-    if (box.ShowModal() != wxID_OK) return std::nullopt;
+    if (ShowBox(box) != wxID_OK) return std::nullopt;
     return U(box.GetValue());
   }
 
   std::string Choose(std::string_view kind, std::string_view title, std::string_view start_folder,
                      std::string_view filter) override {
+    if (EndingBySignal()) return "";
     if (kind == "folder") {
       wxDirDialog box(BoxParent(), W(title), W(start_folder), wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
-      return box.ShowModal() == wxID_OK ? U(box.GetPath()) : "";
+      return ShowBox(box) == wxID_OK ? U(box.GetPath()) : "";
     }
     wxFileDialog box(BoxParent(), W(title), W(start_folder), wxEmptyString,
                      filter.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : W(filter),
                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    return box.ShowModal() == wxID_OK ? U(box.GetPath()) : "";
+    return ShowBox(box) == wxID_OK ? U(box.GetPath()) : "";
   }
 
   bool SetClipboardText(std::string_view text) override {
@@ -245,6 +259,7 @@ class WxBackend final : public Backend {
     if (alive_ && wxTheApp) {
       wxTheApp->CallAfter([this] {
         detail::RunPosted();
+        if (detail::SignalClosePending() && !open_boxes_.empty()) EndBox(open_boxes_.back());
         if (!waits_.empty()) waits_.back()->loop->ScheduleExit();
       });
     }
