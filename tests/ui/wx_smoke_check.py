@@ -78,14 +78,15 @@ WALK = [
     (["Return"], ["GADGET 201 doubleclick -1"], True, None, 0),
     (["KP_Enter"], ["GADGET 201 doubleclick -1"], True, None, 0),
     (["space"], [], True, None, 0),
-    # (No row was named as the list took the focus, empty: the first Down selects the first.)
+    # (No row is selected at opening: the first Down selects the first.)
     (["Down"], ["GADGET 201 change 0"], True, ("table cell", "first row"), 1),
     (["Down"], ["GADGET 201 change 1"], True, ("table cell", "second row"), 1),
     (["dbl:third row"], ["GADGET 201 change 2", "GADGET 201 doubleclick 2"], True, None, 1),
     # Removing the selected row leaves none selected (GTK would select the next one).
     (["x"], ["MENU 200 120", "REMOVED 2 STATE -1"], True, None, 0),
-    (["Up"], ["GADGET 201 change 0"], True, ("table cell", "first row"), 1),
-    (["Tab"], ["GADGET 201 lostfocus 0", "GADGET 202 focus -1"], True, ("push button", "Child Button"), 1),
+    # From no selection the first arrow selects the row at the cursor (where the removed row was).
+    (["Up"], ["GADGET 201 change 1"], True, ("table cell", "second row"), 1),
+    (["Tab"], ["GADGET 201 lostfocus 1", "GADGET 202 focus -1"], True, ("push button", "Child Button"), 1),
     (["Return"], ["MENU 200 13"], True, None, None),
     (["space"], ["GADGET 202 click -1"], True, None, None),
     # Closing the child puts the focus back where it was in the main window.
