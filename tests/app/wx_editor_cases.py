@@ -470,7 +470,8 @@ CASES = {
             at(selected=(PAD_MANAGER, PAD_MANAGER, 0), label="nothing selected"),
             key("Down", focus=row("stems"), label="the first Down gives the first row"),
             key("Down", focus=row("hotcues")),
-            key("Return", focus=row("hotcues (Hidden)"), label="Return hides the page"),
+            key("Return", focus=row("hotcues"), label="Return hides the page"),
+            at(focus=row("hotcues (Hidden)"), label="the hidden page announced"),
             escape_closes(PAD_MANAGER),
             at(focus=("combo box", "Voice"), label="main window focus"),
             written("settings.xml", has=["hotcues</padsPagesHidden>"]),
@@ -538,4 +539,8 @@ CASES = {
 # labels, "every control named" (the window's tree), "sigterm" (the SIGTERM at the end) and, under
 # "*", "unnamed <role>" (announcements without a name, in every case); "ui_wx_compare" is
 # tests/ui/wx_compare_check.py's.
-PENDING_FIXES = {}
+PENDING_FIXES = {
+    # The row's text changes under the focus ("hotcues (Hidden)", the file is written) but GTK's
+    # accessible table tells no screen reader: the announced row keeps its old text.
+    "pad_manager": {"the hidden page announced": "a changed row under the focus is not announced again"},
+}
