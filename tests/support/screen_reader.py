@@ -207,8 +207,11 @@ class ScreenReader:
         pending = b""
         with open(self.log_path, "wb") as keep:
             while True:
+                master = self.master  # None once the reader was stopped
+                if master is None:
+                    break
                 try:
-                    data = os.read(self.master, 65536)
+                    data = os.read(master, 65536)
                 except OSError:
                     break
                 if not data:
