@@ -52,4 +52,21 @@ inline void ReportCloseRequest() {
   }
 }
 
+// A gadget event's name in the report lines.
+inline const char* EventName(ui::GadgetEvent e) {
+  switch (e) {
+    case ui::GadgetEvent::Click:
+      return "click";
+    case ui::GadgetEvent::DoubleClick:
+      return "doubleclick";
+    case ui::GadgetEvent::Change:
+      return "change";
+    case ui::GadgetEvent::Focus:
+      return "focus";
+    case ui::GadgetEvent::LostFocus:
+      return "lostfocus";
+  }
+  return "?";
+}
+
 }  // namespace vc::test

@@ -16,22 +16,6 @@ namespace {
 
 constexpr int kWindow = 300, kList = 301, kDone = 302, kField = 303, kMark = 900;
 
-const char* Kind(ui::GadgetEvent e) {
-  switch (e) {
-    case ui::GadgetEvent::Click:
-      return "click";
-    case ui::GadgetEvent::DoubleClick:
-      return "doubleclick";
-    case ui::GadgetEvent::Change:
-      return "change";
-    case ui::GadgetEvent::Focus:
-      return "focus";
-    case ui::GadgetEvent::LostFocus:
-      return "lostfocus";
-  }
-  return "?";
-}
-
 void Line(const std::string& text) { Report(text.c_str()); }
 
 }  // namespace
@@ -75,8 +59,8 @@ int main(int argc, char** argv) {
       Line("menu " + std::to_string(ev.id) + " focus " + std::to_string(ui::GetActiveGadget()));
       if (ev.id == 27) break;
     } else if (ev.type == ui::EventType::Gadget) {
-      Line(std::string("gadget ") + std::to_string(ev.id) + " " + Kind(ev.gadget_event) + " selected " +
-           std::to_string(ui::GetGadgetState(kList)));
+      Line(std::string("gadget ") + std::to_string(ev.id) + " " + vc::test::EventName(ev.gadget_event) +
+           " selected " + std::to_string(ui::GetGadgetState(kList)));
     }
   }
   ui::CloseWindow(kWindow);

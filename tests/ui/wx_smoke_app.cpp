@@ -19,28 +19,12 @@ using vc::test::Report;
 
 namespace {
 
-const char* EventName(ui::GadgetEvent e) {
-  switch (e) {
-    case ui::GadgetEvent::Click:
-      return "click";
-    case ui::GadgetEvent::DoubleClick:
-      return "doubleclick";
-    case ui::GadgetEvent::Change:
-      return "change";
-    case ui::GadgetEvent::Focus:
-      return "focus";
-    case ui::GadgetEvent::LostFocus:
-      return "lostfocus";
-  }
-  return "?";
-}
-
 // Reports the event as "MENU <window> <id>" or "GADGET <id> <event> <state>".
 void Log(const ui::Event& ev) {
   if (ev.type == ui::EventType::Menu)
     std::printf("MENU %d %d\n", ev.window, ev.id);
   else if (ev.type == ui::EventType::Gadget)
-    std::printf("GADGET %d %s %d\n", ev.id, EventName(ev.gadget_event), ui::GetGadgetState(ev.id));
+    std::printf("GADGET %d %s %d\n", ev.id, vc::test::EventName(ev.gadget_event), ui::GetGadgetState(ev.id));
   std::fflush(stdout);
 }
 
