@@ -139,27 +139,21 @@ class Editor {
     if (!d.Open()) return settings_;
     Fill();
     Focus();
-    auto then_stay = [](auto f) {
-      return [f] {
-        f();
-        return ui::Next::Stay;
-      };
-    };
     d.OnCommand(ui::cmd::kEscape, [] { return ui::Next::Close; })
         .OnActivate(id::kEditorList,
                     [this](int row) {
                       ChangeRow(row);
                       return ui::Next::Stay;
                     })
-        .OnCommand(ui::cmd::kReturn, then_stay([this] { ChangeRow(ui::GetGadgetState(id::kEditorList)); }))
-        .OnCommand(ui::cmd::kF1, then_stay([] {
+        .OnCommand(ui::cmd::kReturn, ui::Staying([this] { ChangeRow(ui::GetGadgetState(id::kEditorList)); }))
+        .OnCommand(ui::cmd::kF1, ui::Staying([] {
                      ui::ShowTextWindow("Help", Text("LangVDJAudioConfigHelp"), id::kEditorWindow);
                    }))
-        .OnCommand('a', then_stay([this] { AddRow(); }))
-        .OnCommand(ui::cmd::kDelete, then_stay([this] { RemoveRow(); }))
-        .OnCommand(kNewSetup, then_stay([this] { NewSetup(); }))
-        .OnCommand(kDeleteSetup, then_stay([this] { DeleteSetup(); }))
-        .OnCommand('c', then_stay([this] { ChooseSetup(); }));
+        .OnCommand('a', ui::Staying([this] { AddRow(); }))
+        .OnCommand(ui::cmd::kDelete, ui::Staying([this] { RemoveRow(); }))
+        .OnCommand(kNewSetup, ui::Staying([this] { NewSetup(); }))
+        .OnCommand(kDeleteSetup, ui::Staying([this] { DeleteSetup(); }))
+        .OnCommand('c', ui::Staying([this] { ChooseSetup(); }));
     d.Run();
     // The close box, and a close request of another window, end the editor as Escape does.
     Escape();

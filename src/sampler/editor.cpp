@@ -233,19 +233,13 @@ void Editor::Run() {
                               {ui::key::Escape, ui::kNone, ui::cmd::kEscape}}});
   if (!d.Open()) return;
   ui::SetActiveGadget(kEditorList);
-  auto stay = [](auto step) {
-    return [step] {
-      step();
-      return ui::Next::Stay;
-    };
-  };
-  d.OnCommand(kNewBank, stay([this] { NewBank(); }));
-  d.OnCommand(kOpenBank, stay([this] { OpenBank(); }));
-  d.OnCommand(kAddSample, stay([this] { AddSample(); }));
-  d.OnCommand(ui::cmd::kDelete, stay([this] { DeleteSample(); }));
-  d.OnCommand(kMoveUp, stay([this] { Move(-1); }));
-  d.OnCommand(kMoveDown, stay([this] { Move(1); }));
-  d.OnCommand(ui::cmd::kF1, stay([] {
+  d.OnCommand(kNewBank, ui::Staying([this] { NewBank(); }));
+  d.OnCommand(kOpenBank, ui::Staying([this] { OpenBank(); }));
+  d.OnCommand(kAddSample, ui::Staying([this] { AddSample(); }));
+  d.OnCommand(ui::cmd::kDelete, ui::Staying([this] { DeleteSample(); }));
+  d.OnCommand(kMoveUp, ui::Staying([this] { Move(-1); }));
+  d.OnCommand(kMoveDown, ui::Staying([this] { Move(1); }));
+  d.OnCommand(ui::cmd::kF1, ui::Staying([] {
                 ui::MessageBox(ui::StripAmpersands(lang::Text("LangHelp")), Say("LangSamplerEditorHelp"),
                                ui::Buttons::Ok);
               }));

@@ -23,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/window.h"
@@ -58,6 +59,15 @@ struct DialogSpec {
 };
 
 enum class Next { Stay, Close };
+
+// A handler that does f and keeps the dialog open.
+template <class F>
+std::function<Next()> Staying(F f) {
+  return [f = std::move(f)] {
+    f();
+    return Next::Stay;
+  };
+}
 
 class Dialog {
  public:

@@ -100,21 +100,15 @@ class Editor {
     if (!d.Open()) return;
     FillRows();
     ui::SetActiveGadget(kEditorList);
-    auto stay = [](auto f) {
-      return [f] {
-        f();
-        return ui::Next::Stay;
-      };
-    };
     d.OnActivate(kEditorList,
                  [this](int row) {
                    EditRow(row);
                    return ui::Next::Stay;
                  })
         .OnCommand(ui::cmd::kEscape, [] { return ui::Next::Close; })
-        .OnCommand(ui::cmd::kF1, stay(ShowHelp))
-        .OnCommand('h', stay([this] { AddHelpMode(); }))
-        .OnCommand(kRemoveHelp, stay([this] { RemoveHelpMode(); }));
+        .OnCommand(ui::cmd::kF1, ui::Staying(ShowHelp))
+        .OnCommand('h', ui::Staying([this] { AddHelpMode(); }))
+        .OnCommand(kRemoveHelp, ui::Staying([this] { RemoveHelpMode(); }));
     d.Run();
     // Whichever way the editor is left, edits are not dropped without a question.
     OfferSave();
