@@ -280,6 +280,31 @@ TEST_F(EditorTest, AddingASampleOverAnotherBanksFileAsks) {
   }
 }
 
+// The same over a real bank of the shared Video folder: No keeps its sample and adds the new one
+// beside it, and the bank's own lines stay as they were.
+TEST_F(EditorTest, AddingASampleToARealSharedFolderBankKeepsItsSample) {
+  const std::string real = VC_SHARED_FIXTURES "/sampler/VIDEO & SCRATCH.xml";
+  if (!fs::IsFile(real)) GTEST_SKIP() << "the shared fixtures are not here; the own banks were checked";
+  const std::string text = testing::ReadAll(real);
+  Put("VIDEO & SCRATCH.xml", text);
+  Put("Video/Ahhh - Scratch.vdjsample", "scratch");
+  Put("Video/321.vdjsample", "the bank's countdown");
+  const std::string other = root + "/music/321.vdjsample";
+  testing::WriteAll(other, "another countdown");
+  QueueOpen(0);
+  QueueAdd(other);
+  hl::QueueAnswer(ui::Answer::No);
+  hl::QueueKey(27);
+  OpenSamplerEditor();
+  EXPECT_TRUE(BoxShown(Say("LangSampleEditorReplaceOrKeepBoth", "Video/321.vdjsample")));
+  EXPECT_EQ(Get("Video/321.vdjsample"), "the bank's countdown");
+  EXPECT_EQ(Get("Video/321 (2).vdjsample"), "another countdown");
+  const std::string after = Get("VIDEO & SCRATCH.xml");
+  const std::string kept = text.substr(0, text.find("</samplerbank>"));
+  EXPECT_EQ(after.substr(0, kept.size()), kept);
+  EXPECT_NE(after.find("Video/321 (2).vdjsample"), std::string::npos) << after;
+}
+
 TEST_F(EditorTest, AFullBankTakesNoMoreSamples) {
   std::string text = "<samplerbank>\n";
   for (int i = 0; i < 33; ++i) text += "\t<sample path=\"Full/" + std::to_string(i) + ".wav\" />\n";
