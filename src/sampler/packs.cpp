@@ -103,9 +103,7 @@ void ImportSampleBank() {
   std::string sampler_folder = sampler;
   sampler_folder.pop_back();
   const auto refuse = [](std::string_view why) {
-    const std::string text = Say("LangSampleImportFailed") + "\r" + Say(why);
-    speech::Speak(text);
-    ui::MessageBox("", text, ui::Buttons::Ok);
+    ui::MessageBox("", Say("LangSampleImportFailed") + "\r" + Say(why), ui::Buttons::Ok);
   };
   platform::zip::Reader reader;
   if (!reader.Open(chosen)) {
@@ -200,7 +198,6 @@ void ImportSampleBank() {
     if (missing.size() > kNamed) list += ", ...";
     text += "\r" + Say("LangSampleImportSamplesMissing", list);
   }
-  if (failed) speech::Speak(text);
   ui::MessageBox("", text, ui::Buttons::Ok);
 }
 
