@@ -73,8 +73,9 @@ void ImportCustomAccessKeys();
 
 // Installs the built-in contributed map (macOS key names) and its help page when id is "zentq".
 // A custom map that is not the contributed one is replaced only after the user agreed; an
-// installed contributed map is replaced only when it is older than the built-in one. The map it
-// replaces is kept as "KEYBOARD - CustomAccessKeys.before-contributed.bak". True when the
+// installed contributed map is replaced only when it is older than the built-in one. The user's own
+// map it replaces is kept as "KEYBOARD - CustomAccessKeys.before-contributed.bak" (a contributed
+// map it replaces is not, so that copy stays the user's). True when the
 // contributed map is installed afterwards (written now or already there); false when the user
 // said No, the folders are missing or the write failed. An empty VirtualDJ path takes the common
 // exit.
