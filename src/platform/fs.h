@@ -13,7 +13,8 @@ namespace vc::platform::fs {
 enum class ReadProblem {
   kNone,
   kMissing,
-  kNotRegular,  // a folder, a pipe, a device (links followed): never read, never waited for
+  kFolder,
+  kNotRegular,  // a pipe, a device, a socket (links followed): never read, never waited for
   kTooLarge,    // more than the caller's limit
   kFailed,      // no permission, a read error
 };

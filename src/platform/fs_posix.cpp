@@ -131,6 +131,7 @@ std::optional<std::string> ReadFile(const std::string& path, std::size_t max_byt
   struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(ReadProblem::kFailed);
   // A device (a link to /dev/zero) never ends, a pipe may never speak.
+  if (S_ISDIR(st.st_mode)) return fail(ReadProblem::kFolder);
   if (!S_ISREG(st.st_mode)) return fail(ReadProblem::kNotRegular);
   if (static_cast<uint64_t>(st.st_size) > max_bytes) return fail(ReadProblem::kTooLarge);
   std::string out;

@@ -208,7 +208,7 @@ TEST(Fs, ReadsOnlyRegularFilesUpToTheLimit) {
       {"zero", 1 << 20, std::nullopt, P::kNotRegular},
       {"zero", fs::kAnySize, std::nullopt, P::kNotRegular},
       {"fifo", fs::kAnySize, std::nullopt, P::kNotRegular},
-      {"folder", fs::kAnySize, std::nullopt, P::kNotRegular},
+      {"folder", fs::kAnySize, std::nullopt, P::kFolder},
       {"missing", fs::kAnySize, std::nullopt, P::kMissing},
   };
   for (const Case& c : cases) {
