@@ -433,6 +433,43 @@ INSTANTIATE_TEST_SUITE_P(StartUp, PrivateCopyTest,
                                                            "settings.damaged.xml"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Folders of VirtualDJ's folder that are links: followed into the user's own files (inside the
+// home folder), refused, and said, when they lead anywhere else; a linked file is written through.
+TEST_F(StartUpTest, LinkedFoldersAreWrittenOnlyInsideTheHomeFolder) {
+  platform::midi::fake::AddSource("Kestrovan");
+  test::TempDir elsewhere;
+  const std::string synced = home_ + "/Sync";
+  ASSERT_TRUE(fs::CreateFolders(synced + "/Mappers") && fs::CreateFolder(elsewhere / "Pads"));
+  ASSERT_EQ(symlink((synced + "/Mappers").c_str(), (docs_ + "/Mappers").c_str()), 0);
+  ASSERT_EQ(symlink((elsewhere / "Pads").c_str(), (docs_ + "/Pads").c_str()), 0);
+  // settings.xml itself lives in the synced folder; the start-up's edit switches VirtualDJ's MIDI log on.
+  std::string text(vdj::DefaultVDJSettingsTemplate());
+  const std::string on = "<createMidiLog modified=\"yes\">yes</createMidiLog>";
+  text.replace(text.find(on), on.size(), "<createMidiLog>no</createMidiLog>");
+  ASSERT_TRUE(fs::WriteFileAtomic(synced + "/settings.xml", text));
+  ASSERT_TRUE(fs::DeleteFile(docs_ + "/settings.xml"));
+  ASSERT_EQ(symlink((synced + "/settings.xml").c_str(), (docs_ + "/settings.xml").c_str()), 0);
+  Start();
+  const std::string told = lang::ReplaceAll(lang::Text("LangLinkedFolderRefused"), "@@", docs_ + "/Pads");
+  int shown = 0;
+  for (const auto& box : ui::headless::Boxes()) shown += box.text == told;
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(Spoken(told));
+  auto names = [](const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::ListFolder(folder).value_or(std::vector<fs::Entry>{})) out.push_back(e.name);
+    return out;
+  };
+  EXPECT_EQ(names(elsewhere / "Pads"), std::vector<std::string>{})
+      << "pad pages written outside the home folder";
+  EXPECT_TRUE(fs::IsFile(synced + "/Mappers/KEYBOARD - AccessKeys.xml"));
+  EXPECT_TRUE(fs::IsSymlink(docs_ + "/settings.xml"));
+  // The start-up edits went through the link into the synced file.
+  EXPECT_NE(ReadAll(synced + "/settings.xml").find(on), std::string::npos);
+  Shutdown();
+  fs::LimitLinkedFolders("", "");
+}
+
 // A quick selection rewrites VirtualDJ's files; a full or read-only disk then is a failed save
 // like any other: the old files stay, the DJ hears why, and the set goes on.
 TEST_F(StartUpTest, AQuickSelectionOnAFullOrReadOnlyDiskLeavesTheProgramRunning) {
