@@ -157,6 +157,7 @@ namespace {
 // mode_from: the file whose permission bits the new text takes; "" for the target's own (0644 for
 // a new file, before the umask).
 bool WriteAtomically(const std::string& path, std::string_view data, const std::string& mode_from) {
+  if (!LinkedFolderOutside(path).empty()) return false;
   // A link is written through: its target gets the new text, beside itself, and the link stays.
   // A dangling link, or one to anything but a regular file, is not written.
   std::string target_path = path;
