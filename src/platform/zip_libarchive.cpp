@@ -19,8 +19,13 @@ struct Writer::State {
   archive* a = nullptr;
   std::string path;
   std::string temp;
+  int fd = -1;  // the temporary, held (and so locked) until it is renamed or removed
   bool failed = false;
 
+  void CloseTemp() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
   void Abandon() {
     if (a) {
       archive_write_free(a);
@@ -28,6 +33,7 @@ struct Writer::State {
     }
     if (!temp.empty()) ::unlink(temp.c_str());
     temp.clear();
+    CloseTemp();
   }
 
   // Writes one regular-file entry whose bytes come from read(buf, size) -> count, 0 at the end, -1 on error.
@@ -78,13 +84,20 @@ bool Writer::Create(const std::string& path) {
   state_->Abandon();
   state_->failed = false;
   state_->path = path;
-  state_->temp = posix::TempNameBeside(path);
+  state_->fd = posix::CreateTempBeside(path, state_->temp);
+  if (state_->fd < 0) {
+    state_->temp.clear();
+    return false;
+  }
   archive* a = archive_write_new();
-  if (!a) return false;
+  if (!a) {
+    state_->Abandon();
+    return false;
+  }
   state_->a = a;
   if (archive_write_set_format_zip(a) != ARCHIVE_OK ||
       archive_write_set_options(a, "zip:compression=deflate,zip:compression-level=6") != ARCHIVE_OK ||
-      archive_write_open_filename(a, state_->temp.c_str()) != ARCHIVE_OK) {
+      archive_write_open_fd(a, state_->fd) != ARCHIVE_OK) {
     state_->Abandon();
     return false;
   }
@@ -127,9 +140,10 @@ bool Writer::Close() {
   bool ok = !state_->failed && archive_write_close(state_->a) == ARCHIVE_OK;
   archive_write_free(state_->a);
   state_->a = nullptr;
-  if (ok) ok = fs::Rename(state_->temp, state_->path);
+  if (ok) ok = posix::SyncToDisk(state_->fd) && fs::Rename(state_->temp, state_->path);
   if (ok) {
     state_->temp.clear();
+    state_->CloseTemp();
   } else {
     state_->Abandon();
   }
@@ -274,8 +288,8 @@ int64_t Reader::ExtractTo(const std::string& dest, int64_t max_bytes, int64_t ma
   s.ratio_exceeded = false;
   if (!IsFile() || s.data_taken || dest.empty()) return -1;
   s.data_taken = true;
-  std::string temp = posix::TempNameBeside(dest);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  std::string temp;
+  int fd = posix::CreateTempBeside(dest, temp);
   if (fd < 0) return -1;
   int64_t total = 0;
   bool read_failed = false;
@@ -296,13 +310,10 @@ int64_t Reader::ExtractTo(const std::string& dest, int64_t max_bytes, int64_t ma
       },
       &read_failed);
   if (read_failed) s.damaged = true;
-  ok = (::close(fd) == 0) && ok;
   if (ok) ok = fs::Rename(temp, dest);
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return -1;
-  }
-  return total;
+  if (!ok) ::unlink(temp.c_str());
+  ok = (::close(fd) == 0) && ok;
+  return ok ? total : -1;
 }
 
 void Reader::Close() { state_->Release(); }
