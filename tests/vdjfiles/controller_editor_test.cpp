@@ -339,7 +339,9 @@ TEST_F(ControllerEditor, RealMappersKeepEverythingNotEdited) {
   const std::string folder = VC_SHARED_FIXTURES "/mappers";
   auto listed = fs::ListFolder(folder);
   if (!listed) GTEST_SKIP() << "no shared fixtures";
-  for (const auto& e : *listed) ASSERT_TRUE(fs::CopyFile(folder + "/" + e.name, Mappers(e.name)));
+  // Copied as their text: a copy keeps its source's mode, and the shared files are read-only.
+  for (const auto& e : *listed)
+    ASSERT_TRUE(fs::WriteFileAtomic(Mappers(e.name), ReadAll(folder + "/" + e.name)));
   fs::DeleteFile(Mappers("Deck.xml"));
   EXPECT_EQ(OfferedControllerMappers(),
             (std::vector<std::string>{"Hercules DjControl Mix - Custom Mapping.xml",
