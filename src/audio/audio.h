@@ -122,6 +122,8 @@ std::vector<DeviceChoice> AudioDeviceChoices(std::string_view source, const Audi
 int DetectedDeviceOf(const AudioSetupRow& row);
 // The place of own's device among choices made for it; -1 when it is not among them.
 int OwnDeviceChoice(const std::vector<DeviceChoice>& choices, const AudioSetupRow& own);
+// The row's device as its picker shows it: the editor's list tells same-named devices apart too.
+std::string AudioDeviceLabel(const AudioSetupRow& row);
 
 // Mode 1: a VirtualDJ source; 2: a device fitting source, one of AudioDeviceChoices(source, own),
 // opening on own's device when own is given; 3: a channel pair. Modes 2 and 3 open on the row

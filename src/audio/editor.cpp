@@ -174,7 +174,7 @@ class Editor {
     for (const AudioSetupRow& row : rows) {
       const AudioChannel* pair = ChannelPair(row);
       ui::AddGadgetItem(id::kEditorList, -1,
-                        row.source + "\n" + row.deviceName + "\n" + (pair ? pair->name : ""));
+                        row.source + "\n" + AudioDeviceLabel(row) + "\n" + (pair ? pair->name : ""));
     }
     current_ = static_cast<int>(rows.size()) - 1;
   }

@@ -39,9 +39,11 @@ std::string Pick(ui::Dialog& dialog, int list, const std::vector<std::string>& r
 }  // namespace
 
 namespace {
-// The id a sound card value names, decoded: between "://" (after "sles://" for the alternative
-// input form) and the " (" before the device's name.
+// The id of a row's device, decoded: for a row as read, what its sound card value names between
+// "://" (after "sles://" for the alternative input form) and the " (" before the device's name;
+// for a device set here, its detected id.
 std::string SoundcardId(const AudioSetupRow& row) {
+  if (row.device_changed || row.soundcard.empty()) return row.hardwareId;
   std::string_view card = row.soundcard;
   const std::size_t scheme = card.find("://");
   if (scheme == std::string_view::npos) return "";
@@ -125,6 +127,12 @@ std::vector<DeviceChoice> AudioDeviceChoices(std::string_view source, const Audi
         names[i] + " (" + lang::ReplaceAll(lang::Text("LangAudioDeviceIdEnding"), "@@", tails[at]) + ")";
   }
   return out;
+}
+
+std::string AudioDeviceLabel(const AudioSetupRow& row) {
+  const std::vector<DeviceChoice> choices = AudioDeviceChoices(row.source, &row);
+  const int at = OwnDeviceChoice(choices, row);
+  return at < 0 ? row.deviceName : choices[static_cast<std::size_t>(at)].label;
 }
 
 std::string OpenAudioConfigSelectionPanel(int mode, std::string_view preselected, std::string_view source,

@@ -552,6 +552,18 @@ TEST_P(KeepDeviceTest, ARowKeepsItsDeviceUnlessAnotherIsChosen) {
     want = ReplaceAll(want, from, to);
   }
   EXPECT_EQ(ReadAll(settings_path()), want);
+  // The editor's list (as it ended) tells them apart as the picker does.
+  const auto lists = ui_log.Lists(id::kEditorList);
+  ASSERT_EQ(lists.size(), 1u);
+  std::vector<std::string> devices;
+  for (const std::string& r : lists[0].rows) devices.push_back(r.substr(0, r.rfind('\n')));
+  const bool moved = std::string(GetParam().name) == "TheOtherOutputChosen";
+  const bool master_moved = std::string(GetParam().name) == "TheFirstOutputChosenForMaster";
+  EXPECT_EQ(devices,
+            (std::vector<std::string>{
+                master_moved ? "master\nDDJ-SB2 (id ending bb02)" : "master\nDDJ-SB2 (id ending aa01)",
+                moved ? "headphones\nDDJ-SB2 (id ending aa01)" : "headphones\nDDJ-SB2 (id ending bb02)",
+                "booth\nBuilt-in speakers (id ending ut:1)"}));
   // The device picker told the two outputs apart, and the booth row's own id from the detected one.
   const auto pickers = ui_log.Lists(id::kPickerList);
   ASSERT_FALSE(pickers.empty());
