@@ -108,10 +108,30 @@ inline constexpr int kChooserWindow = 1056, kChooserList = 1057;
 // The editor of VirtualDJ's audio setups (window 1050). Returns the final settings text ("" when
 // settings.xml could not be read).
 std::string EditAudioConfigs();
-// Mode 1: a VirtualDJ source; 2: a detected device fitting source; 3: a channel pair. "" when
-// nothing was chosen.
-std::string OpenAudioConfigSelectionPanel(int mode, std::string_view preselected, std::string_view source);
-// Fills row with the detected device of that name fitting source, and its sourceIndex.
+// One row of the device picker: a detected device fitting a source, or the device a row has when
+// no detected one is it ("default", an id the log does not hold).
+struct DeviceChoice {
+  std::string label;  // the name; devices of one name each with its id's tail
+  int detected = -1;  // its place in DetectedAudioDeviceList; -1: the row's own device
+};
+// The picker's rows for source: the detected devices fitting it in the log's order, after the
+// row's own device when own is given and none of them is it. Labels are unique (but for two
+// devices of one name and one id, which the log does not hold).
+std::vector<DeviceChoice> AudioDeviceChoices(std::string_view source, const AudioSetupRow* own);
+// The detected device a row's sound card names (same driver and id); -1 when none is.
+int DetectedDeviceOf(const AudioSetupRow& row);
+// The place of own's device among choices made for it; -1 when it is not among them.
+int OwnDeviceChoice(const std::vector<DeviceChoice>& choices, const AudioSetupRow& own);
+// The row's device as its picker shows it: the editor's list tells same-named devices apart too.
+std::string AudioDeviceLabel(const AudioSetupRow& row);
+
+// Mode 1: a VirtualDJ source; 2: a device fitting source, one of AudioDeviceChoices(source, own),
+// opening on own's device when own is given; 3: a channel pair. Modes 2 and 3 open on the row
+// labelled preselected, else the first. Returns the chosen row's text, "" when nothing was chosen.
+std::string OpenAudioConfigSelectionPanel(int mode, std::string_view preselected, std::string_view source,
+                                          const AudioSetupRow* own = nullptr);
+// Fills row with the detected device the picker's label names among those fitting source (nothing
+// when it names none), and sets its sourceIndex.
 void SetAudioEntryDevice(AudioSetupRow& row, std::string_view device, std::string_view source);
 // The setup chooser: mode "select" lists every setup, "delete" all but safety setups and
 // currentName. "" when nothing was chosen.

@@ -172,7 +172,7 @@ class Editor {
     for (const AudioSetupRow& row : rows) {
       const AudioChannel* pair = ChannelPair(row);
       ui::AddGadgetItem(id::kEditorList, -1,
-                        row.source + "\n" + row.deviceName + "\n" + (pair ? pair->name : ""));
+                        row.source + "\n" + AudioDeviceLabel(row) + "\n" + (pair ? pair->name : ""));
     }
     current_ = static_cast<int>(rows.size()) - 1;
   }
@@ -246,6 +246,8 @@ class Editor {
     Focus();
   }
 
+  // The row's device changes only when another one is chosen for it, its channels only when
+  // another pair is: whatever else the editor changed before, the row keeps its line otherwise.
   void ChangeRow(int selected) {
     if (Refused()) return;
     if (!TakeSelectedRow(selected)) return Focus();
@@ -254,26 +256,23 @@ class Editor {
     remembered_device_ = before.deviceName;
     const AudioChannel* own_pair = ChannelPair(before);
     if (own_pair) remembered_channel_ = own_pair->name;
-    if (!source.empty()) {
-      const std::string device = OpenAudioConfigSelectionPanel(2, remembered_device_, source);
-      if (device.empty()) return Focus();
-      if (device != remembered_device_) {
-        remembered_device_ = device;
-        changed_ = true;
-      }
-      const std::string channel = OpenAudioConfigSelectionPanel(3, remembered_channel_, "");
-      // Compared with the row's own pair: a row without one takes whatever pair is chosen.
-      const AudioChannel* pair = channel.empty() ? nullptr : ChannelNamed(channel);
-      if (pair && (!own_pair || pair->name != own_pair->name)) {
-        SetChannels(Current(), *pair);
-        changed_ = true;
-      }
-    }
-    if (changed_) {
-      SetAudioEntryDevice(Current(), remembered_device_, source);
-      MarkChanges(Current(), before);
-      Rebuild();
-    }
+    if (source.empty()) return Focus();
+    const std::vector<DeviceChoice> choices = AudioDeviceChoices(source, &before);
+    const int own = OwnDeviceChoice(choices, before);
+    const std::string device = OpenAudioConfigSelectionPanel(2, "", source, &before);
+    if (device.empty()) return Focus();
+    remembered_device_ = device;
+    const bool other_device = own < 0 || device != choices[static_cast<std::size_t>(own)].label;
+    const std::string channel = OpenAudioConfigSelectionPanel(3, remembered_channel_, "");
+    // Compared with the row's own pair: a row without one takes whatever pair is chosen.
+    const AudioChannel* pair = channel.empty() ? nullptr : ChannelNamed(channel);
+    const bool other_pair = pair && (!own_pair || pair->name != own_pair->name);
+    if (!other_device && !other_pair) return Focus();
+    if (other_device) SetAudioEntryDevice(Current(), device, source);
+    if (other_pair) SetChannels(Current(), *pair);
+    MarkChanges(Current(), before);
+    changed_ = true;
+    Rebuild();
     Focus();
   }
 

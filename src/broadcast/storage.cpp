@@ -1,5 +1,6 @@
 #include "broadcast/storage.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/helpers.h"
@@ -65,10 +66,13 @@ bool Written(const BroadcastServer& s, ServerField f) {
   }
 }
 
-// One attribute of an element as it stands: what precedes its name, its name and its raw value.
+// One attribute of an element as it stands: what precedes its name, its name, what lies between
+// the name and the value ("=" with any blanks), the quote and the raw value.
 struct RawAttribute {
   std::string space;
   std::string name;
+  std::string equals = "=";
+  char quote = '"';
   std::string value;
 };
 struct RawElement {
@@ -78,14 +82,19 @@ struct RawElement {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Parses the element that starts at text[at] ("<server" and a blank). On success *end is the
-// position after its "/>".
+std::size_t SkipSpaces(std::string_view text, std::size_t i) {
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  return i;
+}
+
+// Parses the empty element that starts at text[at] ("<server" and a blank), with either quote
+// around each value. On success *end is the position after its "/>".
 bool ParseElement(std::string_view text, std::size_t at, RawElement* out, std::size_t* end) {
   std::size_t i = at + 7;  // past "<server"
   RawElement el;
   while (true) {
     const std::size_t space_start = i;
-    while (i < text.size() && IsSpace(text[i])) ++i;
+    i = SkipSpaces(text, i);
     if (i >= text.size()) return false;
     if (text.compare(i, 2, "/>") == 0) {
       el.tail = std::string(text.substr(space_start, i + 2 - space_start));
@@ -94,21 +103,31 @@ bool ParseElement(std::string_view text, std::size_t at, RawElement* out, std::s
       return true;
     }
     if (i == space_start) return false;  // attributes are separated by blanks
-    const std::size_t eq = text.find('=', i);
-    if (eq == std::string_view::npos || eq + 1 >= text.size() || text[eq + 1] != '"') return false;
-    const std::string_view name = text.substr(i, eq - i);
-    if (name.empty() || name.find_first_of(" \t\r\n<>/\"") != std::string_view::npos) return false;
-    const std::size_t close = text.find('"', eq + 2);
-    if (close == std::string_view::npos) return false;
-    el.attributes.push_back({std::string(text.substr(space_start, i - space_start)), std::string(name),
-                             std::string(text.substr(eq + 2, close - eq - 2))});
+    std::size_t name_end = i;
+    while (name_end < text.size() && !IsSpace(text[name_end]) &&
+           std::string_view("=<>/\"'").find(text[name_end]) == std::string_view::npos)
+      ++name_end;
+    if (name_end == i) return false;
+    const std::size_t eq = SkipSpaces(text, name_end);
+    if (eq >= text.size() || text[eq] != '=') return false;
+    const std::size_t open = SkipSpaces(text, eq + 1);
+    if (open >= text.size() || (text[open] != '"' && text[open] != '\'')) return false;
+    const char quote = text[open];
+    // A value holds no "<": an element left open ends before the next tag.
+    const std::size_t close = text.find_first_of(quote == '"' ? "\"<" : "'<", open + 1);
+    if (close == std::string_view::npos || text[close] == '<') return false;
+    el.attributes.push_back({std::string(text.substr(space_start, i - space_start)),
+                             std::string(text.substr(i, name_end - i)),
+                             std::string(text.substr(name_end, open - name_end)), quote,
+                             std::string(text.substr(open + 1, close - open - 1))});
     i = close + 1;
   }
 }
 
 std::string Serialise(const RawElement& el) {
   std::string out = "<server";
-  for (const RawAttribute& a : el.attributes) out += a.space + a.name + "=\"" + a.value + "\"";
+  for (const RawAttribute& a : el.attributes)
+    out += a.space + a.name + a.equals + a.quote + a.value + a.quote;
   return out + el.tail;
 }
 
@@ -149,7 +168,7 @@ std::string EditedElement(const BroadcastServer& s) {
     std::size_t insert = 0;
     while (insert < attrs.size() && !(WritePlace(attrs[insert].name) > place)) ++insert;
     attrs.insert(attrs.begin() + static_cast<std::ptrdiff_t>(insert),
-                 RawAttribute{" ", std::string(a.name), AttributeValue(s, a.field)});
+                 RawAttribute{" ", std::string(a.name), "=", '"', AttributeValue(s, a.field)});
   }
   return Serialise(el);
 }
@@ -179,19 +198,111 @@ BroadcastServer FromElement(const RawElement& el, std::string source) {
   return s;
 }
 
-void ReadServers(std::string_view inner, std::vector<BroadcastServer>& out) {
+// One <server element of a block's inner text: one the reader takes, or one it does not (an
+// element with content, an attribute it cannot parse, one left open), which ends before the next
+// tag and is kept as it stands.
+struct ServerSpan {
+  std::size_t begin = 0, end = 0;
+  bool readable = false;
+  RawElement element;
+};
+
+// The <server elements of a block's inner text, in order; those inside comments and CDATA
+// sections are no elements.
+std::vector<ServerSpan> ScanServers(std::string_view inner) {
+  std::vector<ServerSpan> out;
   std::size_t pos = 0;
-  while ((pos = inner.find("<server", pos)) != std::string_view::npos) {
-    if (pos + 7 >= inner.size() || !IsSpace(inner[pos + 7])) {
-      pos += 7;
+  while ((pos = inner.find('<', pos)) != std::string_view::npos) {
+    const std::string_view rest = inner.substr(pos);
+    std::string_view closing;
+    if (rest.starts_with("<!--"))
+      closing = "-->";
+    else if (rest.starts_with("<![CDATA["))
+      closing = "]]>";
+    if (!closing.empty()) {
+      const std::size_t close = inner.find(closing, pos + 4);
+      // Never closed: no comment, as for no XML reader; what follows is read on.
+      pos = close == std::string_view::npos ? pos + 1 : close + closing.size();
       continue;
     }
-    RawElement el;
-    std::size_t end = 0;
-    if (!ParseElement(inner, pos, &el, &end)) return;  // the rest of the block cannot be read
-    out.push_back(FromElement(el, std::string(inner.substr(pos, end - pos))));
-    pos = end;
+    if (!rest.starts_with("<server") || rest.size() <= 7 || !IsSpace(rest[7])) {
+      ++pos;
+      continue;
+    }
+    ServerSpan span;
+    span.begin = pos;
+    span.readable = ParseElement(inner, pos, &span.element, &span.end);
+    if (!span.readable) {
+      // The blanks before the next tag are the layout's, not the element's.
+      span.end = std::min(inner.find('<', pos + 1), inner.size());
+      while (span.end > pos + 7 && IsSpace(inner[span.end - 1])) --span.end;
+    }
+    pos = span.end;
+    out.push_back(std::move(span));
   }
+  return out;
+}
+
+void ReadServers(std::string_view inner, BroadcastState& st) {
+  for (const ServerSpan& span : ScanServers(inner)) {
+    if (!span.readable) continue;
+    std::string source(inner.substr(span.begin, span.end - span.begin));
+    BroadcastServer s = FromElement(span.element, source);
+    s.read_place = static_cast<int>(st.read_sources.size());
+    st.read_sources.push_back(std::move(source));
+    st.BroadcastServerList.push_back(std::move(s));
+  }
+}
+
+// The line end of a text: LF where it has no CR.
+std::string_view LineEnd(std::string_view text) {
+  return text.find('\n') != std::string_view::npos && text.find('\r') == std::string_view::npos ? "\n"
+                                                                                                : "\r\n";
+}
+
+// The inner text of a block rewritten: each element that was read goes back as ElementFor gives
+// it, or leaves with the blanks before it when its configuration was deleted; everything else
+// stays byte for byte in its place (elements the reader did not take, elements that appeared since
+// the read, comments, blanks). New configurations follow the last element, indented as it is.
+std::string RewriteInner(std::string_view inner, const BroadcastState& st) {
+  const auto& list = st.BroadcastServerList;
+  std::vector<bool> claimed(st.read_sources.size(), false);
+  std::string out;
+  std::size_t copied = 0;
+  std::size_t insert_at = 0;  // in out: where new configurations go
+  std::string indent = std::string(LineEnd(inner)) + "\t\t\t";
+  for (const ServerSpan& span : ScanServers(inner)) {
+    std::size_t blanks = span.begin;
+    while (blanks > copied && IsSpace(inner[blanks - 1])) --blanks;
+    const BroadcastServer* server = nullptr;
+    bool deleted = false;
+    if (span.readable) {
+      const std::string_view source = inner.substr(span.begin, span.end - span.begin);
+      std::size_t k = 0;
+      while (k < claimed.size() && (claimed[k] || st.read_sources[k] != source)) ++k;
+      if (k < claimed.size()) {
+        claimed[k] = true;
+        for (const BroadcastServer& s : list)
+          if (s.read_place == static_cast<int>(k)) server = &s;
+        deleted = server == nullptr;
+      }
+    }
+    if (deleted) {
+      out += inner.substr(copied, blanks - copied);
+      copied = span.end;
+      continue;
+    }
+    indent = std::string(inner.substr(blanks, span.begin - blanks));
+    out += inner.substr(copied, span.begin - copied);
+    out += server ? ElementFor(*server) : std::string(inner.substr(span.begin, span.end - span.begin));
+    copied = span.end;
+    insert_at = out.size();
+  }
+  out += inner.substr(copied);
+  std::string added;
+  for (const BroadcastServer& s : list)
+    if (s.read_place < 0) added += indent + ElementFor(s);
+  return out.insert(insert_at, added);
 }
 
 // The fields of a comma list, each without the blanks at its ends.
@@ -300,6 +411,7 @@ std::string TrimSpaces(std::string_view text) {
 
 std::string ReadBroadcastSettings(std::string_view settings_text, BroadcastState& st) {
   st.BroadcastServerList.clear();
+  st.read_sources.clear();
   st.servers_changed = false;
   if (settings_text.find(kEmptyBlock) != std::string_view::npos) {
     BroadcastServer def;
@@ -313,8 +425,7 @@ std::string ReadBroadcastSettings(std::string_view settings_text, BroadcastState
     if (open != std::string_view::npos) {
       const std::size_t begin = open + kOpenBlock.size();
       const std::size_t close = settings_text.find(kCloseBlock, begin);
-      if (close != std::string_view::npos)
-        ReadServers(settings_text.substr(begin, close - begin), st.BroadcastServerList);
+      if (close != std::string_view::npos) ReadServers(settings_text.substr(begin, close - begin), st);
     }
   }
 
@@ -345,12 +456,23 @@ bool HasServerBlock(std::string_view settings_text) { return !OldBlock(settings_
 std::string WriteBroadcastSettings(std::string_view settings_text, std::string_view mode,
                                    const BroadcastState& st) {
   if (mode == "server") {
-    const std::string old = OldBlock(settings_text);
-    if (old.empty()) return std::string(settings_text);
-    std::string block = std::string(kOpenBlock) + "\r\n";
-    for (const BroadcastServer& s : st.BroadcastServerList) block += "\t\t\t" + ElementFor(s) + "\r\n";
-    block += "\t\t" + std::string(kCloseBlock);
-    return vdj::text::ReplaceAll(settings_text, old, block);
+    std::string text(settings_text);
+    const std::size_t empty = text.find(kEmptyBlock);
+    if (empty != std::string::npos) {
+      const std::string_view line_end = LineEnd(text);
+      std::string block = std::string(kOpenBlock) + std::string(line_end);
+      for (const BroadcastServer& s : st.BroadcastServerList)
+        block += "\t\t\t" + ElementFor(s) + std::string(line_end);
+      block += "\t\t" + std::string(kCloseBlock);
+      return text.replace(empty, kEmptyBlock.size(), block);
+    }
+    const std::size_t open = text.find(kOpenBlock);
+    if (open == std::string::npos) return text;
+    const std::size_t begin = open + kOpenBlock.size();
+    const std::size_t close = text.find(kCloseBlock, begin);
+    if (close == std::string::npos) return text;
+    return text.replace(begin, close - begin,
+                        RewriteInner(std::string_view(text).substr(begin, close - begin), st));
   }
   if (mode == "video") {
     if (settings_text.empty()) return "";

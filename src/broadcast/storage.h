@@ -35,6 +35,8 @@ struct BroadcastServer {
   // the one a <broadcastServers /> stands for). A configuration that has one is written back as
   // that element with only its edited attributes changed.
   std::string source;
+  // Its place among the configurations read (BroadcastState::read_sources); -1 for one made here.
+  int read_place = -1;
   unsigned edited = 0;  // one bit per ServerField changed since reading
 
   std::string& Field(ServerField f);
@@ -65,16 +67,21 @@ const std::vector<VideoProviderInfo>& VideoPresetTable();
 struct BroadcastState {
   std::vector<BroadcastServer> BroadcastServerList;
   std::vector<VideoProvider> VideoProviderList;
+  // The <server .../> elements read, in order, deleted ones included: the server write finds them
+  // in the text it is given, rewrites those still listed, removes the others and keeps every other
+  // byte of the block (elements it could not read, comments, layout) as it stands.
+  std::vector<std::string> read_sources;
   // A configuration was edited, added or deleted since ReadBroadcastSettings: only then is the
   // block written again.
   bool servers_changed = false;
 };
 
 // Empties and fills both lists from the settings text (a <broadcastServers /> reads as one
-// shoutcast configuration "Default"), clears servers_changed and returns broadcastMode as
-// GetValueFromTags gives it ("Not Set", "Not Available" included).
+// shoutcast configuration "Default"; values in either quote), clears servers_changed and returns
+// broadcastMode as GetValueFromTags gives it ("Not Set", "Not Available" included).
 std::string ReadBroadcastSettings(std::string_view settings_text, BroadcastState& lists);
-// mode "server": the text with its server block rebuilt from BroadcastServerList; "video": with
+// mode "server": the text with its server block brought to BroadcastServerList (see read_sources;
+// a <broadcastServers /> becomes a block of them); "video": with
 // broadcastVideoURL and broadcastVideoKey set from VideoProviderList; otherwise unchanged.
 std::string WriteBroadcastSettings(std::string_view settings_text, std::string_view mode,
                                    const BroadcastState& lists);

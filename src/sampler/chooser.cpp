@@ -18,8 +18,9 @@ namespace fs = platform::fs;
 namespace {
 
 // The bank files of the Sampler folder, by name: "x.xml" gives "x" (a leading dot starts no
-// extension). Folders are left out; a link counts as a file.
-std::vector<std::string> ListBanks() {
+// extension). Folders are left out; a link counts as a file. With with_samples, only the banks that
+// name a sample: an export of any other would be an empty pack.
+std::vector<std::string> ListBanks(bool with_samples) {
   std::vector<std::string> names;
   auto entries = fs::ListFolder(SamplerFolder());
   if (!entries) return names;
@@ -27,7 +28,9 @@ std::vector<std::string> ListBanks() {
     const std::string& n = e.name;
     if (e.is_folder || !IsBankFileName(n)) continue;
     const size_t dot = n.rfind('.');
-    names.push_back(dot == 0 ? n : n.substr(0, dot));
+    std::string name = dot == 0 ? n : n.substr(0, dot);
+    if (with_samples && ReadSamplerBankFile(BankFilePath(name)).empty()) continue;
+    names.push_back(std::move(name));
   }
   return names;
 }
@@ -98,8 +101,19 @@ bool DeleteBank(const std::string& name) {
 std::string SelectSamplerBank(int mode, int parent_window) {
   const char* title_key = mode == 1   ? "LangSampleBanktoDelete"
                           : mode == 2 ? "LangSampleBanktoSelect"
+                          : mode == 3 ? "LangSampleBanktoExport"
                                       : "LangSampleBanktoOpen";
   const std::string title = lang::Text(title_key);
+  const bool exporting = mode == 3;
+  // The rows' own bank names, not their texts cut at " : (", so a name holding that text is not
+  // mistaken for another bank.
+  std::vector<std::string> names = ListBanks(exporting);
+  // An empty chooser says nothing of why: the DJ hears where no bank with samples was found.
+  if (exporting && names.empty()) {
+    ui::MessageBox(lang::Text("LangMenuSamplerExportSampleBank"),
+                   Say("LangSamplerNothingToExport", SamplerFolder()), ui::Buttons::Ok);
+    return "";
+  }
   ui::Dialog d(
       {.window = {.id = kChooserWindow, .title = title, .width = 600, .height = 300, .parent = parent_window},
        .gadgets = {{.id = kChooserList,
@@ -113,14 +127,11 @@ std::string SelectSamplerBank(int mode, int parent_window) {
                      {ui::key::Escape, ui::kNone, ui::cmd::kEscape},
                      {ui::key::Delete, ui::kNone, ui::cmd::kDelete}}});
   if (!d.Open()) return "";
-  // The rows' own bank names, not their texts cut at " : (", so a name holding that text is not
-  // mistaken for another bank.
-  std::vector<std::string> names = ListBanks();
   d.OnCommand(ui::cmd::kDelete, [&] {
     const int row = ui::GetGadgetState(kChooserList);
     if (row < 0 || static_cast<size_t>(row) >= names.size() || !DeleteBank(names[static_cast<size_t>(row)]))
       return ui::Next::Stay;
-    names = ListBanks();
+    names = ListBanks(exporting);
     ui::ClearGadgetItems(kChooserList);
     for (const std::string& r : Rows(names)) ui::AddGadgetItem(kChooserList, -1, r);
     ui::SetGadgetState(kChooserList, -1);

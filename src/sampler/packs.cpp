@@ -43,7 +43,7 @@ int64_t ImportEntryCap() { return Cap("VOCENTRA_SAMPLER_IMPORT_MAX_ENTRIES", 100
 
 void ExportSamplerBank() {
   if (state().BankExportFolder.empty()) state().BankExportFolder = DocumentsFolder();
-  const std::string bank_file = SelectSamplerBank(0, 100);
+  const std::string bank_file = SelectSamplerBank(3, 100);
   const std::vector<SampleEntry> samples =
       bank_file.empty() ? std::vector<SampleEntry>{} : ReadSamplerBankFile(bank_file);
   if (samples.empty()) return;

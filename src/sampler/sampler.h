@@ -24,8 +24,9 @@ inline constexpr int kQuickSelectWindow = 441;
 inline constexpr int kQuickSelectText = 442;
 inline constexpr int kQuickSelectList = 443;
 
-// The bank chooser. mode 1 is delete, 2 select, anything else open. Returns the bank's name
-// (select) or the path of its bank file (other modes); "" when left without a choice.
+// The bank chooser. mode 1 is delete, 2 select, 3 export (only banks that name a sample; when there
+// is none it says so and opens nothing), anything else open. Returns the bank's name (select) or
+// the path of its bank file (other modes); "" when left without a choice.
 std::string SelectSamplerBank(int mode, int parent_window);
 
 // Menu 165.

@@ -43,6 +43,14 @@ def with_broadcast_of(rel):
                   flags=re.S)
 
 
+def with_audio_of(rel):
+    """The default settings.xml with the <audioConfig> block of the fixture rel (its lines ending as the default's)."""
+    block = re.search(r"<audioConfig .*?</audioConfig>", read_source(rel), re.S).group(0)
+    block = block.replace("\r\n", "\n").replace("\n", "\r\n")
+    return re.sub(r"<audioConfig .*?</audioConfig>", lambda _: block, read_source("data/vdj/settings-default.xml"),
+                  flags=re.S)
+
+
 HELP_LABEL = "Press 'F1' at any time for keyboard command help."
 
 
@@ -97,6 +105,7 @@ BROWSER_PICKER = "Select Browser Information Track Item"
 CONTROLLERS = "Select Controller configuration to edit."
 SAMPLER = "Samplebank Editor"
 SAMPLER_QUICK = "Quick Select Sampler Bank Manager"
+SAMPLER_EXPORT = "Select the sample bank to export."
 PAD_EDITOR = "Custom Pad Page Editor."
 PAD_MANAGER = "Pad Page Manager"
 PAD_QUICK = "Quick Select Pad Pages Editor."
@@ -361,6 +370,42 @@ CASES = {
             written("settings.xml", has=['<audioConfig current="config 1">']),
         ],
     },
+    # A controller with two outputs of one name: the device picker tells them apart, opens on the row's
+    # own, and a change of the headphones' channels alone leaves their device as it was.
+    "audio_same_names": {
+        "write": {"Log Report.txt": read_source("tests/audio/fixtures/log-same-names.txt"),
+                  "settings.xml": with_audio_of("tests/audio/fixtures/settings-same-names.xml")},
+        "open": [key("ctrl+alt+a", opens=AUDIO + "Controller", focus=("table", "VDJ Device"))],
+        "title": AUDIO + "Controller",
+        "list": "VDJ Device",
+        "steps": [
+            key("Down", focus=row("master")),
+            key("Down", focus=row("headphones")),
+            key("Return", label="the picker opens on the row's own device", opens=AUDIO_DEVICES,
+                focus=row("DDJ-SB2 (id ending bb02)")),
+            at(rows=(AUDIO_DEVICES, None, 3), label="device picker: three rows"),
+            key("Return", label="Return keeps the device", opens=AUDIO_CHANNELS, focus=row("chan 3 & 4")),
+            key("Up", focus=row("chan 1 & 2")),
+            key("Return", closes=AUDIO_CHANNELS),
+            at(focus=("table", "VDJ Device"), window=AUDIO + "Controller", label="back in the editor, heard last"),
+            key("Escape", focus=("push button", "Yes"), label="asks to save the setup"),
+            key("Return", closes=AUDIO + "Controller"),
+            written("settings.xml",
+                    has=['<audio soundcard="wasapi://{0.0.0.00000000}.{9d1c4e52-77a0-4b1e-8f3a-1f00bb02} (DDJ-SB2)" '
+                         'leftChannel="1" rightChannel="2" source="headphones" />',
+                         '<audio soundcard="wasapi://{0.0.0.00000000}.{9d1c4e52-77a0-4b1e-8f3a-1f00aa01} (DDJ-SB2)" '
+                         'leftChannel="1" rightChannel="2" source="master" />'],
+                    label="the headphones keep their output"),
+            # The master's picker opens on the other output, told apart from the first.
+            key("ctrl+alt+a", opens=AUDIO + "Controller", focus=("table", "VDJ Device")),
+            key("Down", focus=row("master")),
+            key("Return", label="the master's own output", opens=AUDIO_DEVICES, focus=row("DDJ-SB2 (id ending aa01)")),
+            key("Up", focus=row("DDJ-SB2 (id ending bb02)"), label="the first output can be reached"),
+            key("Escape", closes=AUDIO_DEVICES),
+            key("Escape", closes=AUDIO + "Controller"),
+            unwritten(except_=OWN_FILES + ("DetectedAudioDevices.log",)),
+        ],
+    },
     "controller": {
         "files": {"Mappers/Deck.xml": "tests/app/fixtures/Deck.xml"},
         "open": [menu("Tools", "External Controllers", "Edit Custom Controller Map", opens=CONTROLLERS,
@@ -410,6 +455,31 @@ CASES = {
             key("Down"), key("Up", focus=row("Grid A : (4 Samples)")),
             key("Return", opens=SAMPLER + ": Grid A", focus=("table", SAMPLER)),
             escape_closes(SAMPLER + ": Grid A"),
+        ],
+    },
+    # The export's chooser is titled for the export and offers only the banks that name a sample.
+    "sampler_export": {
+        "files": {"Sampler/Grid A.xml": "tests/sampler/fixtures/Grid A.xml"},
+        "write": {"Sampler/Empty.xml": "<samplerbank>\n</samplerbank>\n"},
+        "open": [menu("Sampler", "Export Sample Bank", opens=SAMPLER_EXPORT, focus=("table", SAMPLER_EXPORT))],
+        "title": SAMPLER_EXPORT,
+        "list": SAMPLER_EXPORT,
+        "steps": [
+            at(rows=(SAMPLER_EXPORT, None, 1), label="only the bank with samples"),
+            key("Down", focus=row("Grid A : (4 Samples)")),
+            escape_closes(SAMPLER_EXPORT),
+            unwritten(except_=OWN_FILES),
+        ],
+    },
+    # Nothing to export: a box says so, and no empty chooser opens.
+    "sampler_export_nothing": {
+        "folders": ["Sampler"],
+        "open": [menu("Sampler", "Export Sample Bank", opens="Export Sample Bank", focus=("push button", "OK"))],
+        "title": "Export Sample Bank",
+        "steps": [
+            key("Return", closes="Export Sample Bank"),
+            at(windows=1, label="no chooser opened"),
+            unwritten(except_=OWN_FILES),
         ],
     },
     "sampler_quick": {
@@ -540,6 +610,9 @@ CASES = {
 # "*", "unnamed <role>" (announcements without a name, in every case); "ui_wx_compare" is
 # tests/ui/wx_compare_check.py's.
 PENDING_FIXES = {
+    # A picker left by Return after its cursor moved off the preselected row: once the editor's row
+    # is heard, the closing picker's preselected row is announced again (seen with the channel picker).
+    "audio_same_names": {"back in the editor, heard last": "a closed picker's preselected row is announced after it closed"},
     # The row's text changes under the focus ("hotcues (Hidden)", the file is written) but GTK's
     # accessible table tells no screen reader: the announced row keeps its old text.
     "pad_manager": {"the hidden page announced": "a changed row under the focus is not announced again"},

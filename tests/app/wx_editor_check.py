@@ -144,13 +144,13 @@ class Run:
                                      % (s["most"], s["target"][0], s["target"][1], wx_keys.describe(self.keys.focus)))
             if "opens" in s:
                 title = s["opens"]
-                if not wx.wait_for(lambda: wx.window(self.app, title) is not None, 10):
+                if not wx.wait_for(lambda: wx.window(self.app, title, roles=WINDOW_ROLES) is not None, 10):
                     raise StepFailed("the window %r did not open (focus was %s, is %s)"
                                      % (title, where, wx_keys.describe(self.keys.focus)))
                 self.windows.append(title)
             if s.get("closes"):
                 title = s["closes"]
-                if not wx.wait_for(lambda: wx.window(self.app, title) is None, 10):
+                if not wx.wait_for(lambda: wx.window(self.app, title, roles=WINDOW_ROLES) is None, 10):
                     raise StepFailed("the window %r stayed open (focus %s)"
                                      % (title, wx_keys.describe(self.keys.focus)))
             if s.get("stays"):
@@ -256,8 +256,12 @@ def run_steps(run, steps, phase):
     return True
 
 
+# A message box is an alert: a case may open one as its window.
+WINDOW_ROLES = ("frame", "dialog", "alert")
+
+
 def check_controls(app, title, controls, list_name):
-    win = wx.window(app, title, prefix=case.get("prefix", False))
+    win = wx.window(app, title, prefix=case.get("prefix", False), roles=WINDOW_ROLES)
     if not check(win is not None, "the %r window is there" % title):
         return
     nodes = wx.nodes(win)

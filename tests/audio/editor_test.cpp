@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_fixture.h"
+#include "core/helpers.h"
 #include "language/language.h"
 #include "language/text.h"
 #include "platform/fs.h"
@@ -214,7 +215,10 @@ TEST_F(EditorTest, ReturnChangesTheDeviceOfARowInAnotherSetup) {
                                                      "headphones\nBooth & Monitor <2>\nchan 3 & 4"}));
   const auto pickers = ui_log.Lists(id::kPickerList);
   ASSERT_EQ(pickers.size(), 2u);
-  EXPECT_EQ(pickers[0].preselected, 0) << "the row's device is not detected: the first is selected";
+  // The row's device is not detected: it is offered first, as it stands, and opened on.
+  EXPECT_EQ(pickers[0].rows, (std::vector<std::string>{"Built-in Output", "Speakers (Realtek)",
+                                                       "Booth & Monitor <2>", "ASIO4ALL v2"}));
+  EXPECT_EQ(pickers[0].preselected, 0);
   EXPECT_EQ(pickers[1].preselected, 1) << "the row's own channels are preselected";
   EXPECT_EQ(ui_log.Titles(id::kEditorWindow), (std::vector<std::string>{Title("config 1"), Title("Club")}));
 }
@@ -492,6 +496,122 @@ TEST_F(EditorTest, AFailedWriteIsShown) {
   EXPECT_EQ(hl::Boxes().back().text, Text("LangAudioConfigNotSaved"));
 }
 
+// A controller's two outputs of one name and a row whose id the log does not hold: a row keeps
+// its device exactly unless another one is chosen for it, whatever was changed before. The picker
+// opens on the row's own device; Return there keeps it.
+struct KeepCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> steps;  // row, then device ("" Return), pair ("" Return)
+  std::vector<std::pair<std::string, std::string>> lines;  // old line part, new one
+};
+
+const std::string kMasterCard = "wasapi://{0.0.0.00000000}.{9d1c4e52-77a0-4b1e-8f3a-1f00aa01} (DDJ-SB2)";
+const std::string kPhonesCard = "wasapi://{0.0.0.00000000}.{9d1c4e52-77a0-4b1e-8f3a-1f00bb02} (DDJ-SB2)";
+
+const KeepCase kKeepCases[] = {
+    {"HeadphonesChannelsOnly",
+     {{"headphones", ""}, {"", "chan 1 & 2"}},
+     {{kPhonesCard + "\" leftChannel=\"3\" rightChannel=\"4\"",
+       kPhonesCard + "\" leftChannel=\"1\" rightChannel=\"2\""}}},
+    {"ReturnOnHeadphonesAfterAnotherChange",
+     {{"master", ""}, {"", "chan 5 & 6"}, {"headphones", ""}, {"", ""}},
+     {{kMasterCard + "\" leftChannel=\"1\" rightChannel=\"2\"",
+       kMasterCard + "\" leftChannel=\"5\" rightChannel=\"6\""}}},
+    {"CoreAudioRowChannelsOnly",
+     {{"booth", ""}, {"", "chan 3 & 4"}},
+     {{"(Built-in speakers)\" leftChannel=\"1\" rightChannel=\"2\"",
+       "(Built-in speakers)\" leftChannel=\"3\" rightChannel=\"4\""}}},
+    {"TheOtherOutputChosen",
+     {{"headphones", "DDJ-SB2 (id ending aa01)"}, {"", ""}},
+     {{kPhonesCard + "\" leftChannel=\"3\"", kMasterCard + "\" leftChannel=\"3\""}}},
+    {"TheFirstOutputChosenForMaster",
+     {{"master", "DDJ-SB2 (id ending bb02)"}, {"", ""}},
+     {{kMasterCard + "\" leftChannel=\"1\"", kPhonesCard + "\" leftChannel=\"1\""}}},
+};
+
+class KeepDeviceTest : public EditorTest, public ::testing::WithParamInterface<KeepCase> {};
+
+TEST_P(KeepDeviceTest, ARowKeepsItsDeviceUnlessAnotherIsChosen) {
+  WriteAll(Report(), ReadAll(std::string(AUDIO_TEST_FIXTURES) + "/log-same-names.txt"));
+  UseSettings(ReadAll(std::string(AUDIO_TEST_FIXTURES) + "/settings-same-names.xml"));
+  const auto& steps = GetParam().steps;
+  for (std::size_t i = 0; i + 1 < steps.size(); i += 2) {
+    hl::QueueSet(id::kEditorList, steps[i].first);
+    hl::QueueKey(kReturn);
+    if (!steps[i].second.empty()) hl::QueueSet(id::kPickerList, steps[i].second);
+    hl::QueueKey(kReturn);
+    if (!steps[i + 1].second.empty()) hl::QueueSet(id::kPickerList, steps[i + 1].second);
+    hl::QueueKey(kReturn);
+  }
+  hl::QueueKey(kEscape);
+  hl::QueueAnswer(ui::Answer::Yes);
+  EditAudioConfigs();
+  std::string want = original;
+  for (const auto& [from, to] : GetParam().lines) {
+    ASSERT_NE(want.find(from), std::string::npos) << from;
+    want = ReplaceAll(want, from, to);
+  }
+  EXPECT_EQ(ReadAll(settings_path()), want);
+  // The editor's list (as it ended) tells them apart as the picker does.
+  const auto lists = ui_log.Lists(id::kEditorList);
+  ASSERT_EQ(lists.size(), 1u);
+  std::vector<std::string> devices;
+  for (const std::string& r : lists[0].rows) devices.push_back(r.substr(0, r.rfind('\n')));
+  const bool moved = std::string(GetParam().name) == "TheOtherOutputChosen";
+  const bool master_moved = std::string(GetParam().name) == "TheFirstOutputChosenForMaster";
+  EXPECT_EQ(devices,
+            (std::vector<std::string>{
+                master_moved ? "master\nDDJ-SB2 (id ending bb02)" : "master\nDDJ-SB2 (id ending aa01)",
+                moved ? "headphones\nDDJ-SB2 (id ending aa01)" : "headphones\nDDJ-SB2 (id ending bb02)",
+                "booth\nBuilt-in speakers (id ending ut:1)"}));
+  // The device picker told the two outputs apart, and the booth row's own id from the detected one.
+  const auto pickers = ui_log.Lists(id::kPickerList);
+  ASSERT_FALSE(pickers.empty());
+  const std::vector<std::string> outputs = {"DDJ-SB2 (id ending bb02)", "DDJ-SB2 (id ending aa01)",
+                                            "Built-in speakers"};
+  if (steps[0].first == "booth") {
+    EXPECT_EQ(pickers[0].rows, (std::vector<std::string>{"Built-in speakers (id ending ut:1)", outputs[0],
+                                                         outputs[1], "Built-in speakers (id ending vice)"}));
+    EXPECT_EQ(pickers[0].preselected, 0);
+  } else {
+    EXPECT_EQ(pickers[0].rows, outputs);
+    EXPECT_EQ(pickers[0].preselected, steps[0].first == "master" ? 1 : 0) << "opens on the row's own device";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SameNames, KeepDeviceTest, ::testing::ValuesIn(kKeepCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A real user's file: in a copy of "config 1", the headphones row on "default" gets other channels
+// and keeps "default" (the picker opened on the first detected device, and Return took it).
+TEST_F(EditorTest, ASpecialWordRowKeepsItsDeviceInARealFile) {
+  for (const std::string& text :
+       {ReadAll(std::string(VC_SHARED_FIXTURES) + "/settings/settings-mixed-layout.xml"),
+        std::string(vdj::DefaultVDJSettingsTemplate())}) {
+    if (text.empty()) continue;  // the shared VirtualDJ fixtures are not here
+    hl::Reset();
+    hl::SetLogFile(root + "/ui.log");
+    UseSettings(text);
+    hl::QueueKey(kNewSetup);
+    hl::QueueAnswer(ui::Answer::Yes);
+    hl::QueueAnswer(ui::Answer::Ok);
+    hl::QueueSet(id::kEditorList, "master");
+    hl::QueueKey(kReturn);
+    hl::QueueKey(kReturn);  // the device the picker opens on: the row's own
+    Pick(id::kPickerList, "chan 5 & 6");
+    hl::QueueKey(kEscape);
+    hl::QueueAnswer(ui::Answer::Yes);
+    EditAudioConfigs();
+    const std::string written = ReadAll(settings_path());
+    const std::string setup = core::GetTextBetween(written, "<setup name=\"Kestrovan 1\">", "</setup>");
+    EXPECT_NE(
+        setup.find("<audio soundcard=\"default\" leftChannel=\"5\" rightChannel=\"6\" source=\"master\" />"),
+        std::string::npos)
+        << setup;
+    EXPECT_EQ(setup.find("wasapi"), std::string::npos) << setup;
+  }
+}
+
 // ---- the pickers on their own ----
 
 class PickerTest : public EditorTest {
@@ -561,16 +681,35 @@ TEST_F(PickerTest, SourcesAndChannels) {
   EXPECT_EQ(OpenAudioConfigSelectionPanel(4, "", ""), "");
 }
 
-TEST_F(PickerTest, SetAudioEntryDeviceTakesTheLastFittingDevice) {
-  state().DetectedAudioDeviceList.push_back({"{s9}", "Speakers (Realtek)", "wasapi", "out"});
+TEST_F(PickerTest, SameNamedDevicesAreToldApartAndEachCanBeChosen) {
+  auto& list = state().DetectedAudioDeviceList;
+  list.push_back({"{0.0.0.00000000}.{77aa-0002}", "Speakers (Realtek)", "wasapi", "out"});
+  list.push_back({"{0.0.0.00000000}.{88bb-0002}", "Speakers (Realtek)", "wasapi", "out"});
+  const std::vector<std::string> rows = {"Speakers (Realtek) (id ending s1)", "Booth & Monitor <2>",
+                                         "ASIO4ALL v2", "Speakers (Realtek) (id ending a-0002)",
+                                         "Speakers (Realtek) (id ending b-0002)"};
+  std::vector<std::string> labels;
+  for (const DeviceChoice& c : AudioDeviceChoices("booth", nullptr)) labels.push_back(c.label);
+  EXPECT_EQ(labels, rows);
+  // The picker shows those rows; the first of the name is chosen and filled in.
+  hl::QueueSet(id::kPickerList, rows[0]);
+  hl::QueueKey(kReturn);
+  const std::string chosen = OpenAudioConfigSelectionPanel(2, "", "booth");
+  EXPECT_EQ(chosen, rows[0]);
+  EXPECT_EQ(ui_log.Lists(id::kPickerList).back().rows, rows);
   AudioSetupRow row;
-  SetAudioEntryDevice(row, "Speakers (Realtek)", "booth");
+  SetAudioEntryDevice(row, chosen, "booth");
   EXPECT_EQ(row.source, "booth");
   EXPECT_EQ(row.deviceName, "Speakers (Realtek)");
-  EXPECT_EQ(row.hardwareId, "{s9}");
+  EXPECT_EQ(row.hardwareId, "{s1}");
   EXPECT_EQ(row.driver, "wasapi");
   EXPECT_EQ(row.sourceIndex, 7);
-  // A device that does not fit the source changes nothing but the position.
+  SetAudioEntryDevice(row, rows[4], "booth");
+  EXPECT_EQ(row.hardwareId, "{0.0.0.00000000}.{88bb-0002}");
+  // A bare name of two devices names neither; a device that does not fit the source changes
+  // nothing but the position.
+  SetAudioEntryDevice(row, "Speakers (Realtek)", "booth");
+  EXPECT_EQ(row.hardwareId, "{0.0.0.00000000}.{88bb-0002}");
   SetAudioEntryDevice(row, "Headset microphone", "deck 9");
   EXPECT_EQ(row.deviceName, "Speakers (Realtek)");
   EXPECT_EQ(row.sourceIndex, 14);

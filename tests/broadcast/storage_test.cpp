@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "support.h"
@@ -89,16 +90,11 @@ TEST_F(StorageTest, ReadingTakesEachAttributeByItsRule) {
   }
 }
 
-TEST_F(StorageTest, ReadingKeepsEveryElementInOrderAndStopsAtAnUnfinishedOne) {
+TEST_F(StorageTest, ReadingKeepsEveryElementInOrderAndNeitherBlockFormReadsNothing) {
   ReadBroadcastSettings(
       ServerLines({R"(<server name="a" />)", R"(<server name="a" />)", R"(<server name="b" />)"}), lists);
   ASSERT_EQ(Servers().size(), 3u);  // an identical copy is a configuration of its own
   EXPECT_EQ(Servers()[2].name, "b");
-
-  ReadBroadcastSettings(
-      ServerLines({R"(<server name="a" />)", R"(<server name="b" url="x)", R"(<server name="c" />)"}), lists);
-  ASSERT_EQ(Servers().size(), 1u);
-  EXPECT_EQ(Servers()[0].name, "a");
 
   // Neither block form, or an opening tag without its closing tag: nothing to read or replace.
   for (const std::string& text : {SettingsText({"<broadcastServer>default</broadcastServer>"}),
@@ -109,6 +105,114 @@ TEST_F(StorageTest, ReadingKeepsEveryElementInOrderAndStopsAtAnUnfinishedOne) {
     lists.BroadcastServerList.push_back(BroadcastServer{});
     EXPECT_EQ(WriteBroadcastSettings(text, "server", lists), text);
   }
+}
+
+// Blocks as users' files hold them: the configuration "edit" is read whatever stands around it,
+// and an edit of it, or its deletion, changes that element alone; every other byte of the block
+// (elements the reader does not take among them) stays where it was.
+TEST_F(StorageTest, OddAndHostileBlocksLoseNothingTheUserDidNotEdit) {
+  const std::string edit = R"(<server name="edit" protocol="1" bitrate="128" />)";
+  const std::string edited = R"(<server name="edit" protocol="1" bitrate="128" port="9000" />)";
+  struct Case {
+    const char* what;
+    std::vector<std::string> elements;  // "edit" among them
+    std::vector<std::string> names;     // the configurations read, in order
+  };
+  const Case cases[] = {
+      {"single quotes",
+       {R"(<server name='solo' protocol='1' bitrate='64' />)", edit, "<server name='z' />"},
+       {"solo", "edit", "z"}},
+      {"both quotes in one element",
+       {R"(<server name='say "hi"' bitrate="64" url='it&apos;s' />)", edit},
+       {"say \"hi\"", "edit"}},
+      {"blanks around the equals sign",
+       {R"(<server name = "spaced" bitrate= '64' />)", edit},
+       {"spaced", "edit"}},
+      {"an element over two lines",
+       {"<server\tname=\"two\"\r\n\t\t\t\tbitrate=\"64\"/>", edit},
+       {"two", "edit"}},
+      {"an element left open",
+       {R"(<server name="open" url="x)", edit, R"(<server name="after" />)"},
+       {"edit", "after"}},
+      {"an element with content", {R"(<server name="full">text</server>)", edit}, {"edit"}},
+      {"an unquoted value", {R"(<server name=bare />)", edit}, {"edit"}},
+      {"attributes without a blank between", {R"(<server name="a"b="c" />)", edit}, {"edit"}},
+      {"a raw < in a value", {R"(<server name="lt" url="a<b" />)", edit}, {"edit"}},
+      {"a comment", {R"(<!-- <server name="old" protocol="1" /> -->)", edit}, {"edit"}},
+      {"a CDATA section", {R"(<![CDATA[<server name="cdata" />]]>)", edit}, {"edit"}},
+      {"an element of another name", {R"(<relay host="x" />)", edit, R"(<serverx name="y" />)"}, {"edit"}},
+      {"two on one line", {R"(<server name="p" /><server name="q" />)", edit}, {"p", "q", "edit"}},
+  };
+  for (const Case& c : cases) {
+    const std::string text = ServerLines(c.elements);
+    ReadBroadcastSettings(text, lists);
+    std::vector<std::string> names;
+    for (const BroadcastServer& s : Servers()) names.push_back(s.name);
+    EXPECT_EQ(names, c.names) << c.what;
+    const int at = FindShownServer("edit", lists);
+    ASSERT_GE(at, 0) << c.what;
+    ASSERT_EQ(Servers()[static_cast<std::size_t>(at)].name, "edit") << c.what;
+    EXPECT_EQ(WriteBroadcastSettings(text, "server", lists), text) << c.what << ": unedited";
+
+    lists.BroadcastServerList[static_cast<std::size_t>(at)].Set(kPort, "9000");
+    std::vector<std::string> want = c.elements;
+    std::replace(want.begin(), want.end(), edit, edited);
+    EXPECT_EQ(WriteBroadcastSettings(text, "server", lists), ServerLines(want)) << c.what << ": edited";
+
+    ReadBroadcastSettings(text, lists);
+    lists.BroadcastServerList.erase(lists.BroadcastServerList.begin() + at);
+    want = c.elements;
+    want.erase(std::find(want.begin(), want.end(), edit));
+    EXPECT_EQ(WriteBroadcastSettings(text, "server", lists), ServerLines(want)) << c.what << ": deleted";
+  }
+}
+
+TEST_F(StorageTest, SingleQuotedElementsAreEditedInTheirOwnQuotes) {
+  const std::string text = ServerLines({R"(<server name='solo' url='old' bitrate='64' />)"});
+  ReadBroadcastSettings(text, lists);
+  ASSERT_EQ(Servers().size(), 1u);
+  EXPECT_EQ(Servers()[0].url, "old");
+  lists.BroadcastServerList[0].Set(kUrl, "it's \"here\"");
+  lists.BroadcastServerList[0].Set(kPort, "9000");
+  const std::string written = WriteBroadcastSettings(text, "server", lists);
+  EXPECT_EQ(
+      written,
+      ServerLines({R"(<server name='solo' url='it&apos;s &quot;here&quot;' bitrate='64' port="9000" />)"}));
+  ReadBroadcastSettings(written, lists);
+  ASSERT_EQ(Servers().size(), 1u);
+  EXPECT_EQ(Servers()[0].url, "it's \"here\"");
+  EXPECT_EQ(Servers()[0].port, "9000");
+}
+
+// What was read is found again in the text the write is given (settings.xml read afresh): a
+// configuration that appeared there since is kept, and so is its place; new ones follow the last
+// element in its indentation and line ends.
+TEST_F(StorageTest, TheWriteGoesOntoAFreshTextByTheElementsItRead) {
+  const std::string a = R"(<server name="a" />)", b = R"(<server name="b" />)";
+  const std::string meanwhile = R"(<server name="meanwhile" />)";
+  ReadBroadcastSettings(ServerLines({a, b}), lists);
+  lists.BroadcastServerList.erase(lists.BroadcastServerList.begin());  // a deleted
+  BroadcastServer fresh;
+  fresh.name = "new";
+  fresh.protocol = "1";
+  fresh.bitrate = "128";
+  fresh.port = "8000";
+  lists.BroadcastServerList.push_back(fresh);
+  const std::string made = R"(<server name="new" protocol="1" bitrate="128" url="" password="" />)";
+  EXPECT_EQ(WriteBroadcastSettings(ServerLines({meanwhile, a, b}), "server", lists),
+            ServerLines({meanwhile, b, made}));
+  // Of identical elements, the one deleted goes.
+  ReadBroadcastSettings(ServerLines({a, b, a}), lists);
+  lists.BroadcastServerList.erase(lists.BroadcastServerList.begin());
+  EXPECT_EQ(WriteBroadcastSettings(ServerLines({a, b, a}), "server", lists), ServerLines({b, a}));
+  // LF line ends and another indentation are followed.
+  const std::string lf =
+      "<settings>\n  <broadcastServers>\n    " + a + "\n  </broadcastServers>\n</settings>\n";
+  ReadBroadcastSettings(lf, lists);
+  lists.BroadcastServerList.push_back(fresh);
+  EXPECT_EQ(WriteBroadcastSettings(lf, "server", lists), "<settings>\n  <broadcastServers>\n    " + a +
+                                                             "\n    " + made +
+                                                             "\n  </broadcastServers>\n</settings>\n");
 }
 
 TEST_F(StorageTest, NewConfigurationsAreWrittenByTheWritersRules) {

@@ -353,6 +353,51 @@ TEST_F(WindowTest, PortEditOnARealFile) {
   EXPECT_EQ(BoxTexts().back(), lang::Text("LangBroadcastSettingsChanged"));
 }
 
+// A block holding elements the reader cannot take (or could not before: single quotes), in our
+// file and in a real user's (both have LF line ends): a port edit of "default" changes its line
+// alone, and deleting another configuration removes its line alone.
+TEST_F(WindowTest, ElementsAroundAnEditedConfigurationStayAsTheyStood) {
+  const std::string odd =
+      "\t\t\t<server name='solo' protocol='1' bitrate='64' />\n"
+      "\t\t\t<!-- <server name=\"old\" /> -->\n"
+      "\t\t\t<server name=\"open\" url=\"x\n"
+      "\t\t\t<server name=\"content\">x</server>\n";
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"own", ReadAll(kFixtures + "/settings-servers.xml")}};
+  if (platform::fs::Exists(kRealMixed)) files.emplace_back("shared", ReadAll(kRealMixed));
+  for (const auto& [name, file] : files) {
+    const std::string line =
+        "\t\t\t<server name=\"default\" protocol=\"1\" format=\"1\" bitrate=\"128\" />\n";
+    ASSERT_NE(file.find(line), std::string::npos) << name;
+    // The odd elements before and after "default", and one more configuration to delete last.
+    const std::string text =
+        vdj::text::ReplaceAll(file, line, odd + line + odd + "\t\t\t<server name='last' />\n");
+    WriteSettings(text);
+    hl::Reset();
+    PortEdit(name == "shared");
+    OpenBroadcastSettingsPanel();
+    EXPECT_EQ(
+        ChangedLines(text, Settings()),
+        (std::vector<std::string>{
+            "\t\t\t<server name=\"default\" protocol=\"1\" format=\"1\" bitrate=\"128\" port=\"9000\" />"}))
+        << name;
+
+    const std::string ported = Settings();
+    if (name == "shared") hl::QueueSet(kMode, "2");
+    Row(0);
+    hl::QueueSet(kPickerList, "last");
+    hl::QueueKey(127);
+    hl::QueueAnswer(ui::Answer::Yes);
+    hl::QueueKey(27);
+    if (name == "shared") hl::QueueSet(kMode, "0");
+    CloseAnd(ui::Answer::Yes);
+    OpenBroadcastSettingsPanel();
+    std::vector<std::string> want = Lines(ported);
+    want.erase(std::find(want.begin(), want.end(), "\t\t\t<server name='last' />"));
+    EXPECT_EQ(Lines(Settings()), want) << name;
+  }
+}
+
 TEST_F(WindowTest, SwitchingAndDeletingConfigurations) {
   UseFixture(kFixtures + "/settings-servers.xml");
   const std::string before = Settings();

@@ -1,7 +1,8 @@
 // The broadcast settings reader and writers on arbitrary settings texts. The input is a value, a
 // line feed, then the settings text.
 //
-// Beyond never failing: written back unedited, the server block reads as the same configurations;
+// Beyond never failing: written back unedited, a server block is the same text (and the empty form
+// reads as the same configurations);
 // with the value stored in fields the writer always keeps, each reads back as stored; stream keys
 // and addresses without commas read back as stored; and when the text is well-formed XML with one
 // server block, the written text is well-formed too.
@@ -116,6 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       settings.find("<!ENTITY") == std::string::npos && WellFormed(settings, &blocks) && blocks == 1;
 
   const std::string unedited = broadcast::WriteBroadcastSettings(settings, "server", state);
+  // Nothing edited, nothing changes: not a byte of a block the reader only partly understood.
+  if (settings.find("<broadcastServers />") == std::string::npos)
+    fuzz::Check(unedited == settings, "unedited block written differently", unedited);
   if (one_block) {
     broadcast::ReadBroadcastSettings(unedited, state);
     const std::vector<BroadcastServer> again = state.BroadcastServerList;

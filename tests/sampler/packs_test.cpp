@@ -112,8 +112,9 @@ class PacksTest : public testing::SamplerTest {
 };
 
 TEST_F(PacksTest, RoundTrip) {
-  Export(1);  // Another, MyBank
+  Export(0);  // MyBank: Another names no sample
   const std::string pack = out + "/MyBank.msp";
+  ASSERT_FALSE(hl::Boxes().empty());
   EXPECT_EQ(hl::Boxes().back().text, "Success. Your Sample bank was saved to  " + pack);
   const std::vector<std::string> names = {"MyBank.xml", "MyBank/Horn.wav", "MyBank/Kick & Snare.wav"};
   EXPECT_EQ(EntryNames(pack), names);
@@ -136,15 +137,16 @@ TEST_F(PacksTest, RoundTrip) {
 }
 
 TEST_F(PacksTest, ExportOfABankNamingAPathOutsideLeavesTheOlderPack) {
-  Export(1);
+  Export(0);
   const std::string pack = out + "/MyBank.msp";
   const std::string older = testing::ReadAll(pack);
   ASSERT_FALSE(older.empty());
   testing::WriteAll(vdj + "/outside.wav", "secret");
   Put("MyBank.xml", bank + "<sample path=\"../outside.wav\" />\n");
   hl::Reset();
-  Export(1);
+  Export(0);
   EXPECT_EQ(testing::ReadAll(pack), older);
+  ASSERT_FALSE(hl::Boxes().empty());
   EXPECT_EQ(hl::Boxes().back().title, "Error");
   EXPECT_EQ(hl::Boxes().back().text,
             "One Or more of the sample banks sampler files could Not be exported.\rA sample of this bank "
@@ -152,29 +154,48 @@ TEST_F(PacksTest, ExportOfABankNamingAPathOutsideLeavesTheOlderPack) {
             "the Sampler folder, so the bank was not exported.");
   // A missing sample: the same box, and no archive at all.
   Put("Missing.xml", "<samplerbank>\n<sample path=\"Missing/none.wav\" />\n</samplerbank>\n");
-  Export(1);  // Another, Missing, MyBank
+  Export(0);  // Missing, MyBank
   EXPECT_FALSE(fs::Exists(out + "/Missing.msp"));
   EXPECT_EQ(hl::Boxes().back().text.rfind("One Or more of the sample banks", 0), 0u);
   const auto listed = fs::ListFolder(out).value_or(std::vector<fs::Entry>{});
   for (const auto& e : listed) EXPECT_EQ(e.name, "MyBank.msp");
 }
 
-TEST_F(PacksTest, NothingToExport) {
-  hl::QueueSet(kChooserList, "0");  // Another: no samples
-  hl::QueueKey(13);
-  ExportSamplerBank();
+// The export's chooser says what it is for and offers the banks that name a sample; with none it
+// opens nothing and says so, naming the folder it looked in.
+TEST_F(PacksTest, TheExportOffersBanksWithSamplesAndSaysWhenThereIsNone) {
   hl::QueueKey(27);
   ExportSamplerBank();
+  EXPECT_TRUE(LoggedTitle(kChooserWindow, "Select the sample bank to export."));
+  EXPECT_EQ(LoggedFills(kChooserList).back(), std::vector<std::string>{"MyBank : (2 Samples)"});
   for (const auto& b : hl::Boxes()) EXPECT_NE(b.kind, "folder");
   EXPECT_TRUE(fs::ListFolder(out)->empty());
   // A cancelled folder chooser: the next one opens in Documents again.
-  hl::QueueSet(kChooserList, "1");
+  hl::QueueSet(kChooserList, "0");
   hl::QueueKey(13);
   hl::QueuePathAnswer("");
   ExportSamplerBank();
+  ASSERT_FALSE(hl::Boxes().empty());
   EXPECT_EQ(hl::Boxes().back().kind, "folder");
   EXPECT_EQ(hl::Boxes().back().preset, docs);
   EXPECT_EQ(state().BankExportFolder, "");
+
+  const std::string nothing = "There is no sample bank to export: no sample bank in the Sampler folder (" +
+                              sampler + ") names a sample.";
+  for (bool empty_folder : {false, true}) {
+    fs::DeleteTree(sampler + "MyBank");
+    fs::DeleteFile(sampler + "MyBank.xml");
+    if (empty_folder) fs::DeleteFile(sampler + "Another.xml");
+    hl::Reset();
+    ui_log = root + (empty_folder ? "/ui-empty-folder.log" : "/ui-empty-bank.log");
+    hl::SetLogFile(ui_log);
+    ExportSamplerBank();
+    ASSERT_EQ(hl::Boxes().size(), 1u) << empty_folder;
+    EXPECT_EQ(hl::Boxes()[0].title, "Export Sample Bank");
+    EXPECT_EQ(hl::Boxes()[0].text, nothing);
+    EXPECT_FALSE(LoggedTitle(kChooserWindow, "Select the sample bank to export.")) << "no chooser opened";
+    EXPECT_TRUE(fs::ListFolder(out)->empty());
+  }
 }
 
 TEST_F(PacksTest, AHostilePackWritesNothingOutsideTheSamplerFolder) {
