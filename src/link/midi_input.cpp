@@ -39,13 +39,43 @@ constexpr auto kBusCheckInterval = std::chrono::seconds(1);
 // How long the shutdown waits for a close, or for the MIDI thread, that is held inside the transport.
 constexpr auto kCloseWait = std::chrono::seconds(2);
 
+// A timed lock made of a mutex and a condition: std::timed_mutex's timed wait is one the thread
+// sanitizer does not follow.
+class TimedLock {
+ public:
+  void lock() {
+    std::unique_lock l(mutex_);
+    cv_.wait(l, [this] { return !held_; });
+    held_ = true;
+  }
+  template <class Rep, class Period>
+  bool try_lock_for(const std::chrono::duration<Rep, Period>& wait) {
+    std::unique_lock l(mutex_);
+    if (!cv_.wait_for(l, wait, [this] { return !held_; })) return false;
+    held_ = true;
+    return true;
+  }
+  void unlock() {
+    {
+      std::lock_guard l(mutex_);
+      held_ = false;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool held_ = false;
+};
+
 // The input's state. A call into the transport can block for ever (a client of a JACK server that
 // was stopped can hang in its close), so input_mutex guards the state alone and is never held while
 // the transport is called; transport_mutex keeps the calls into the state's client one at a time,
 // and the close waits for it only a while. The queue is shared with the transport's thread and the
 // MIDI thread.
 struct MidiState {
-  std::timed_mutex transport_mutex;
+  TimedLock transport_mutex;
   std::mutex input_mutex;
   std::shared_ptr<pm::Input> input;
   std::string source_name;  // "" while not connected

@@ -23,6 +23,10 @@
 
 extern char** environ;
 
+// A client of a stopped server is left behind on purpose (its close can block for ever), and the
+// JACK library's threads with it.
+extern "C" const char* __tsan_default_suppressions() { return "thread:libjack.so\n"; }
+
 namespace vc::link {
 namespace {
 
