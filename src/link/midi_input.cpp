@@ -78,8 +78,8 @@ struct MidiState {
   TimedLock transport_mutex;
   std::mutex input_mutex;
   std::shared_ptr<pm::Input> input;
-  std::string source_name;  // "" while not connected
-  bool lost = false;        // the connected source went away: looked for again
+  std::string source_name;   // "" while not connected
+  bool lost = false;         // the connected source went away: looked for again
   std::uint64_t closes = 0;  // CloseMidiClient calls: what a watch begun before one found is dropped
   std::thread thread;
 
@@ -206,7 +206,8 @@ void WatchBus() {
     // meanwhile, and it leaves a client that is in use here to be let go here.
     const std::vector<std::string> names = input->SourceNames();
     const int index = lost ? VdjSourceIn(names) : -1;
-    const bool opened = index >= 0 && input->Open(static_cast<std::size_t>(index), "KestrovanMIDIin", Enqueue);
+    const bool opened =
+        index >= 0 && input->Open(static_cast<std::size_t>(index), "KestrovanMIDIin", Enqueue);
     std::lock_guard lock(s.input_mutex);
     if (s.closes != closes) {
       if (s.input == input) s.input.reset();
