@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The JACK server restarted again and again under the running program (headless): each time the
 server dies under a connected bus, the loss must be spoken, and once the server and VirtualDJ
-(vdj-sim) are back, a display sent after the return must be spoken; at the end one SIGTERM must end
-the program in order, its preferences saved. A client of a dead server whose close blocks inside
+(vdj-sim) are back, a display sent after the return must be spoken; at the end, the server stopped
+once more, one SIGTERM must end the program in order, its preferences saved. A client of a dead server whose close blocks inside
 the JACK library once left the program deaf and deaf to SIGTERM.
 
 Usage: jack_restart.py <vocentra> <vdj-sim> <source dir> <work dir> [restarts]
@@ -25,6 +25,9 @@ procs = []  # the JACK server, then the sender
 prog = None
 home, docs = make_home(work, source)
 env = environment(home, work, server_name("jack-restart", work))
+# In a sanitizer build the stand-in is instrumented too; a report inside its JACK callback would
+# end it, and its findings are not this test's subject.
+sim_env = dict(env, TSAN_OPTIONS="report_bugs=0")
 speech_log = env["VOCENTRA_SPEECH_LOG"]
 LOST, FOUND = "MIDI bus lost.", "MIDI bus found again."
 
@@ -43,7 +46,7 @@ wait-file {never}
 def sim_for(round_no):
     go = os.path.join(work, "go%d" % round_no)
     text = SIM_SCRIPT.format(connect=CONNECT if round_no == 0 else "", round=round_no, never=os.path.join(work, "never"))
-    return start_sim(vdjsim, text, go, env, work), go
+    return start_sim(vdjsim, text, go, sim_env, work), go
 
 
 def count(text):
@@ -112,6 +115,9 @@ try:
             fail_out("restart %d: the program still runs" % n)
     check(True, "%d restarts: each loss spoken, speech back after each (%.1f s)" % (restarts, time.time() - began))
 
+    # The close request comes just after the server went again, before the program can have
+    # looked: the shutdown's close meets the client of a dead server.
+    stop(jackd, signal.SIGINT)
     prog.send_signal(signal.SIGTERM)
     try:
         prog.wait(15)
