@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/hooks.h"
 
@@ -67,9 +69,8 @@ class JackServerWatch final : public ServerWatch {
     return watch;
   }
   ~JackServerWatch() override {
-    // A client of a dead server is left as it is: its close can block inside the library for
-    // ever, and the library ends such clients itself at the next open. What it holds goes with
-    // the process.
+    // A client of a dead server is not closed (see ~RtMidiInput, which keeps such a watch): the
+    // library ends such clients itself at its next open.
     if (!Gone()) jack_client_close(client_);
   }
   bool Gone() const override { return gone_.load(std::memory_order_acquire); }
@@ -93,10 +94,13 @@ class RtMidiInput final : public Input {
   ~RtMidiInput() override {
     Close();
     if (ServerGone()) {
-      // Deliberately never freed: RtMidi's destructor closes its JACK client, and closing a client
-      // of a dead server can block for ever. The server is gone, so nothing more is delivered.
-      (void)in_.release();
-      (void)watch_.release();
+      // Deliberately never freed, only kept: RtMidi's destructor closes its JACK client, and
+      // closing a client of a dead server can block for ever. The server is gone, so nothing
+      // more is delivered; what they hold goes with the process.
+      static std::mutex mutex;
+      static auto* kept = new std::vector<std::pair<std::unique_ptr<RtMidiIn>, std::unique_ptr<ServerWatch>>>;
+      std::lock_guard lock(mutex);
+      kept->emplace_back(std::move(in_), std::move(watch_));
     }
   }
 
