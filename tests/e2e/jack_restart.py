@@ -2,8 +2,9 @@
 """The JACK server restarted again and again under the running program (headless): each time the
 server dies under a connected bus, the loss must be spoken, and once the server and VirtualDJ
 (vdj-sim) are back, a display sent after the return must be spoken; at the end, the server stopped
-once more, one SIGTERM must end the program in order, its preferences saved. A client of a dead server whose close blocks inside
-the JACK library once left the program deaf and deaf to SIGTERM.
+once more, one SIGTERM must end the program in order, its preferences saved. A client of a dead
+server goes on listing the old ports, and its close can block inside the JACK library: the program
+once stayed deaf, and deaf to SIGTERM.
 
 Usage: jack_restart.py <vocentra> <vdj-sim> <source dir> <work dir> [restarts]
 Every process it starts, it ends."""
@@ -61,7 +62,10 @@ def fail_out(what):
     check(False, what)
     if prog is not None and prog.poll() is None and shutil.which("gdb"):
         # Where it is stuck, when it is.
-        subprocess.run(["gdb", "-p", str(prog.pid), "-batch", "-ex", "thread apply all bt"], timeout=60)
+        try:
+            subprocess.run(["gdb", "-p", str(prog.pid), "-batch", "-ex", "thread apply all bt"], timeout=60)
+        except subprocess.TimeoutExpired:
+            pass
     print("the program's output:")
     try:
         print(open(os.path.join(work, "vocentra.out"), errors="replace").read()[-4000:])
