@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,16 +36,51 @@ Handlers& GetHandlers() {
 }
 
 constexpr auto kBusCheckInterval = std::chrono::seconds(1);
+// How long the shutdown waits for a close, or for the MIDI thread, that is held inside the transport.
+constexpr auto kCloseWait = std::chrono::seconds(2);
 
-// The input's state. The client and the connection are changed under input_mutex: by the main
-// thread (open, close) and by the MIDI thread's watch of the bus; the queue is shared with the
-// transport's thread and the MIDI thread.
+// A timed lock made of a mutex and a condition: std::timed_mutex's timed wait is one the thread
+// sanitizer does not follow.
+class TimedLock {
+ public:
+  void lock() {
+    std::unique_lock l(mutex_);
+    cv_.wait(l, [this] { return !held_; });
+    held_ = true;
+  }
+  template <class Rep, class Period>
+  bool try_lock_for(const std::chrono::duration<Rep, Period>& wait) {
+    std::unique_lock l(mutex_);
+    if (!cv_.wait_for(l, wait, [this] { return !held_; })) return false;
+    held_ = true;
+    return true;
+  }
+  void unlock() {
+    {
+      std::lock_guard l(mutex_);
+      held_ = false;
+    }
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool held_ = false;
+};
+
+// The input's state. A call into the transport can block for ever (a client of a JACK server that
+// was stopped can hang in its close), so input_mutex guards the state alone and is never held while
+// the transport is called; transport_mutex keeps the calls into the state's client one at a time,
+// and the close waits for it only a while. The queue is shared with the transport's thread and the
+// MIDI thread.
 struct MidiState {
+  TimedLock transport_mutex;
   std::mutex input_mutex;
-  std::unique_ptr<pm::Input> input;
-  pm::Api api = pm::Api::Alsa;
-  std::string source_name;  // "" while not connected
-  bool lost = false;        // the connected source went away: looked for again
+  std::shared_ptr<pm::Input> input;
+  std::string source_name;   // "" while not connected
+  bool lost = false;         // the connected source went away: looked for again
+  std::uint64_t closes = 0;  // CloseMidiClient calls: what a watch begun before one found is dropped
   std::thread thread;
 
   std::mutex queue_mutex;
@@ -51,19 +88,69 @@ struct MidiState {
   std::deque<std::vector<unsigned char>> queue;
   bool accepting = false;
   bool stop = false;
+  bool thread_ended = false;
 };
 MidiState& State() {
   static MidiState s;
   return s;
 }
 
-// Under input_mutex.
-void EnsureClient() {
+// Clients being closed, each on a thread of its own. Never freed: a close that stays blocked keeps
+// its thread, and the thread may outlive every static object.
+struct Closers {
+  std::mutex mutex;
+  std::condition_variable cv;
+  int pending = 0;
+};
+Closers& GetClosers() {
+  static auto* c = new Closers;
+  return *c;
+}
+
+// Closes a client that no one else holds, on a thread of its own that may stay blocked: the thread
+// that let it go goes on, and a close that never returns costs only that thread and the client.
+void Retire(std::shared_ptr<pm::Input> input) {
+  if (!input) return;
+  Closers& c = GetClosers();
+  {
+    std::lock_guard lock(c.mutex);
+    ++c.pending;
+  }
+  std::thread([input = std::move(input), &c]() mutable {
+    input->Close();
+    input.reset();
+    {
+      std::lock_guard lock(c.mutex);
+      --c.pending;
+    }
+    c.cv.notify_all();
+  }).detach();
+}
+
+// False when a close begun before is still blocked after the wait.
+bool WaitForClosers(std::chrono::milliseconds wait) {
+  Closers& c = GetClosers();
+  std::unique_lock lock(c.mutex);
+  if (c.cv.wait_for(lock, wait, [&] { return c.pending == 0; })) return true;
+  core::DebugLog("add", "MIDI: a client of the transport did not close in time and is left behind");
+  return false;
+}
+
+// The state's client, made when there is none. Under transport_mutex, not input_mutex.
+std::shared_ptr<pm::Input> EnsureClient() {
   MidiState& s = State();
-  if (s.input) return;
-  s.api = pm::ChosenApi();
-  s.input = pm::CreateInput(s.api, "KestrovanMIDI");
-  if (!s.input) core::DebugLog("add", "MIDI: the transport cannot be reached");
+  {
+    std::lock_guard lock(s.input_mutex);
+    if (s.input) return s.input;
+  }
+  std::shared_ptr<pm::Input> made = pm::CreateInput(pm::ChosenApi(), "KestrovanMIDI");
+  if (!made) {
+    core::DebugLog("add", "MIDI: the transport cannot be reached");
+    return nullptr;
+  }
+  std::lock_guard lock(s.input_mutex);
+  s.input = made;
+  return made;
 }
 
 void Enqueue(const unsigned char* data, std::size_t size) {
@@ -96,37 +183,56 @@ void TellBus(BusEvent event) {
 // A bus that goes away (restarted, its sender ended) would leave the program deaf for the rest of
 // the set without a word: notice it from the transport's port list, say so, and connect again
 // when the source is back. While it is gone the client is made afresh at each look, because a
-// restarted transport leaves the old client dead.
+// restarted transport leaves the old client dead. A client let go is closed off every lock.
 void WatchBus() {
   MidiState& s = State();
   std::optional<BusEvent> event;
+  std::shared_ptr<pm::Input> input, retired;
   {
+    std::unique_lock transport(s.transport_mutex);
+    std::string source;
+    bool lost = false;
+    std::uint64_t closes = 0;
+    {
+      std::lock_guard lock(s.input_mutex);
+      input = s.input;
+      source = s.source_name;
+      lost = s.lost;
+      closes = s.closes;
+    }
+    if (!lost && (source.empty() || !input)) return;
+    if (lost && !(input = EnsureClient())) return;
+    // Every call into the client but a close holds transport_mutex; only a close changes the state
+    // meanwhile, and it leaves a client that is in use here to be let go here.
+    const std::vector<std::string> names = input->SourceNames();
+    const int index = lost ? VdjSourceIn(names) : -1;
+    const bool opened =
+        index >= 0 && input->Open(static_cast<std::size_t>(index), "KestrovanMIDIin", Enqueue);
     std::lock_guard lock(s.input_mutex);
-    if (!s.lost) {
-      if (s.source_name.empty() || !s.input) return;
-      const std::vector<std::string> names = s.input->SourceNames();
-      if (std::find(names.begin(), names.end(), s.source_name) != names.end()) return;
-      core::DebugLog("add", "MIDI: the source " + s.source_name + " went away");
-      s.input->Close();
-      s.input.reset();
-      s.source_name.clear();
-      s.lost = true;
-      event = BusEvent::Lost;
-    } else {
-      EnsureClient();
-      if (!s.input) return;
-      const std::vector<std::string> names = s.input->SourceNames();
-      const int index = VdjSourceIn(names);
-      if (index >= 0 && s.input->Open(static_cast<std::size_t>(index), "KestrovanMIDIin", Enqueue)) {
-        s.source_name = names[static_cast<std::size_t>(index)];
-        s.lost = false;
-        core::DebugLog("add", "MIDI: receiving again from " + s.source_name);
-        event = BusEvent::Found;
-      } else {
+    if (s.closes != closes) {
+      if (s.input == input) s.input.reset();
+      retired = std::move(input);
+    } else if (!lost) {
+      if (std::find(names.begin(), names.end(), source) == names.end()) {
+        core::DebugLog("add", "MIDI: the source " + source + " went away");
         s.input.reset();
+        retired = std::move(input);
+        s.source_name.clear();
+        s.lost = true;
+        event = BusEvent::Lost;
       }
+    } else if (opened) {
+      s.source_name = names[static_cast<std::size_t>(index)];
+      s.lost = false;
+      core::DebugLog("add", "MIDI: receiving again from " + s.source_name);
+      event = BusEvent::Found;
+    } else {
+      s.input.reset();
+      retired = std::move(input);
     }
   }
+  input.reset();
+  Retire(std::move(retired));
   if (event) TellBus(*event);
 }
 
@@ -140,7 +246,11 @@ void MidiThread() {
     {
       std::unique_lock lock(s.queue_mutex);
       s.queue_cv.wait_until(lock, next_check, [&] { return s.stop || !s.queue.empty(); });
-      if (s.stop) return;
+      if (s.stop) {
+        s.thread_ended = true;
+        s.queue_cv.notify_all();
+        return;
+      }
       if (!s.queue.empty()) {
         delivery.swap(s.queue.front());
         s.queue.pop_front();
@@ -205,10 +315,10 @@ void HandlePacket(const unsigned char* data, std::size_t size) {
 
 int FindMidiSource(std::string_view name) {
   MidiState& s = State();
-  std::lock_guard lock(s.input_mutex);
-  EnsureClient();
-  if (!s.input) return 0;
-  std::vector<std::string> names = s.input->SourceNames();
+  std::lock_guard transport(s.transport_mutex);
+  std::shared_ptr<pm::Input> input = EnsureClient();
+  if (!input) return 0;
+  std::vector<std::string> names = input->SourceNames();
   for (std::size_t i = names.size(); i-- > 0;)
     if (names[i] == name) return static_cast<int>(i) + 1;
   return 0;
@@ -216,10 +326,10 @@ int FindMidiSource(std::string_view name) {
 
 int FindVdjSource() {
   MidiState& s = State();
-  std::lock_guard lock(s.input_mutex);
-  EnsureClient();
-  if (!s.input) return 0;
-  return VdjSourceIn(s.input->SourceNames()) + 1;
+  std::lock_guard transport(s.transport_mutex);
+  std::shared_ptr<pm::Input> input = EnsureClient();
+  if (!input) return 0;
+  return VdjSourceIn(input->SourceNames()) + 1;
 }
 
 bool OpenMidiInput() {
@@ -231,15 +341,22 @@ bool OpenMidiInput() {
     std::lock_guard lock(s.queue_mutex);
     s.queue.clear();
     s.stop = false;
+    s.thread_ended = false;
     s.accepting = true;
   }
-  std::lock_guard lock(s.input_mutex);
-  if (!s.input) return false;
-  std::vector<std::string> names = s.input->SourceNames();
+  std::lock_guard transport(s.transport_mutex);
+  std::shared_ptr<pm::Input> input;
+  {
+    std::lock_guard lock(s.input_mutex);
+    input = s.input;
+    s.lost = false;
+  }
+  if (!input) return false;
+  std::vector<std::string> names = input->SourceNames();
   std::string name = static_cast<std::size_t>(ref) <= names.size() ? names[ref - 1] : "";
-  s.lost = false;
   s.thread = std::thread(MidiThread);
-  if (s.input->Open(static_cast<std::size_t>(ref - 1), "KestrovanMIDIin", Enqueue)) {
+  if (input->Open(static_cast<std::size_t>(ref - 1), "KestrovanMIDIin", Enqueue)) {
+    std::lock_guard lock(s.input_mutex);
     s.source_name = name;
     core::DebugLog("add", "MIDI: receiving from " + name);
   } else {
@@ -260,23 +377,49 @@ int CloseMidi() {
   }
   s.queue_cv.notify_all();
   if (s.thread.joinable()) {
-    if (s.thread.get_id() == std::this_thread::get_id())
-      s.thread.detach();
-    else
+    bool ended = false;
+    if (s.thread.get_id() != std::this_thread::get_id()) {
+      std::unique_lock lock(s.queue_mutex);
+      ended = s.queue_cv.wait_for(lock, kCloseWait, [&] { return s.thread_ended; });
+    }
+    if (ended) {
       s.thread.join();
+    } else {
+      // Held inside the transport (or this is that thread): the shutdown goes on without it.
+      if (s.thread.get_id() != std::this_thread::get_id())
+        core::DebugLog("add", "MIDI: the MIDI thread is held inside the transport and is left behind");
+      s.thread.detach();
+    }
   }
   return 0;
 }
 
+// Never waits long for the transport: a client in use by the MIDI thread's watch is left for the
+// watch to let go, and a close that blocks is left to its own thread.
 void CloseMidiClient() {
   MidiState& s = State();
-  std::lock_guard lock(s.input_mutex);
-  if (s.input) {
-    s.input->Close();
-    s.input.reset();
+  std::shared_ptr<pm::Input> input;
+  bool in_use = false;
+  {
+    std::lock_guard lock(s.input_mutex);
+    ++s.closes;
+    s.lost = false;
+    s.source_name.clear();
+    if (!s.input) return;
   }
-  s.lost = false;
-  s.source_name.clear();
+  std::unique_lock transport(s.transport_mutex, kCloseWait);
+  in_use = !transport.owns_lock();
+  {
+    std::lock_guard lock(s.input_mutex);
+    input = std::move(s.input);
+  }
+  if (transport.owns_lock()) transport.unlock();
+  if (in_use) {
+    core::DebugLog("add", "MIDI: the transport is busy; its client is let go by the MIDI thread");
+    return;
+  }
+  Retire(std::move(input));
+  WaitForClosers(kCloseWait);
 }
 
 std::string ConnectedSourceName() {

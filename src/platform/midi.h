@@ -52,6 +52,9 @@ void RemoveAllSources();
 bool Send(std::string_view source_name, const std::vector<unsigned char>& bytes);
 // True while some Input has the named source open.
 bool IsOpen(std::string_view source_name);
+// While held, the close of an input that had a source open blocks until the hold ends, as the close
+// of a client of a JACK server that was stopped can.
+void HoldCloses(bool hold);
 }  // namespace fake
 
 }  // namespace vc::platform::midi

@@ -1,6 +1,7 @@
 // In-process MIDI sources for tests: no transport, no threads of its own. A test sends on a
 // source from whichever thread it likes; that thread plays the transport's thread.
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 
@@ -21,6 +22,10 @@ struct Source {
 std::recursive_mutex g_mutex;
 std::vector<Source> g_sources;
 
+std::mutex g_hold_mutex;
+std::condition_variable g_hold_cv;
+bool g_hold = false;
+
 class FakeInput final : public Input {
  public:
   ~FakeInput() override { Close(); }
@@ -38,11 +43,17 @@ class FakeInput final : public Input {
     if (index >= g_sources.size() || g_sources[index].reader) return false;
     receive_ = std::move(receive);
     g_sources[index].reader = this;
+    had_source_ = true;
     return true;
   }
 
   void Close() override {
+    if (had_source_) {
+      std::unique_lock hold(g_hold_mutex);
+      g_hold_cv.wait(hold, [] { return !g_hold; });
+    }
     std::lock_guard lock(g_mutex);
+    had_source_ = false;
     for (auto& s : g_sources)
       if (s.reader == this) s.reader = nullptr;
     receive_ = nullptr;
@@ -54,6 +65,7 @@ class FakeInput final : public Input {
 
  private:
   ReceiveFn receive_;
+  bool had_source_ = false;  // the input's own thread alone
 };
 
 Source* FindOpen(std::string_view name) {
@@ -97,6 +109,14 @@ bool Send(std::string_view source_name, const std::vector<unsigned char>& bytes)
 bool IsOpen(std::string_view source_name) {
   std::lock_guard lock(g_mutex);
   return FindOpen(source_name) != nullptr;
+}
+
+void HoldCloses(bool hold) {
+  {
+    std::lock_guard lock(g_hold_mutex);
+    g_hold = hold;
+  }
+  g_hold_cv.notify_all();
 }
 
 }  // namespace fake

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -253,6 +254,53 @@ TEST_F(MidiInput, ABusThatGoesAwayIsToldAndConnectedAgainWhenItReturns) {
   SetBusHandler(nullptr);
   std::lock_guard lock(mutex);
   EXPECT_EQ(events.size(), 2u);
+}
+
+// A client whose close blocks inside the transport (a JACK server stopped under it) is let go off
+// every lock: the loss is told, the returned bus is received while that close is still blocked,
+// and the shutdown's close goes on without waiting for it.
+TEST_F(MidiInput, ACloseThatBlocksInTheTransportHoldsNothingElse) {
+  struct Release {
+    ~Release() { fake::HoldCloses(false); }
+  } release;  // on every way out, so no close stays blocked after the test
+  std::vector<BusEvent> events;
+  SetBusHandler([&](BusEvent e) {
+    std::lock_guard lock(mutex);
+    events.push_back(e);
+    cv.notify_all();
+  });
+  auto wait_events = [&](std::size_t n) {
+    std::unique_lock lock(mutex);
+    return cv.wait_for(lock, std::chrono::seconds(10), [&] { return events.size() >= n; });
+  };
+  fake::AddSource("Kestrovan");
+  ASSERT_TRUE(OpenMidiInput());
+  ASSERT_TRUE(fake::Send("Kestrovan", Display("before", 20)));
+  ASSERT_TRUE(WaitFor(1));
+
+  fake::HoldCloses(true);
+  fake::RemoveSource("Kestrovan");
+  ASSERT_TRUE(wait_events(1));
+  EXPECT_EQ(ConnectedSourceName(), "");
+  fake::AddSource("Kestrovan");
+  ASSERT_TRUE(wait_events(2));
+  EXPECT_EQ(events, (std::vector<BusEvent>{BusEvent::Lost, BusEvent::Found}));
+  ASSERT_TRUE(fake::Send("Kestrovan", Display("after", 20)));
+  ASSERT_TRUE(WaitFor(2));
+
+  // The new connection's close blocks too.
+  auto closing = std::async(std::launch::async, [] { CloseMidi(); });
+  const bool returned = closing.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  fake::HoldCloses(false);
+  closing.wait();
+  EXPECT_TRUE(returned) << "the shutdown's close waited for a blocked close";
+  // The close left to itself still ends once the transport lets it.
+  for (int i = 0; i < 250 && fake::IsOpen("Kestrovan"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(fake::IsOpen("Kestrovan"));
+  SetBusHandler(nullptr);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(received, (std::vector<std::string>{"before", "after"}));
 }
 
 }  // namespace

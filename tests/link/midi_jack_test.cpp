@@ -23,6 +23,10 @@
 
 extern char** environ;
 
+// A client of a stopped server is left behind on purpose (its close can block for ever), and the
+// JACK library's threads with it.
+extern "C" const char* __tsan_default_suppressions() { return "thread:libjack.so\n"; }
+
 namespace vc::link {
 namespace {
 
@@ -94,6 +98,16 @@ class MidiOverJack : public ::testing::Test {
     setenv("JACK_NO_START_SERVER", "1", 1);
     setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
     setenv("VOCENTRA_MIDI_API", "jack", 1);
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+
+    SetMessageHandler([this](const std::string& header, const std::string& payload, int length) {
+      std::lock_guard lock(mutex);
+      received.push_back({header, payload, length});
+      cv.notify_all();
+    });
+  }
+
+  void StartServer() {
     jackd = Spawn({"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-p", "2048"},
                   (dir / "jackd.log").string());
     ASSERT_GT(jackd, 0);
@@ -108,12 +122,13 @@ class MidiOverJack : public ::testing::Test {
       // was killed rather than stopped.
       FAIL() << "jackd did not start:\n" << text;
     }
+  }
 
-    SetMessageHandler([this](const std::string& header, const std::string& payload, int length) {
-      std::lock_guard lock(mutex);
-      received.push_back({header, payload, length});
-      cv.notify_all();
-    });
+  // As a user stops it: SIGINT, and the server ends cleanly.
+  void StopServer() {
+    kill(jackd, SIGINT);
+    waitpid(jackd, nullptr, 0);
+    jackd = -1;
   }
 
   void TearDown() override {
@@ -127,9 +142,9 @@ class MidiOverJack : public ::testing::Test {
 
   // A VirtualDJ stand-in on a port of that name: waits for the go file, sends one status display
   // of 200 text bytes, and keeps its port until the test is done.
-  void StartSim(const std::string& port, const std::string& text) {
+  void StartSim(const std::string& port, const std::string& text, const std::string& go = "go") {
     fs::path script = dir / (port + ".txt");
-    std::ofstream(script) << "wait-file " << (dir / "go").string() << "\n"
+    std::ofstream(script) << "wait-file " << (dir / go).string() << "\n"
                           << "display F0213F110800 200 " << text << "\n"
                           << "wait-file " << (dir / "done").string() << "\n";
     // In a sanitizer build the stand-in is instrumented too; a report printed inside its JACK
@@ -198,6 +213,56 @@ TEST_F(MidiOverJack, BusOneIsUsedWhenNoKestrovanExists) {
   ASSERT_TRUE(WaitForMessages(1));
   std::lock_guard lock(mutex);
   EXPECT_EQ(received[0].payload.substr(0, 11), "Dont stop B");
+}
+
+// The server stopped under a connected bus, then started again with its sender: each time the loss
+// is told, the bus is found again and a display sent after the return arrives; the close at the end
+// returns at once. A client of the stopped server lists the old ports for ever, and its close can
+// block inside the JACK library.
+TEST_F(MidiOverJack, AStoppedServerIsToldAndItsReturnIsReceived) {
+  std::vector<BusEvent> events;
+  SetBusHandler([&](BusEvent e) {
+    std::lock_guard lock(mutex);
+    events.push_back(e);
+    cv.notify_all();
+  });
+  StartSim("Kestrovan", LongText('0'), "go0");
+  ASSERT_TRUE(PollFor([] { return FindMidiSource("Kestrovan") > 0; }));
+  ASSERT_TRUE(OpenMidiInput());
+  std::ofstream(dir / "go0") << "";
+  ASSERT_TRUE(WaitForMessages(1));
+  constexpr int kRestarts = 3;
+  for (int n = 1; n <= kRestarts; ++n) {
+    SCOPED_TRACE("restart " + std::to_string(n));
+    StopServer();
+    for (pid_t& p : sims) Stop(p);
+    sims.clear();
+    {
+      std::unique_lock lock(mutex);
+      ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return events.size() == 2u * n - 1; }));
+      EXPECT_EQ(events.back(), BusEvent::Lost);
+    }
+    EXPECT_EQ(ConnectedSourceName(), "");
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    const std::string go = "go" + std::to_string(n);
+    StartSim("Kestrovan", LongText(static_cast<char>('0' + n)), go);
+    {
+      std::unique_lock lock(mutex);
+      ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return events.size() == 2u * n; }));
+      EXPECT_EQ(events.back(), BusEvent::Found);
+    }
+    EXPECT_EQ(ConnectedSourceName(), "Kestrovan");
+    std::ofstream(dir / go) << "";
+    ASSERT_TRUE(WaitForMessages(static_cast<std::size_t>(n) + 1));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(received.back().payload.substr(0, 11), std::string("Dont stop ") + static_cast<char>('0' + n));
+  }
+  // Once more with the bus connected: the close must not wait for the dead server.
+  StopServer();
+  auto began = std::chrono::steady_clock::now();
+  CloseMidi();
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(6));
+  SetBusHandler(nullptr);
 }
 
 }  // namespace
