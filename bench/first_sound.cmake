@@ -8,4 +8,6 @@ if(BENCH_JACK_FOUND AND BENCH_RTAUDIO_FOUND AND BENCH_VOICE_RTMIDI_FOUND)
   target_link_libraries(first_sound PRIVATE PkgConfig::BENCH_JACK Threads::Threads)
   add_executable(bare_voice ${CMAKE_CURRENT_LIST_DIR}/bare_voice.cpp)
   target_link_libraries(bare_voice PRIVATE PkgConfig::BENCH_RTAUDIO PkgConfig::BENCH_VOICE_RTMIDI Threads::Threads)
+  vc_bench_short(first_sound JACK TIMEOUT 240 COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/first_sound.py
+    ${CMAKE_BINARY_DIR} --short)
 endif()
