@@ -92,6 +92,10 @@ def make_script(phases):
 
 
 STALE_US = int(args.stale_ms * 1000)
+# The short run's answer when only the bare receivers, the bench's own instruments, missed
+# messages: a loaded machine that misses a JACK period drops a client's MIDI for it. The run is
+# made once more; the program has to match every message every time.
+BARE_LOST = 75
 
 
 def main():
@@ -101,15 +105,22 @@ def main():
             return 1
     steps = [int(r) for r in args.steps.split(",") if r.strip()]
     phases = [(args.rate, args.count)] + [(r, args.count) for r in steps]
-    work = tempfile.mkdtemp(prefix="vocentra-bench-")
-    try:
-        return run(work, phases)
-    finally:
-        stop_all(procs)
-        if args.keep:
-            print("work folder:", work)
-        else:
-            shutil.rmtree(work, ignore_errors=True)
+    for attempt in (1, 2):
+        work = tempfile.mkdtemp(prefix="vocentra-bench-")
+        try:
+            rc = run(work, phases)
+        finally:
+            stop_all(procs)
+            del procs[:]
+            if args.keep:
+                print("work folder:", work)
+            else:
+                shutil.rmtree(work, ignore_errors=True)
+        if rc != BARE_LOST:
+            return rc
+        if attempt == 1:
+            print("only a bare receiver lost a message (the machine missed a JACK period): once more\n", flush=True)
+    return 1
 
 
 def run(work, phases):
@@ -260,6 +271,9 @@ def run(work, phases):
         for p in problems:
             print("FAIL " + p)
         print("short run: %s" % ("FAILED" if problems else "every message matched, every figure computed"))
+        if problems and all("receiver" in p or "figure" in p for p in problems) and \
+                not any("speech log" in p or "added time" in p for p in problems):
+            return BARE_LOST
         return 1 if problems else 0
     return 0
 

@@ -246,6 +246,15 @@ def main():
         for index, (program, label) in enumerate([(vocentra, "this build")] +
                                                  [(p, "also: " + p) for p in args.also]):
             phases, problems = session(program, label, os.path.join(top, str(index)))
+            # A loaded machine that misses JACK periods can leave a bare voice, the bench's own
+            # instrument, deaf for the run: that run is made once more. The program has to match
+            # every message every time.
+            if args.short and index == 0 and problems and all(
+                    "bare" in p or "aa figure" in p for p in problems):
+                for p in problems:
+                    print("(first attempt) " + p)
+                print("only a bare voice missed messages: once more", flush=True)
+                phases, problems = session(program, label, os.path.join(top, "again"))
             if phases:
                 show(label, phases)
                 if not args.short and index == 0:

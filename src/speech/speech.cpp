@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -23,9 +24,9 @@ namespace {
 constexpr int32_t kRateSteps = 21;
 
 // VOCENTRA_SPEECH_LOG's lines reach the file through a thread of its own: the caller only appends
-// to a buffer, and the thread writes whatever gathered meanwhile in one write (whole lines, in
-// order), at once, so a reader sees each line a moment after its text was handed over. Whatever is
-// still buffered is written when the log closes and at exit.
+// to a buffer, and the thread writes whatever gathered within a millisecond in one write (whole
+// lines, in order), so a reader sees each line a moment after its text was handed over. Whatever
+// is still buffered is written when the log closes and at exit.
 class LogWriter {
  public:
   // Opens path for appending; false when it cannot be opened.
@@ -78,6 +79,12 @@ class LogWriter {
       waiting_ = true;
       work_.wait(lock, [this] { return !pending_.empty() && fd_ >= 0; });
       waiting_ = false;
+      // Lines come in bursts (a cut and its text, a message after a message): gathering them for
+      // a moment spares the callers a wake-up each and the file a write each.
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      lock.lock();
+      if (fd_ < 0) continue;
       batch.swap(pending_);
       const int fd = fd_;
       in_flight_ = true;
