@@ -36,7 +36,7 @@ class LogWriter {
     if (fd_ < 0) return false;
     if (!thread_.joinable()) {
       thread_ = std::thread([this] { Run(); });
-      std::atexit([] { Writer().Close(); });
+      std::atexit([] { Writer().WriteThrough(); });
     }
     return true;
   }
@@ -44,10 +44,23 @@ class LogWriter {
     bool wake;
     {
       std::lock_guard lock(mutex_);
+      if (through_) {
+        WriteAll(fd_, line);
+        return;
+      }
       wake = pending_.empty() && waiting_;
       pending_ += line;
     }
     if (wake) work_.notify_one();
+  }
+  // At exit: what is buffered is written, and every later line (the MIDI thread may still speak
+  // while the exit handlers run) is written at once.
+  void WriteThrough() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return !in_flight_; });
+    through_ = true;
+    if (fd_ >= 0) WriteAll(fd_, pending_);
+    pending_.clear();
   }
   // Writes what is buffered and closes the file.
   void Close() {
@@ -66,7 +79,7 @@ class LogWriter {
 
  private:
   static void WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
+    while (fd >= 0 && !text.empty()) {
       ssize_t n = write(fd, text.data(), text.size());
       if (n <= 0) return;
       text.remove_prefix(static_cast<size_t>(n));
@@ -102,6 +115,7 @@ class LogWriter {
   std::string pending_;
   int fd_ = -1;
   bool waiting_ = false;
+  bool through_ = false;    // past exit: lines are written as they come
   bool in_flight_ = false;  // the thread writes a batch to fd_, which stays open until it is done
   std::thread thread_;
 };
