@@ -47,6 +47,8 @@ ap.add_argument("--steps", default="50,100,200,500,1000,0",
 ap.add_argument("--stale-ms", type=float, default=10,
                 help="a text is stale when it reaches the synthesizer this long after the next message arrived")
 ap.add_argument("--keep", action="store_true", help="keep the work folder")
+ap.add_argument("--no-realtime", action="store_true",
+                help="JACK without real-time priority even where the system allows it")
 ap.add_argument("--short", action="store_true", help="a few messages, no timing goal, every match checked")
 args = ap.parse_args()
 if args.short:
@@ -60,8 +62,10 @@ vdjsim = os.path.join(build, "tools", "vdj-sim", "vdj-sim")
 receiver = os.path.join(build, "bench", "midi_receiver")
 sys.path.insert(0, os.path.join(source, "tools", "session"))
 from vdjsession import (make_home, environment, has_port, jack_log, server_name, speech_entries,  # noqa: E402
-                        start_jack, start_sim, stop, stop_all, transcript, wait_for)
+                        can_realtime, start_jack, start_sim, stop, stop_all, transcript, wait_for)
 procs = []
+# JACK at a real-time priority where the system allows it, as on a DJ's machine.
+REALTIME = not args.no_realtime and can_realtime()
 
 
 def percentile(values, p):
@@ -138,7 +142,7 @@ def run(work, phases):
     # The null sound backend, as on a machine without sound: only the message path is measured.
     env["VOCENTRA_SOUND_CAPTURE"] = os.path.join(work, "speech.wav")
 
-    jackd = start_jack(env, work, period=PERIOD, rate=RATE)
+    jackd = start_jack(env, work, period=PERIOD, rate=RATE, realtime=REALTIME)
     if jackd is None:
         print("the JACK server did not start:", jack_log(work))
         return 1
@@ -167,8 +171,8 @@ def run(work, phases):
         print(open(os.path.join(work, "vocentra.out")).read())
         return 1
     total = sum(c for _, c in phases)
-    print("sending %d loaded-deck texts of %d bytes over JACK (dummy driver, %d frames a period at %d Hz)" %
-          (total, SIZE + 7, PERIOD, RATE), flush=True)
+    print("sending %d loaded-deck texts of %d bytes over JACK (dummy driver, %d frames a period at %d Hz, %s)" %
+          (total, SIZE + 7, PERIOD, RATE, "real-time" if REALTIME else "not real-time"), flush=True)
     open(go, "w").close()
     sim.wait(3600)
     time.sleep(2.0)

@@ -39,6 +39,8 @@ ap.add_argument("--short", action="store_true", help="a few messages, no timing 
 ap.add_argument("--also", action="append", default=[], help="another program to measure the same way")
 ap.add_argument("--goal-ms", type=float, default=8.0, help="the p99 goal the full run reports against")
 ap.add_argument("--keep", action="store_true", help="keep the work folder")
+ap.add_argument("--no-realtime", action="store_true",
+                help="JACK without real-time priority even where the system allows it")
 args = ap.parse_args()
 if args.short:
     args.count = 3
@@ -50,8 +52,10 @@ client = os.path.join(build, "bench", "first_sound")
 bare = os.path.join(build, "bench", "bare_voice")
 sys.path.insert(0, os.path.join(source, "tools", "session"))
 from vdjsession import (environment, has_port, jack_log, make_home, server_name, speech_entries,  # noqa: E402
-                        start_jack, stop_all, transcript, wait_for)
+                        can_realtime, start_jack, stop_all, transcript, wait_for)
 
+# JACK at a real-time priority where the system allows it, as on a DJ's machine.
+REALTIME = not args.no_realtime and can_realtime()
 RATE = 44100
 PERIOD = 256
 LOADED = "F0213F110701"
@@ -143,7 +147,7 @@ def session(program, label, work):
     procs = []
     problems = []
     try:
-        jackd = start_jack(env, work, period=PERIOD, rate=RATE, playback=2)
+        jackd = start_jack(env, work, period=PERIOD, rate=RATE, playback=2, realtime=REALTIME)
         if jackd is None:
             return None, ["the JACK server did not start: " + jack_log(work)]
         procs.append(jackd)
@@ -173,8 +177,8 @@ def session(program, label, work):
         why = wire(env)
         if why:
             return None, [why]
-        print("%s: %d loaded-deck messages a rate step, %d-frame periods at %d Hz" % (label, args.count, PERIOD, RATE),
-              flush=True)
+        print("%s: %d loaded-deck messages a rate step, %d-frame periods at %d Hz, JACK %s" % (
+            label, args.count, PERIOD, RATE, "real-time" if REALTIME else "not real-time"), flush=True)
         open(go, "w").close()
         fs.wait(3600)
         if fs.returncode != 0:
