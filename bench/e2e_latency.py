@@ -1,19 +1,25 @@
 #!/usr/bin/python3
 """End-to-end latency of the message path, side by side with the transport's own floor.
 
-Usage: e2e_latency.py [build dir] [--count N] [--rate R] [--steps R,R,...]   (build dir: build)
+Usage: e2e_latency.py [build dir] [--count N] [--rate R] [--steps R,R,...] [--short]   (build dir: build)
 
 One run on a private JACK server (dummy driver): vdj-sim sends loaded-deck texts with a running
 number (each one new, each clearing the loaded-deck hold, so no rule drops them) and stamps each
-send; a bare RtMidi receiver (midi_receiver) connected to the same port stamps each arrival; the
-program's speech log stamps when each text reached the synthesizer. All three are the monotonic
-clock in microseconds.
+send; two bare RtMidi receivers (midi_receiver A and B) connected to the same port stamp each
+arrival; the program's speech log stamps when each text reached the synthesizer. All are the
+monotonic clock in microseconds.
 
-Prints, for the main phase (N messages at R a second): the transport alone (bare arrival minus
-send) and Vocentra's added time (synthesizer minus bare arrival), median and 99th percentile.
+Prints, for the main phase (N messages at R a second): the transport alone (bare arrival A minus
+send), the A/A figure (receiver B's arrival minus receiver A's: the machine's noise on the same
+messages) and Vocentra's added time (synthesizer minus bare arrival A), median, 99th percentile
+and max.
 Then steps the rate up and prints, per step, what was lost and what was spoken stale: a text is
 stale when it reached the synthesizer more than --stale-ms (10 ms) after the next message had
-already arrived (a newer text waited behind it), or after a later text. Every process it starts, it ends."""
+already arrived (a newer text waited behind it), or after a later text.
+
+--short: five messages in the main phase and one step of five, no timing goal; fails unless every
+message sent was matched to both receivers' arrivals and to its speech-log line, and every figure
+was computed. Every process it starts, it ends."""
 import argparse
 import json
 import os
@@ -27,6 +33,9 @@ import tempfile
 import time
 
 HEADER = "F0213F110701"
+# The users' JACK settings: the MIDI bus alone (the null sound backend plays the speech).
+RATE = 44100
+PERIOD = 256
 SIZE = 200
 
 ap = argparse.ArgumentParser()
@@ -38,7 +47,13 @@ ap.add_argument("--steps", default="50,100,200,500,1000,0",
 ap.add_argument("--stale-ms", type=float, default=10,
                 help="a text is stale when it reaches the synthesizer this long after the next message arrived")
 ap.add_argument("--keep", action="store_true", help="keep the work folder")
+ap.add_argument("--no-realtime", action="store_true",
+                help="JACK without real-time priority even where the system allows it")
+ap.add_argument("--short", action="store_true", help="a few messages, no timing goal, every match checked")
 args = ap.parse_args()
+if args.short:
+    args.count = 5
+    args.steps = "100"
 
 source = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 build = os.path.abspath(args.build)
@@ -46,9 +61,11 @@ vocentra = os.path.join(build, "src", "app", "vocentra")
 vdjsim = os.path.join(build, "tools", "vdj-sim", "vdj-sim")
 receiver = os.path.join(build, "bench", "midi_receiver")
 sys.path.insert(0, os.path.join(source, "tools", "session"))
-from vdjsession import (make_home, environment, has_port, speech_entries, start_jack, start_sim, stop,  # noqa: E402
-                        stop_all, transcript, wait_for)
+from vdjsession import (make_home, environment, has_port, jack_log, server_name, speech_entries,  # noqa: E402
+                        can_realtime, start_jack, start_sim, stop, stop_all, transcript, wait_for)
 procs = []
+# JACK at a real-time priority where the system allows it, as on a DJ's machine.
+REALTIME = not args.no_realtime and can_realtime()
 
 
 def percentile(values, p):
@@ -79,6 +96,10 @@ def make_script(phases):
 
 
 STALE_US = int(args.stale_ms * 1000)
+# The short run's answer when only the bare receivers, the bench's own instruments, missed
+# messages: a loaded machine that misses a JACK period drops a client's MIDI for it. The run is
+# made once more; the program has to match every message every time.
+BARE_LOST = 75
 
 
 def main():
@@ -88,15 +109,22 @@ def main():
             return 1
     steps = [int(r) for r in args.steps.split(",") if r.strip()]
     phases = [(args.rate, args.count)] + [(r, args.count) for r in steps]
-    work = tempfile.mkdtemp(prefix="vocentra-bench-")
-    try:
-        return run(work, phases)
-    finally:
-        stop_all(procs)
-        if args.keep:
-            print("work folder:", work)
-        else:
-            shutil.rmtree(work, ignore_errors=True)
+    for attempt in (1, 2):
+        work = tempfile.mkdtemp(prefix="vocentra-bench-")
+        try:
+            rc = run(work, phases)
+        finally:
+            stop_all(procs)
+            del procs[:]
+            if args.keep:
+                print("work folder:", work)
+            else:
+                shutil.rmtree(work, ignore_errors=True)
+        if rc != BARE_LOST:
+            return rc
+        if attempt == 1:
+            print("only a bare receiver lost a message (the machine missed a JACK period): once more\n", flush=True)
+    return 1
 
 
 def run(work, phases):
@@ -105,17 +133,18 @@ def run(work, phases):
     script_text, carried = make_script(phases)
     sent_log = os.path.join(work, "sent.jsonl")
     arrivals = os.path.join(work, "arrivals.txt")
+    arrivals_b = os.path.join(work, "arrivals-b.txt")
     speech_log = os.path.join(work, "speech.jsonl")
 
-    env = environment(home, work)
+    env = environment(home, work, server_name("e2e-bench", build))
     env.pop("VOCENTRA_UI_LOG", None)
     env["VOCENTRA_SPEECH_LOG"] = speech_log
     # The null sound backend, as on a machine without sound: only the message path is measured.
     env["VOCENTRA_SOUND_CAPTURE"] = os.path.join(work, "speech.wav")
 
-    jackd = start_jack(env, work)
+    jackd = start_jack(env, work, period=PERIOD, rate=RATE, realtime=REALTIME)
     if jackd is None:
-        print("the JACK server did not start")
+        print("the JACK server did not start:", jack_log(work))
         return 1
     procs.append(jackd)
     sim = start_sim(vdjsim, script_text, go, env, work, ["--log", sent_log])
@@ -123,12 +152,15 @@ def run(work, phases):
         print("vdj-sim's port did not appear")
         return 1
     procs.append(sim)
-    recv = subprocess.Popen([receiver, "Kestrovan", arrivals], env=env)
-    procs.append(recv)
-    if not wait_for(lambda: has_port(env, "bench-receiver") or recv.poll() is not None, 10) or \
-            recv.poll() is not None:
-        print("the bare receiver did not start")
-        return 1
+    receivers = []
+    for name, path in (("bench-receiver", arrivals), ("bench-receiver-b", arrivals_b)):
+        recv = subprocess.Popen([receiver, "Kestrovan", path, name], env=env)
+        procs.append(recv)
+        receivers.append(recv)
+        if not wait_for(lambda: has_port(env, name + ":") or recv.poll() is not None, 10) or \
+                recv.poll() is not None:
+            print("the bare receiver %s did not start" % name)
+            return 1
     prog = subprocess.Popen([vocentra], env=env, stdout=open(os.path.join(work, "vocentra.out"), "w"),
                             stderr=subprocess.STDOUT)
     procs.append(prog)
@@ -139,16 +171,17 @@ def run(work, phases):
         print(open(os.path.join(work, "vocentra.out")).read())
         return 1
     total = sum(c for _, c in phases)
-    print("sending %d loaded-deck texts of %d bytes over JACK (dummy driver, 2048 frames a period)" %
-          (total, SIZE + 7), flush=True)
+    print("sending %d loaded-deck texts of %d bytes over JACK (dummy driver, %d frames a period at %d Hz, %s)" %
+          (total, SIZE + 7, PERIOD, RATE, "real-time" if REALTIME else "not real-time"), flush=True)
     open(go, "w").close()
     sim.wait(3600)
     time.sleep(2.0)
-    stop(recv)
+    for recv in receivers:
+        stop(recv)
     stop(prog)
-    if sim.returncode != 0 or recv.returncode != 0 or prog.returncode != 0:
-        print("a process failed: vdj-sim %s, receiver %s, vocentra %s" % (sim.returncode, recv.returncode,
-                                                                            prog.returncode))
+    if sim.returncode != 0 or any(r.returncode != 0 for r in receivers) or prog.returncode != 0:
+        print("a process failed: vdj-sim %s, receivers %s, vocentra %s" % (
+            sim.returncode, [r.returncode for r in receivers], prog.returncode))
         return 1
 
     sent = {}
@@ -158,11 +191,15 @@ def run(work, phases):
             if e["n"] < len(carried) and carried[e["n"]] is not None:
                 sent[carried[e["n"]]] = e["us"]
     track = re.compile(r"Track (\d{5})")
-    arrived = {}
-    with open(arrivals) as f:
-        for line in f:
-            n, us = line.split()
-            arrived.setdefault(int(n), int(us))
+    def read_arrivals(path):
+        out = {}
+        with open(path) as f:
+            for line in f:
+                n, us = line.split()
+                out.setdefault(int(n), int(us))
+        return out
+    arrived = read_arrivals(arrivals)
+    arrived_b = read_arrivals(arrivals_b)
     synth = {}
     order = []
     for e in speech_entries(speech_log):
@@ -174,11 +211,21 @@ def run(work, phases):
 
     first = 0
     breaking = None
+    problems = []
     for index, (rate, count) in enumerate(phases):
         numbers = range(first, first + count)
         first += count
         transport = [arrived[n] - sent[n] for n in numbers if n in arrived and n in sent]
+        aa = [arrived_b[n] - arrived[n] for n in numbers if n in arrived and n in arrived_b]
         added = [synth[n] - arrived[n] for n in numbers if n in synth and n in arrived]
+        for n in numbers:
+            for what, table in (("sent", sent), ("receiver A", arrived), ("receiver B", arrived_b),
+                                ("speech log", synth)):
+                if n not in table:
+                    problems.append("message %d: not in the %s" % (n, what))
+        for what, values in (("transport", transport), ("A/A", aa), ("added time", added)):
+            if not values:
+                problems.append("rate %s: no %s figure" % (rate, what))
         lost_transport = sum(1 for n in numbers if n not in arrived)
         lost_program = sum(1 for n in numbers if n in arrived and n not in synth)
         later_first = set()
@@ -196,8 +243,12 @@ def run(work, phases):
             print()
             print("main phase: %d messages at %s" % (count, label))
             if transport:
-                print("  transport alone (bare receiver - sent):   median %s   p99 %s" %
-                      (fmt_us(statistics.median(transport)), fmt_us(percentile(transport, 99))))
+                print("  transport alone (bare receiver - sent):   median %s   p99 %s   max %s" %
+                      (fmt_us(statistics.median(transport)), fmt_us(percentile(transport, 99)),
+                       fmt_us(max(transport))))
+            if aa:
+                print("  A/A (bare receiver B - bare receiver A):  median %s   p99 %s   max %s" %
+                      (fmt_us(statistics.median(aa)), fmt_us(percentile(aa, 99)), fmt_us(max(aa))))
             if added:
                 print("  Vocentra's added time (synth - arrival):  median %s   p99 %s   max %s" %
                       (fmt_us(statistics.median(added)), fmt_us(percentile(added, 99)), fmt_us(max(added))))
@@ -206,18 +257,28 @@ def run(work, phases):
             print()
             print("rate steps (%d messages each; stale: reached the synthesizer more than %g ms after the next "
                   "message arrived, or after a later text)" % (count, args.stale_ms))
-            print("  %-16s %10s %10s %12s %12s %8s %8s %8s" % ("rate", "sent/s", "transport", "added med",
-                                                               "added p99", "lost tr", "lost vc", "stale"))
+            print("  %-16s %10s %10s %10s %12s %12s %8s %8s %8s" % ("rate", "sent/s", "transport", "A/A p99",
+                                                                    "added med", "added p99", "lost tr", "lost vc",
+                                                                    "stale"))
         n_sent = [sent[n] for n in numbers if n in sent]
         real_rate = (len(n_sent) - 1) * 1e6 / (max(n_sent) - min(n_sent)) if len(n_sent) > 1 else 0
-        print("  %-16s %10.0f %10s %12s %12s %8d %8d %8d" % (
+        print("  %-16s %10.0f %10s %10s %12s %12s %8d %8d %8d" % (
             label, real_rate, "%.1f ms" % (statistics.median(transport) / 1000) if transport else "-",
+            "%.3f ms" % (percentile(aa, 99) / 1000) if aa else "-",
             "%.3f ms" % (statistics.median(added) / 1000) if added else "-",
             "%.3f ms" % (percentile(added, 99) / 1000) if added else "-", lost_transport, lost_program, stale))
         if breaking is None and (lost_transport or lost_program or stale):
             breaking = label
     print()
     print("first rate with anything lost or stale: %s" % (breaking or "none up to the last step"))
+    if args.short:
+        for p in problems:
+            print("FAIL " + p)
+        print("short run: %s" % ("FAILED" if problems else "every message matched, every figure computed"))
+        if problems and all("receiver" in p or "figure" in p for p in problems) and \
+                not any("speech log" in p or "added time" in p for p in problems):
+            return BARE_LOST
+        return 1 if problems else 0
     return 0
 
 

@@ -1,7 +1,8 @@
 // A bare MIDI receiver: the transport's own floor for the end-to-end latency run. Connects to the
 // named JACK port and writes "<running number> <monotonic microseconds>" for every system-exclusive
-// message whose text holds "Track <n>", until SIGTERM.
-//   midi_receiver <port name> <output file>
+// message whose text holds "Track <n>", until SIGTERM. Two of them on the same port (each a JACK
+// client of its own name) give the A/A figure: what the same messages cost two bare receivers.
+//   midi_receiver <port name> <output file> [client name]   (client name: bench-receiver)
 #include <RtMidi.h>
 #include <signal.h>
 
@@ -36,14 +37,14 @@ void OnMessage(double, std::vector<unsigned char>* message, void*) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: midi_receiver <port name> <output file>\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: midi_receiver <port name> <output file> [client name]\n");
     return 2;
   }
   signal(SIGTERM, [](int) { g_stop = true; });
   signal(SIGINT, [](int) { g_stop = true; });
   try {
-    RtMidiIn in(RtMidi::UNIX_JACK, "bench-receiver");
+    RtMidiIn in(RtMidi::UNIX_JACK, argc == 4 ? argv[3] : "bench-receiver");
     in.ignoreTypes(false, true, true);
     int port = -1;
     for (unsigned i = 0; i < in.getPortCount(); ++i) {

@@ -1,6 +1,9 @@
 // The synthesizer on Linux: espeak-ng synthesizes into memory on a worker thread (espeak-ng is not
 // thread-safe, so only that thread calls it after creation), and the audio is played through
 // platform/sound. A new text cuts the stream at once; the synthesis of the old one is abandoned.
+// espeak-ng starts every utterance with tens of milliseconds of zero samples (more at slow rates):
+// those are dropped, so a text sounds as soon as it is handed over. Nothing after the first
+// non-zero sample is touched.
 #include <espeak-ng/speak_lib.h>
 
 #include <atomic>
@@ -12,6 +15,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/leading_silence.h"
 #include "platform/sound.h"
 #include "platform/synth_engine.h"
 
@@ -136,10 +140,18 @@ class EspeakEngine : public Engine {
   }
 
   void StartSpeaking(std::string_view text) override {
+    // A blank only cuts: espeak-ng would make nothing but silence of it, and the worker would be
+    // busy with that when the next text (which usually follows at once) arrives.
+    const bool blank = text.find_first_not_of(" \t\r\n") == std::string_view::npos;
     {
       std::lock_guard lock(mutex_);
       uint64_t gen = sound::CutStream(stream_);
       current_gen_.store(gen);
+      if (blank) {
+        next_.reset();
+        busy_ = synthesizing_;
+        return;
+      }
       next_ = std::string(text);
       next_gen_ = gen;
       busy_ = true;
@@ -162,9 +174,10 @@ class EspeakEngine : public Engine {
     auto* self = static_cast<EspeakEngine*>(events ? events->user_data : nullptr);
     if (!self) return 1;
     if (self->current_gen_.load() != self->synth_gen_) return 1;  // a newer text: stop at once
-    if (wav && samples > 0)
-      sound::WriteStream(self->stream_, self->synth_gen_, reinterpret_cast<const int16_t*>(wav),
-                         static_cast<size_t>(samples));
+    if (!wav || samples <= 0) return 0;
+    const auto played =
+        self->leading_silence_.Pass({reinterpret_cast<const int16_t*>(wav), static_cast<size_t>(samples)});
+    if (!played.empty()) sound::WriteStream(self->stream_, self->synth_gen_, played.data(), played.size());
     return 0;
   }
 
@@ -181,6 +194,7 @@ class EspeakEngine : public Engine {
         text = std::move(*next_);
         next_.reset();
         synth_gen_ = next_gen_;
+        synthesizing_ = true;
         voice = voice_;
         rate = rate_;
       }
@@ -190,8 +204,10 @@ class EspeakEngine : public Engine {
         espeak_SetParameter(espeakRATE, wpm, 0);
         applied_rate = wpm;
       }
+      leading_silence_.Restart();
       espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, this);
       std::lock_guard lock(mutex_);
+      synthesizing_ = false;
       if (!next_) busy_ = false;
     }
   }
@@ -205,10 +221,12 @@ class EspeakEngine : public Engine {
   float volume_ = 1.0f;
   std::optional<std::string> next_;
   uint64_t next_gen_ = 0;
-  bool busy_ = false;
+  bool busy_ = false;          // a text is waiting or being synthesized
+  bool synthesizing_ = false;  // the worker is inside espeak_Synth
   bool quit_ = false;
   std::atomic<uint64_t> current_gen_{0};
-  uint64_t synth_gen_ = 0;  // worker thread only
+  uint64_t synth_gen_ = 0;          // worker thread only
+  LeadingSilence leading_silence_;  // worker thread only
   std::thread worker_;
 };
 

@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 #include "core/helpers.h"
 #include "platform/clock.h"
@@ -18,6 +22,103 @@ namespace vc::speech {
 namespace {
 
 constexpr int32_t kRateSteps = 21;
+
+// VOCENTRA_SPEECH_LOG's lines reach the file through a thread of its own: the caller only appends
+// to a buffer, and the thread writes whatever gathered within a millisecond in one write (whole
+// lines, in order), so a reader sees each line a moment after its text was handed over. Whatever
+// is still buffered is written when the log closes and at exit.
+class LogWriter {
+ public:
+  // Opens path for appending; false when it cannot be opened.
+  bool Open(const char* path) {
+    std::lock_guard lock(mutex_);
+    fd_ = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd_ < 0) return false;
+    if (!thread_.joinable()) {
+      thread_ = std::thread([this] { Run(); });
+      std::atexit([] { Writer().WriteThrough(); });
+    }
+    return true;
+  }
+  void Add(std::string_view line) {
+    bool wake;
+    {
+      std::lock_guard lock(mutex_);
+      if (through_) {
+        WriteAll(fd_, line);
+        return;
+      }
+      wake = pending_.empty() && waiting_;
+      pending_ += line;
+    }
+    if (wake) work_.notify_one();
+  }
+  // At exit: what is buffered is written, and every later line (the MIDI thread may still speak
+  // while the exit handlers run) is written at once.
+  void WriteThrough() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return !in_flight_; });
+    through_ = true;
+    if (fd_ >= 0) WriteAll(fd_, pending_);
+    pending_.clear();
+  }
+  // Writes what is buffered and closes the file.
+  void Close() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return !in_flight_; });
+    if (fd_ < 0) return;
+    WriteAll(fd_, pending_);
+    pending_.clear();
+    close(fd_);
+    fd_ = -1;
+  }
+  static LogWriter& Writer() {
+    static LogWriter* w = new LogWriter;  // never destroyed: its thread runs until the process ends
+    return *w;
+  }
+
+ private:
+  static void WriteAll(int fd, std::string_view text) {
+    while (fd >= 0 && !text.empty()) {
+      ssize_t n = write(fd, text.data(), text.size());
+      if (n <= 0) return;
+      text.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  void Run() {
+    std::string batch;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      waiting_ = true;
+      work_.wait(lock, [this] { return !pending_.empty() && fd_ >= 0; });
+      waiting_ = false;
+      // Lines come in bursts (a cut and its text, a message after a message): gathering them for
+      // a moment spares the callers a wake-up each and the file a write each.
+      lock.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      lock.lock();
+      if (fd_ < 0) continue;
+      batch.swap(pending_);
+      const int fd = fd_;
+      in_flight_ = true;
+      lock.unlock();
+      WriteAll(fd, batch);
+      batch.clear();
+      lock.lock();
+      in_flight_ = false;
+      done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable work_, done_;
+  std::string pending_;
+  int fd_ = -1;
+  bool waiting_ = false;
+  bool through_ = false;    // past exit: lines are written as they come
+  bool in_flight_ = false;  // the thread writes a batch to fd_, which stays open until it is done
+  std::thread thread_;
+};
 
 // The layer's globals; one instance for the program, guarded by mutex.
 struct SpeechState {
@@ -38,7 +139,8 @@ struct SpeechState {
   int64_t NoInterruptUntil = 0;
   // VOCENTRA_SPEECH_LOG: the transcript that end-to-end tests read.
   bool log_checked = false;
-  int log_fd = -1;
+  bool log_open = false;
+  std::string log_line;  // reused, so a line costs no allocation
 };
 
 // Never destroyed, so a text spoken on the MIDI thread during exit finds the layer intact.
@@ -62,8 +164,8 @@ void ResetLocked(SpeechState& s) {
   s.SpeechEnabled = true;
   s.PendingSpeech.clear();
   s.NoInterruptUntil = 0;
-  if (s.log_fd >= 0) close(s.log_fd);
-  s.log_fd = -1;
+  if (s.log_open) LogWriter::Writer().Close();
+  s.log_open = false;
   s.log_checked = false;
 }
 
@@ -91,27 +193,35 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
+void AppendNumber(std::string& out, int64_t v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
 // cut: the text before was still sounding, so this one cut it off.
 void LogHandedText(SpeechState& s, std::string_view text, bool cut) {
   if (!s.log_checked) {
     s.log_checked = true;
     const char* path = std::getenv("VOCENTRA_SPEECH_LOG");
-    if (path && *path) s.log_fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (path && *path) s.log_open = LogWriter::Writer().Open(path);
   }
-  if (s.log_fd < 0) return;
-  std::string line = "{\"ms\": " + std::to_string(platform::clock::NowMs()) +
-                     ", \"us\": " + std::to_string(platform::clock::MonotonicUs()) + ", \"text\": ";
+  if (!s.log_open) return;
+  std::string& line = s.log_line;
+  line.assign("{\"ms\": ");
+  AppendNumber(line, platform::clock::NowMs());
+  line += ", \"us\": ";
+  AppendNumber(line, platform::clock::MonotonicUs());
+  line += ", \"text\": ";
   AppendJsonString(line, text);
   if (cut) line += ", \"cut\": true";
   line += "}\n";
-  // One write per line, so lines from several writers never interleave.
-  ssize_t n = write(s.log_fd, line.data(), line.size());
-  (void)n;
+  LogWriter::Writer().Add(line);
 }
 
 // Hands a text to the synthesizer (which stops what it was saying).
 void Hand(SpeechState& s, std::string_view text) {
-  const bool cut = s.log_fd >= 0 && platform::synth::IsSpeaking();
+  const bool cut = (s.log_open || !s.log_checked) && platform::synth::IsSpeaking();
   if (platform::synth::StartSpeaking(text)) LogHandedText(s, text, cut);
 }
 

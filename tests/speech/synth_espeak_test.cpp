@@ -1,11 +1,14 @@
 // The real espeak-ng engine, heard through the capture backend.
+#include <espeak-ng/speak_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
 
+#include "platform/leading_silence.h"
 #include "platform/sound.h"
 #include "platform/synth.h"
 #include "speech/speech.h"
@@ -90,6 +93,98 @@ TEST_F(EspeakTest, SentenceComesOutAsPlausibleAudioAndRateChangesItsLength) {
   EXPECT_EQ(speech::GetSpeechRate(), 20);  // the rate reads back exactly
   EXPECT_LT(fast * 2, span.Frames());
   EXPECT_GT(slow, span.Frames() * 3 / 2);
+}
+
+// espeak-ng's own pieces for text, as its callback hands them over, at the voice and rate the
+// engine applied last (the engine's worker is idle, so nothing else calls espeak-ng meanwhile).
+// espeak-ng never says a text twice alike (its pitch flutter runs on from one utterance to the
+// next), so trimmed and untrimmed audio are compared on the same pieces.
+std::vector<Samples>* g_pieces = nullptr;
+int CollectPieces(short* wav, int samples, espeak_EVENT*) {
+  if (wav && samples > 0) g_pieces->emplace_back(wav, wav + samples);
+  return 0;
+}
+std::vector<Samples> EspeakOwnPieces(const std::string& text) {
+  std::vector<Samples> pieces;
+  g_pieces = &pieces;
+  espeak_SetSynthCallback(&CollectPieces);
+  espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+  g_pieces = nullptr;
+  return pieces;
+}
+
+Samples Trimmed(const std::vector<Samples>& pieces) {
+  synth::LeadingSilence trim;
+  trim.Restart();
+  Samples out;
+  for (const Samples& piece : pieces) {
+    auto played = trim.Pass(piece);
+    out.insert(out.end(), played.begin(), played.end());
+  }
+  return out;
+}
+
+// The output starts with the first sound: the zero samples espeak-ng puts before every utterance
+// are dropped, and from the first non-zero sample on the audio is espeak-ng's own, sample for
+// sample, at the slowest, the default and the fastest rate step.
+TEST_F(EspeakTest, LeadingSilenceIsDroppedAndTheRestIsUntouched) {
+  for (int step : {0, 5, 20}) {
+    for (const char* text : {"Play", "Deck two loaded, tempo one hundred twenty eight."}) {
+      SCOPED_TRACE("rate step " + std::to_string(step) + ": " + text);
+      // A fresh engine each round: espeak-ng's callback is this test's own after EspeakOwnPieces.
+      synth::UseSystemEngine();
+      ASSERT_TRUE(speech::InitSpeech());
+      ASSERT_TRUE(speech::SetSpeechRate(step));
+      Samples played = Say(text);
+      ASSERT_FALSE(played.empty());
+      EXPECT_NE(played[0], 0);  // the engine's output starts with the sound
+
+      std::vector<Samples> pieces = EspeakOwnPieces(text);
+      Samples raw;
+      for (const Samples& piece : pieces) raw.insert(raw.end(), piece.begin(), piece.end());
+      const auto first = std::find_if(raw.begin(), raw.end(), [](int16_t v) { return v != 0; });
+      ASSERT_NE(first, raw.end());
+      // There was silence to drop (espeak-ng's own 22050 samples a second: at least 5 ms of it),
+      // and it may well cover whole pieces.
+      EXPECT_GT(first - raw.begin(), 22050 / 200);
+      EXPECT_TRUE(Trimmed(pieces) == Samples(first, raw.end()));
+    }
+  }
+  synth::UseSystemEngine();
+}
+
+// Zeros after the first sound are sound too; pieces of silence alone give nothing.
+TEST(LeadingSilence, OnlyTheZerosBeforeTheFirstSoundGo) {
+  struct Case {
+    std::vector<Samples> pieces;
+    Samples played;
+  };
+  const Case cases[] = {
+      {{{0, 0, 0}, {0, 0}, {0, 5, 0, 0}, {0, 0}, {-3}}, {5, 0, 0, 0, 0, -3}},
+      {{{7, 0}, {0}}, {7, 0, 0}},
+      {{{0, 0}, {}, {0}}, {}},
+      {{{0, -1}}, {-1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Trimmed(c.pieces), c.played);
+  // A new utterance drops its own silence again.
+  synth::LeadingSilence trim;
+  Samples sound{0, 4}, silence{0, 0};
+  EXPECT_EQ(trim.Pass(sound).size(), 1u);
+  EXPECT_EQ(trim.Pass(silence).size(), 2u);
+  trim.Restart();
+  EXPECT_EQ(trim.Pass(silence).size(), 0u);
+}
+
+// A blank is a cut and no utterance: the engine is free for the next text at once.
+TEST_F(EspeakTest, BlankLeavesTheEngineFree) {
+  speech::StopSpeech(true, 0);
+  EXPECT_FALSE(synth::IsSynthesizing());
+  EXPECT_FALSE(speech::IsSpeaking());
+  speech::Speak(kSentence);
+  EXPECT_TRUE(synth::IsSynthesizing());
+  speech::StopSpeech(true, 0);
+  WaitForSynthesis();
+  EXPECT_TRUE(RenderUntilQuiet().empty());
 }
 
 TEST_F(EspeakTest, VolumeScalesTheSpeechAudio) {

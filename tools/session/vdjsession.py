@@ -137,14 +137,25 @@ def environment(home, work, server, ui="headless"):
     return env
 
 
-def start_jack(env, work):
+def can_realtime():
+    """Whether this process may run threads at a real-time priority (JACK's own setting on a DJ's
+    machine; a loaded test machine misses periods without it)."""
+    return subprocess.run(["chrt", "-f", "1", "true"], capture_output=True).returncode == 0 \
+        if shutil.which("chrt") else False
+
+
+def start_jack(env, work, period=2048, rate=None, playback=0, realtime=False):
     """A JACK server with the dummy driver; None when it does not come up (jack_log(work) tells
-    why). It carries only the MIDI bus: without audio ports the program cannot take it for a sound
-    device and speak into the dummy driver instead of the machine's own output."""
+    why). By default it carries only the MIDI bus: without audio ports the program cannot take it
+    for a sound device and speak into the dummy driver instead of the machine's own output.
+    playback > 0 gives it that many playback ports, so the program plays into it (the benches that
+    listen to the program's output port). realtime: JACK's threads and its clients' process
+    threads at a real-time priority (see can_realtime)."""
     if MIDI_API != "jack":
         return NoServer()
-    p = subprocess.Popen(["jackd", "-n", env["JACK_DEFAULT_SERVER"], "--no-realtime", "-d", "dummy", "-P", "0", "-C",
-                          "0", "-p", "2048"],
+    p = subprocess.Popen(["jackd", "-n", env["JACK_DEFAULT_SERVER"], "--realtime" if realtime else "--no-realtime",
+                          "-d", "dummy", "-P", str(playback),
+                          "-C", "0", "-p", str(period)] + (["-r", str(rate)] if rate else []),
                          env=env, stdout=open(os.path.join(work, "jackd.log"), "w"), stderr=subprocess.STDOUT)
     up = wait_for(lambda: p.poll() is not None or
                   subprocess.run(["jack_lsp"], env=env, capture_output=True).returncode == 0, 15, 0.2)
