@@ -91,8 +91,9 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// cut: the text before was still sounding, so this one cut it off.
-void LogHandedText(SpeechState& s, std::string_view text, bool cut) {
+// cut: the text before was still sounding, so this one cut it off. A secret goes into the log as
+// its length only.
+void LogHandedText(SpeechState& s, std::string_view text, bool cut, bool secret) {
   if (!s.log_checked) {
     s.log_checked = true;
     const char* path = std::getenv("VOCENTRA_SPEECH_LOG");
@@ -101,7 +102,8 @@ void LogHandedText(SpeechState& s, std::string_view text, bool cut) {
   if (s.log_fd < 0) return;
   std::string line = "{\"ms\": " + std::to_string(platform::clock::NowMs()) +
                      ", \"us\": " + std::to_string(platform::clock::MonotonicUs()) + ", \"text\": ";
-  AppendJsonString(line, text);
+  AppendJsonString(line, secret ? std::string_view("********") : text);
+  if (secret) line += ", \"secret_length\": " + std::to_string(text.size());
   if (cut) line += ", \"cut\": true";
   line += "}\n";
   // One write per line, so lines from several writers never interleave.
@@ -110,9 +112,9 @@ void LogHandedText(SpeechState& s, std::string_view text, bool cut) {
 }
 
 // Hands a text to the synthesizer (which stops what it was saying).
-void Hand(SpeechState& s, std::string_view text) {
+void Hand(SpeechState& s, std::string_view text, bool secret = false) {
   const bool cut = s.log_fd >= 0 && platform::synth::IsSpeaking();
-  if (platform::synth::StartSpeaking(text)) LogHandedText(s, text, cut);
+  if (platform::synth::StartSpeaking(text)) LogHandedText(s, text, cut, secret);
 }
 
 bool SetRateLocked(SpeechState& s, int64_t index) {
@@ -211,6 +213,16 @@ void Speak(std::string_view text, std::string_view mode) {
     text = say;
   }
   if (s.SpeechEnabled) Hand(s, text);
+}
+
+void SpeakSecret(std::string_view text) {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  // Collected texts are spoken before it, as by Speak, and logged with it as a secret.
+  std::string say = std::move(s.PendingSpeech);
+  s.PendingSpeech.clear();
+  say += text;
+  if (s.SpeechEnabled) Hand(s, say, true);
 }
 
 void StopSpeech(bool force, int64_t hold_ms) {
