@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import pyatspi  # noqa: E402
 import wx_atspi as wx  # noqa: E402
 import wx_keys  # noqa: E402
-from wx_editor_cases import CASES, PENDING_FIXES  # noqa: E402
+from wx_editor_cases import CASES, OWN_FILES, PENDING_FIXES, unwritten  # noqa: E402
 from wx_program import Program  # noqa: E402
 
 vocentra, vdjsim, source, out, case_name = sys.argv[1:6]
@@ -320,6 +320,11 @@ def main():
         # with the window open again.
         if case.get("main") and result is not False:
             end("after the task in the main window")
+        elif case.get("term") and result is not False:
+            end("with %s open" % case["term"])
+            # The device and mapper files go at every shutdown.
+            own = OWN_FILES + (os.path.join("Devices", "Kestrovan.xml"), os.path.join("Mappers", "Kestrovan.xml"))
+            run_steps(run, [unwritten(except_=own, label="nothing unconfirmed written")], "after the SIGTERM")
         elif result is not False:
             for _ in range(len(run.windows) + 1):
                 if wx.window(app, case["title"]) is None:
