@@ -53,6 +53,11 @@ std::string MissingVDJDocsFolder() {
   return fs::IsFolder(folder) ? folder + "/Languages" : folder;
 }
 
+std::string ChooserStartFolder() {
+  const std::string& docs = state().VDJDocsPath;
+  return !docs.empty() && fs::IsFolder(docs) ? docs : platform::paths::Home();
+}
+
 bool VirtualDJRunsOnThisSystem() {
 #ifdef __linux__
   return false;

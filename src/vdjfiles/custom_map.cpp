@@ -123,7 +123,7 @@ void ImportCustomAccessKeys() {
   if (ui::MessageBox("", lang::Text("LangRUSureUwantToImportCustomAccessKeysFile"), ui::Buttons::YesNo) !=
       ui::Answer::Yes)
     return;
-  const std::string chosen = ui::ChooseFile(lang::Text("LangCustomAccessKeysImportFileRequester"), "",
+  const std::string chosen = ui::ChooseFile(lang::Text("LangCustomAccessKeysImportFileRequester"), vdj::ChooserStartFolder(),
                                             "Controller Map File (*.xml)|*.xml;*.map");
   if (chosen.empty()) return;
   auto data = fs::ReadFile(chosen);
