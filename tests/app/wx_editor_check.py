@@ -268,6 +268,12 @@ def check_controls(app, title, controls, list_name):
         print("EXPECTED FAILURE (pending fix: %s): %s: unnamed %r" % (pending["every control named"], title, found))
     else:
         check(not found, "%s: every control named %r" % (title, found))
+    # Every caption shows whole: no character of a label's, button's or field's text lies outside it.
+    cut = wx.cut_captions(nodes)
+    if cut and "captions whole" in pending:
+        print("EXPECTED FAILURE (pending fix: %s): %s: %r" % (pending["captions whole"], title, cut))
+    else:
+        check(not cut, "%s: every caption whole %r" % (title, cut))
     if list_name:
         lists = [(r, n) for r, n, _, _ in nodes if r in LISTS]
         check(any(n == list_name for _, n in lists), "%s: a list named %r (%r)" % (title, list_name, lists))

@@ -12,10 +12,10 @@
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
-#include <wx/dcclient.h>
-#include <wx/display.h>
 #include <wx/dataview.h>
+#include <wx/dcclient.h>
 #include <wx/dirdlg.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
@@ -120,8 +120,8 @@ struct Gad {
   wxWindow* control = nullptr;
   GadgetKind kind = GadgetKind::Button;
   int window = 0;
-  wxString label;           // a button's or label's text as given, before it was wrapped to fit
-  bool fit_width = false;   // a read-only field or a choice: widened to show its whole text
+  wxString label;          // a button's or label's text as given, before it was wrapped to fit
+  bool fit_width = false;  // a read-only field or a choice: widened to show its whole text
 };
 
 // The text with line breaks at spaces, so that no line is wider than width in dc's font (a word
@@ -472,14 +472,16 @@ class WxBackend final : public Backend {
       int widest = 0;
       if (g->kind == GadgetKind::Choice) {
         auto* ch = static_cast<wxChoice*>(c);
-        for (unsigned i = 0; i < ch->GetCount(); ++i) widest = std::max(widest, dc.GetTextExtent(ch->GetString(i)).x);
+        for (unsigned i = 0; i < ch->GetCount(); ++i)
+          widest = std::max(widest, dc.GetTextExtent(ch->GetString(i)).x);
         widest += 60;  // the arrow and the frame
         if (widest <= r.width) return;
         Grow(*g, widest, r.height);
         // Wider than the screen allows: its entries go on several lines.
         const wxRect now = c->GetRect();
         if (widest > now.width)
-          if (const int height = WrapChoiceText(c, now.width - 60); height > now.height) Grow(*g, now.width, height);
+          if (const int height = WrapChoiceText(c, now.width - 60); height > now.height)
+            Grow(*g, now.width, height);
         return;
       }
       // A column of fields (the same place and width) is as wide as its widest text, so that the
@@ -504,8 +506,10 @@ class WxBackend final : public Backend {
     const wxRect r = c->GetRect();
     Win* w = FindWin(g.window);
     if (!w) return;
-    // Never past the screen's width (the window's own place and frame included).
-    const int room = wxGetDisplaySize().x - w->frame->GetPosition().x - 20 - r.x;
+    // Never wider than the screen (the window's frame included); the window moves left if need be.
+    const int screen = wxGetDisplaySize().x;
+    const int frame_edges = w->frame->GetSize().x - w->frame->GetClientSize().x;
+    const int room = screen - frame_edges - 10 - r.x;
     width = std::max(r.width, std::min(width, room));
     const int dx = width - r.width, dy = std::max(0, height - r.height);
     if (dx == 0 && dy == 0) return;
@@ -527,6 +531,8 @@ class WxBackend final : public Backend {
     if (needed != client) {
       w->frame->SetClientSize(needed);
       w->panel->SetSize(needed);
+      const wxRect placed = w->frame->GetRect();
+      if (placed.GetRight() >= screen) w->frame->Move(std::max(0, screen - placed.width), placed.y);
     }
   }
 
@@ -624,8 +630,8 @@ class WxBackend final : public Backend {
     Gad& made = gadgets_[id] = Gad{c, spec.kind, spec.window};
     if (spec.kind == GadgetKind::Button) made.label = wxControl::EscapeMnemonics(W(spec.text));
     if (spec.kind == GadgetKind::Text) made.label = wxControl::EscapeMnemonics(Lines(spec.text));
-    made.fit_width = spec.kind == GadgetKind::Choice ||
-                     (spec.kind == GadgetKind::String && (spec.flags & kReadOnly) != 0);
+    made.fit_width =
+        spec.kind == GadgetKind::Choice || (spec.kind == GadgetKind::String && (spec.flags & kReadOnly) != 0);
     order_of_gadgets_.push_back(id);
     SetAccessibleName(c, AccessibleName(spec));
     FitToText(id);
@@ -1144,13 +1150,14 @@ class WxBackend final : public Backend {
   std::map<int, Win> windows_;
   std::vector<int> order_;
   std::map<int, Gad> gadgets_;
-  std::map<int, int> focus_;           // window -> gadget that last had its focus
-  std::map<int, int> program_focus_;   // window -> gadget the program gave the focus, not yet come
+  std::map<int, int> focus_;          // window -> gadget that last had its focus
+  std::map<int, int> program_focus_;  // window -> gadget the program gave the focus, not yet come
   std::vector<int> order_of_gadgets_;
-  std::vector<int> fit_pending_;  // gadgets to fit to their texts, in the order they changed  // in creation order (the tab order)
-  int focused_ = -1;                   // the gadget the last focus event was for
-  bool program_fills_ = false;         // the program is changing a list's rows
-  std::map<int, int> status_bars_;     // id -> window
+  std::vector<int> fit_pending_;  // gadgets to fit to their texts, in the order they changed  // in creation
+                                  // order (the tab order)
+  int focused_ = -1;              // the gadget the last focus event was for
+  bool program_fills_ = false;    // the program is changing a list's rows
+  std::map<int, int> status_bars_;  // id -> window
   std::map<int, wxFont> fonts_;
   std::map<int, std::vector<MenuRef>> menu_items_;
   std::map<int, int> menu_ids_;  // wx id -> command id
