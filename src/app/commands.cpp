@@ -125,10 +125,11 @@ void CreateMapperFiles() {
   vdjfiles::XtractPadPages(1);
   // One read and one write, so a settings.xml that cannot be written is reported once.
   const vdj::SettingsEdit edit = vdj::ApplyVDJSettingsEdits(
-      {"LoadSecurity", "CheckUpdatesOff", "Controller", "CoverFlowOff", "DontShowAgain", "BrowseFirstLetterOff",
-       "showTutorials", "showTipOfTheDay", "exclusiveAudioAccess"});
+      {"LoadSecurity", "CheckUpdatesOff", "Controller", "CoverFlowOff", "DontShowAgain",
+       "BrowseFirstLetterOff", "showTutorials", "showTipOfTheDay", "exclusiveAudioAccess"});
   KeyboardMapChanged();
-  if (edit == vdj::SettingsEdit::Written || edit == vdj::SettingsEdit::Unchanged) Tell("LangMapperFilesCreated");
+  if (edit == vdj::SettingsEdit::Written || edit == vdj::SettingsEdit::Unchanged)
+    Tell("LangMapperFilesCreated");
 }
 
 // A menu item's edit of one settings.xml element, told: done, already so (the element holds what

@@ -734,10 +734,7 @@ class HeadlessBackend final : public Backend {
 
   void Record(BoxRecord rec) {
     Json line;
-    line.Str("what", "box")
-        .Str("kind", rec.kind)
-        .Str("title", rec.title)
-        .Str("text", rec.text);
+    line.Str("what", "box").Str("kind", rec.kind).Str("title", rec.title).Str("text", rec.text);
     // A masked box's preset is the stored secret and its answer the typed one: only their lengths
     // go into the log.
     if (rec.masked)
