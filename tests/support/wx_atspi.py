@@ -141,8 +141,11 @@ def cut_captions(tree):
             continue
         try:
             box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            showing = node.getState().contains(pyatspi.STATE_SHOWING)
         except Exception:
             continue
+        if not showing or box.width <= 0 or box.height <= 0:
+            continue  # a hidden control shows nothing to cut
         shown, text = _caption(node)
         if text is None:
             continue
