@@ -25,6 +25,7 @@
 #include "vdj/install.h"
 #include "vdj/options.h"
 #include "vdj/settings.h"
+#include "vdj/text.h"
 #include "vdjfiles/vdjfiles.h"
 
 namespace vc::app {
@@ -112,13 +113,49 @@ void RestoreAndQuit(bool& quit) {
   quit = true;
 }
 
+// What a menu item did, spoken and shown (as a failed write is told).
+void Tell(std::string_view key) {
+  const std::string shown = vdj::text::LineBreaks(Text(key));
+  speech::Speak(shown);
+  ui::MessageBox("", shown);
+}
+
 void CreateMapperFiles() {
   vdjfiles::XtractVDJFiles(1, 0);
   vdjfiles::XtractPadPages(1);
   // One read and one write, so a settings.xml that cannot be written is reported once.
-  vdj::ChangeVDJSettings({"LoadSecurity", "CheckUpdatesOff", "Controller", "CoverFlowOff", "DontShowAgain",
-                          "BrowseFirstLetterOff", "showTutorials", "showTipOfTheDay",
-                          "exclusiveAudioAccess"});
+  const vdj::SettingsEdit edit = vdj::ApplyVDJSettingsEdits(
+      {"LoadSecurity", "CheckUpdatesOff", "Controller", "CoverFlowOff", "DontShowAgain",
+       "BrowseFirstLetterOff", "showTutorials", "showTipOfTheDay", "exclusiveAudioAccess"});
+  KeyboardMapChanged();
+  if (edit == vdj::SettingsEdit::Written || edit == vdj::SettingsEdit::Unchanged)
+    Tell("LangMapperFilesCreated");
+}
+
+// A menu item's edit of one settings.xml element, told: done, already so (the element holds what
+// the edit sets), or not possible (the file has no such element); a failed write was told by the
+// edit itself.
+void EditAndTell(std::string_view edit_name, std::string_view key, std::string_view done_key,
+                 std::string_view already_key) {
+  const vdj::SettingsEdit edit = vdj::ApplyVDJSettingsEdits({edit_name});
+  if (edit == vdj::SettingsEdit::Written) {
+    Tell(done_key);
+  } else if (edit == vdj::SettingsEdit::Unchanged) {
+    const std::string settings = vdj::ReadVDJSettings(vdj::ReadMode::Quiet);
+    const bool present = !settings.empty() && vdj::GetValueFromTags(settings, key) != "Not Available";
+    Tell(present ? already_key : "LangSettingNotInSettingsFile");
+  }
+}
+
+void AccessKeysAsDefault() {
+  const vdj::SettingsEdit edit = vdj::ApplyVDJSettingsEdits({"Controller"});
+  KeyboardMapChanged();
+  if (edit == vdj::SettingsEdit::Written) {
+    Tell("LangAccessKeysNowDefault");
+  } else if (edit == vdj::SettingsEdit::Unchanged && vdj::GetKeyboardMapName() == "AccessKeys") {
+    // (Unchanged with another map: the user said no to the question, and knows.)
+    Tell("LangAccessKeysAlreadyDefault");
+  }
 }
 
 void EditBrowserTags() {
@@ -148,7 +185,7 @@ void CustomKeymapAsDefault() {
 void ViewCustomKeymapHelp(bool&) {
   std::string page = fs::Join(fs::Join(vdj::state().VDJDocsPath, "Mappers"), "ckmhelp.html");
   if (fs::FileSize(page) > 0)
-    platform::process::OpenWithDesktop(page);
+    update::OpenPage(page);
   else
     ui::MessageBox("", Text("LangNoCustomHelp"));
 }
@@ -199,16 +236,17 @@ const MenuCommand kCommands[] = {
     {id::kCreateMapperFiles, kTools, "LangMenuCreateMapperFIles", nullptr, P::kAlways, E::kWhileIdle,
      [](bool&) { CreateMapperFiles(); }},
     {id::kAccessKeysAsDefault, kTools, "LangMenuSetAccessKeysDefault", nullptr, P::kAlways, E::kWhileIdle,
-     [](bool&) {
-       vdj::ChangeVDJSettings("Controller");
-       KeyboardMapChanged();
-     }},
+     [](bool&) { AccessKeysAsDefault(); }},
     {id::kBrowserTagsEditor, kTools, "LangBrowserTrackAnnounceEditor", nullptr, P::kAlways, E::kWhileIdle,
      [](bool&) { EditBrowserTags(); }},
     {id::kDisableLoginPanel, kTools, "LangMenuDisableLoginPanel", nullptr, P::kAlways, E::kWhileIdle,
-     [](bool&) { vdj::ChangeVDJSettings("dontLoginYes"); }},
+     [](bool&) {
+       EditAndTell("dontLoginYes", "dontLogin", "LangLoginPanelDisabled", "LangLoginPanelAlreadyDisabled");
+     }},
     {id::kResetRecordSettings, kTools, "LangMenuResetRecordingSettings", nullptr, P::kAlways, E::kWhileIdle,
-     [](bool&) { vdj::ChangeVDJSettings("ClearRecordSettings"); }},
+     [](bool&) {
+       EditAndTell("ClearRecordSettings", "recordFile", "LangRecordFileCleared", "LangRecordFileAlreadyClear");
+     }},
     {id::kImportControllerMap, kController, "LangMenuImportCustomControllerMap", nullptr, P::kAlways,
      E::kWhileIdle, [](bool&) { vdjfiles::ImportControllerMap(); }},
     {id::kControllerEditor, kController, "LangMenuControllerEditor", nullptr, P::kAlways, E::kWhileIdle,

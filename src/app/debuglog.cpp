@@ -195,36 +195,46 @@ std::string MaskSecrets(std::string_view in) {
       out += in[i++];
       continue;
     }
-    size_t close = in.find('>', i);
-    if (close == std::string_view::npos) {
-      out.append(in.substr(i));
-      break;
+    if (in.substr(i).starts_with("<!--")) {
+      const size_t end = in.find("-->", i);
+      const size_t stop = end == std::string_view::npos ? in.size() : end + 3;
+      out.append(in.substr(i, stop - i));
+      i = stop;
+      continue;
     }
-    std::string_view tag = in.substr(i, close - i + 1);
-    size_t n = 1;
-    while (n < tag.size() && IsNameChar(tag[n])) ++n;
-    std::string_view name = tag.substr(1, n - 1);
-    // Attributes: name="value".
-    std::string rebuilt(tag.substr(0, n));
-    size_t k = n;
-    while (k < tag.size()) {
-      size_t eq = tag.find("=\"", k);
-      if (eq == std::string_view::npos) break;
-      size_t a = eq;
-      while (a > k && IsNameChar(tag[a - 1])) --a;
-      size_t vend = tag.find('"', eq + 2);
-      if (vend == std::string_view::npos) break;
-      rebuilt.append(tag.substr(k, eq + 2 - k));
-      bool secret = a < eq && IsSecretName(tag.substr(a, eq - a), true) && vend > eq + 2;
-      rebuilt.append(secret ? std::string_view(mask) : tag.substr(eq + 2, vend - eq - 2));
-      rebuilt += '"';
-      k = vend + 1;
+    size_t k = i + 1;
+    while (k < in.size() && IsNameChar(in[k])) ++k;
+    const std::string_view name = in.substr(i + 1, k - i - 1);
+    out.append(in.substr(i, k - i));
+    // Attributes in either quote style; a '>' inside a value does not end the tag.
+    std::string_view attribute;
+    while (k < in.size() && in[k] != '>') {
+      const char c = in[k];
+      if (c == '"' || c == '\'') {
+        size_t vend = in.find(c, k + 1);
+        if (vend == std::string_view::npos) vend = in.size();
+        const bool secret = !attribute.empty() && IsSecretName(attribute, true) && vend > k + 1;
+        out += c;
+        out.append(secret ? std::string_view(mask) : in.substr(k + 1, vend - k - 1));
+        if (vend < in.size()) out += c;
+        k = vend + 1;
+        attribute = {};
+      } else if (IsNameChar(c)) {
+        const size_t start = k;
+        while (k < in.size() && IsNameChar(in[k])) ++k;
+        attribute = in.substr(start, k - start);
+        out.append(attribute);
+      } else {
+        out += c;
+        ++k;
+      }
     }
-    rebuilt.append(tag.substr(k));
-    out += rebuilt;
-    i = close + 1;
+    if (k >= in.size()) break;
+    const bool self_closing = in[k - 1] == '/';
+    out += '>';
+    i = k + 1;
     // Element text: <name ...>value</name>.
-    if (!name.empty() && tag.size() >= 2 && tag[tag.size() - 2] != '/' && IsSecretName(name, false)) {
+    if (!name.empty() && !self_closing && IsSecretName(name, false)) {
       size_t lt = in.find('<', i);
       if (lt != std::string_view::npos && lt > i &&
           in.substr(lt).starts_with("</" + std::string(name) + ">")) {

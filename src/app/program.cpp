@@ -40,6 +40,7 @@
 #include "vdj/edits.h"
 #include "vdj/install.h"
 #include "vdj/settings.h"
+#include "vdj/text.h"
 #include "vdjfiles/vdjfiles.h"
 
 namespace vc::app {
@@ -244,14 +245,20 @@ void StartUp() {
   Log("Get VDJ Executable Folder.");
   Log("Check if Dual VDJ Installed.");
   vdj::FindVDJInstallation();
+  // Where it looked and what was missing, so that the user can mend it.
+  const auto with_missing_folder = [](std::string_view key) {
+    return Text(key) + "\r\n\r\n" +
+           vdj::text::LineBreaks(
+               vdj::text::ReplaceAll(Text("LangVDJDocsFolderMissing"), "@@", vdj::MissingVDJDocsFolder()));
+  };
   if (vdj::state().VDJExePath.empty() && vdj::state().VDJ32ExePath.empty() &&
       vdj::state().VDJDocsPath.empty()) {
-    ui::MessageBox("", Text("LangNoVDJInstalled"));
+    ui::MessageBox("", with_missing_folder("LangNoVDJInstalled"));
     DebugLog("finish", "");
     EndProgram(1);
   }
   if (vdj::state().VDJDocsPath.empty()) {
-    ui::MessageBox(Text("LangError"), Text("LangNoVDJDataFolder"));
+    ui::MessageBox(Text("LangError"), with_missing_folder("LangNoVDJDataFolder"));
     DebugLog("finish", "");
     EndProgram(1);
   }

@@ -71,7 +71,8 @@ class Panel {
   ui::DialogSpec Spec() const;
   // The text as read with every edit made so far; applied to a fresh read when saving, so that
   // what changed on disk meanwhile and was not edited here stays.
-  std::string Apply(std::string base) const;
+  // user_only: without the program's own bitrate cap, which is no edit to ask about.
+  std::string Apply(std::string base, bool user_only = false) const;
   void SetTag(std::string_view key, std::string value);
   void Refill(int select);
   void EditRow(int row);
@@ -93,11 +94,13 @@ class Panel {
   // Which of the two comma lists an edit changed: only that one is written again.
   bool urls_changed_ = false;
   bool keys_changed_ = false;
+  // A configuration was edited here by the user (lists_.servers_changed is also set by the cap).
+  bool servers_edited_ = false;
   std::vector<SettingRow> rows_;
   int saved_row_ = -1;
 };
 
-std::string Panel::Apply(std::string base) const {
+std::string Panel::Apply(std::string base, bool user_only) const {
   for (const auto& [key, value] : tags_) {
     // A setting set back to what it was is left as it stands in the file.
     if (Editable(vdj::GetValueFromTags(as_read_, key)) == value) continue;
@@ -112,7 +115,8 @@ std::string Panel::Apply(std::string base) const {
       base = vdj::SetValueInTags(base, "broadcastVideoKey",
                                  Editable(vdj::GetValueFromTags(video, "broadcastVideoKey")));
   }
-  if (lists_.servers_changed) base = WriteBroadcastSettings(base, "server", lists_);
+  if (lists_.servers_changed && (servers_edited_ || !user_only))
+    base = WriteBroadcastSettings(base, "server", lists_);
   return base;
 }
 
@@ -325,7 +329,7 @@ void Panel::EditBroadcastServerRow(const SettingRow& row) {
     value = TrimSpaces(*answer);
   if (server.Field(match->field) == value) return;
   server.Set(match->field, value);
-  st.servers_changed = true;
+  st.servers_changed = servers_edited_ = true;
   text_ = Apply(as_read_);
   Refill(saved_row_);
 }
@@ -342,7 +346,7 @@ void Panel::EditServerConfigRow(const SettingRow& row) {
         std::find_if(list.begin(), list.end(), [&](const BroadcastServer& s) { return s.name == name; });
     if (at == list.end()) continue;
     list.erase(at);
-    st.servers_changed = true;
+    st.servers_changed = servers_edited_ = true;
   }
   const std::optional<std::string>& answer = pick.value;
   if (answer && *answer == Text("LangNewServerConfig")) {
@@ -357,7 +361,7 @@ void Panel::EditServerConfigRow(const SettingRow& row) {
       server.bitrate = "128";
       server.port = "8000";
       st.BroadcastServerList.push_back(std::move(server));
-      st.servers_changed = true;
+      st.servers_changed = servers_edited_ = true;
       SetTag("broadcastServer", *name);
     }
   } else if (answer && !answer->empty() && *answer != row.value && ServerExists(st, *answer)) {
@@ -383,12 +387,14 @@ void Panel::SpeakSecret() {
   const int row = ui::GetGadgetState(kSettingsList);
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
   const SettingRow& r = rows_[static_cast<std::size_t>(row)];
-  if (r.secret && !r.value.empty()) speech::Speak(r.value);
+  if (r.secret && !r.value.empty()) speech::SpeakSecret(r.value);
 }
 
 bool Panel::MayClose() {
   text_ = Apply(as_read_);
-  if (text_ == as_read_ || vdj::text::CharCount(text_) <= 100) return true;
+  // The cap goes along with the user's edits when they are saved, but alone it asks nothing.
+  const std::string edited = Apply(as_read_, true);
+  if (edited == as_read_ || vdj::text::CharCount(edited) <= 100) return true;
   if (ui::MessageBox("", Text("LangBroadcastSettingsChanged"), ui::Buttons::YesNo) != ui::Answer::Yes)
     return true;
   return Save();

@@ -199,8 +199,9 @@ void AppendNumber(std::string& out, int64_t v) {
   out.append(buf, r.ptr);
 }
 
-// cut: the text before was still sounding, so this one cut it off.
-void LogHandedText(SpeechState& s, std::string_view text, bool cut) {
+// cut: the text before was still sounding, so this one cut it off. A secret goes into the log as
+// its length only.
+void LogHandedText(SpeechState& s, std::string_view text, bool cut, bool secret) {
   if (!s.log_checked) {
     s.log_checked = true;
     const char* path = std::getenv("VOCENTRA_SPEECH_LOG");
@@ -213,16 +214,20 @@ void LogHandedText(SpeechState& s, std::string_view text, bool cut) {
   line += ", \"us\": ";
   AppendNumber(line, platform::clock::MonotonicUs());
   line += ", \"text\": ";
-  AppendJsonString(line, text);
+  AppendJsonString(line, secret ? std::string_view("********") : text);
+  if (secret) {
+    line += ", \"secret_length\": ";
+    AppendNumber(line, static_cast<int64_t>(text.size()));
+  }
   if (cut) line += ", \"cut\": true";
   line += "}\n";
   LogWriter::Writer().Add(line);
 }
 
 // Hands a text to the synthesizer (which stops what it was saying).
-void Hand(SpeechState& s, std::string_view text) {
+void Hand(SpeechState& s, std::string_view text, bool secret = false) {
   const bool cut = (s.log_open || !s.log_checked) && platform::synth::IsSpeaking();
-  if (platform::synth::StartSpeaking(text)) LogHandedText(s, text, cut);
+  if (platform::synth::StartSpeaking(text)) LogHandedText(s, text, cut, secret);
 }
 
 bool SetRateLocked(SpeechState& s, int64_t index) {
@@ -321,6 +326,16 @@ void Speak(std::string_view text, std::string_view mode) {
     text = say;
   }
   if (s.SpeechEnabled) Hand(s, text);
+}
+
+void SpeakSecret(std::string_view text) {
+  auto& s = Init();
+  std::lock_guard lock(s.mutex);
+  // Collected texts are spoken before it, as by Speak, and logged with it as a secret.
+  std::string say = std::move(s.PendingSpeech);
+  s.PendingSpeech.clear();
+  say += text;
+  if (s.SpeechEnabled) Hand(s, say, true);
 }
 
 void StopSpeech(bool force, int64_t hold_ms) {

@@ -32,6 +32,8 @@ void CloseSpeech();
 // are kept.
 constexpr std::size_t kMaxPendingSpeech = 400;
 void Speak(std::string_view text, std::string_view mode = "");
+// Speaks a password or stream key the user asked to hear; the speech log holds only its length.
+void SpeakSecret(std::string_view text);
 // Opens a no-interrupt window of hold_ms and cuts current speech (see the speech layer's rules).
 void StopSpeech(bool force, int64_t hold_ms);
 bool IsSpeaking();

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/clock.h"
+#include "platform/paths.h"
 #include "ui/backend.h"
 #include "ui/headless/headless.h"
 #include "ui/signals_internal.h"
@@ -73,11 +74,18 @@ std::optional<std::string> MaskedInputBox(std::string_view title, std::string_vi
                                           std::string_view preset) {
   return B().InputBox(title, prompt, preset, true);
 }
+namespace {
+// A chooser given no start folder would open in the program's working folder (the build folder,
+// run from a clone): the home folder is where a user's files are.
+std::string StartFolder(std::string_view start_folder) {
+  return start_folder.empty() ? platform::paths::Home() : std::string(start_folder);
+}
+}  // namespace
 std::string ChooseFile(std::string_view title, std::string_view start_folder, std::string_view filter) {
-  return B().Choose("file", title, start_folder, filter);
+  return B().Choose("file", title, StartFolder(start_folder), filter);
 }
 std::string ChooseFolder(std::string_view title, std::string_view start_folder) {
-  return B().Choose("folder", title, start_folder, "");
+  return B().Choose("folder", title, StartFolder(start_folder), "");
 }
 bool SetClipboardText(std::string_view text) { return B().SetClipboardText(text); }
 std::string GetClipboardText() { return B().GetClipboardText(); }

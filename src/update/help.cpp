@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "language/language.h"
+#include "language/text.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "speech/speech.h"
@@ -37,7 +38,7 @@ void OpenInsidePage(std::string_view data_path) {
   if (folder.empty()) return;
   const std::string file = fs::Join(folder, "KestroVanHelpFile.html");
   if (!fs::WriteFileAtomic(file, *page)) return;
-  platform::process::OpenWithDesktop(file);
+  OpenPage(file);
 }
 
 // What Open hands the system and Copy puts on the clipboard, row by row.
@@ -78,17 +79,25 @@ ui::GadgetSpec Gadget(int id, ui::GadgetKind kind, int x, int y, int w, int h, c
 
 }  // namespace
 
+bool OpenPage(const std::string& file_or_address) {
+  if (platform::process::OpenWithDesktop(file_or_address)) return true;
+  const std::string shown = lang::ReplaceAll(lang::Text("LangNoDesktopOpener"), "@@", file_or_address);
+  speech::Speak(shown);
+  ui::MessageBox(lang::Text("LangError"), shown);
+  return false;
+}
+
 void VDJKeyboardHelpHTML(const std::string& page) {
   if (page == "KeyboardCommands") {
     OpenInsidePage("update/keyboard_commands.html");
   } else if (page == "FirstUse") {
     OpenInsidePage("update/first_use.html");
   } else if (page == "SupportPage") {
-    platform::process::OpenWithDesktop(Setting("VOCENTRA_SUPPORT_URL"));
+    OpenPage(Setting("VOCENTRA_SUPPORT_URL"));
   } else if (page == "SupportPageSpanish") {
-    platform::process::OpenWithDesktop(Setting("VOCENTRA_SUPPORT_URL_ES"));
+    OpenPage(Setting("VOCENTRA_SUPPORT_URL_ES"));
   } else if (page == "OneDriveRepository") {
-    platform::process::OpenWithDesktop(Setting("VOCENTRA_DOWNLOADS_URL"));
+    OpenPage(Setting("VOCENTRA_DOWNLOADS_URL"));
   }
 }
 
@@ -147,13 +156,13 @@ int OpenAboutWindow(int parent_window) {
   d.OnCommand(ui::cmd::kEscape, [] { return ui::Next::Close; });
   d.OnClick(kAboutClose, [] { return ui::Next::Close; });
   d.OnClick(kAboutDonate, [] {
-    platform::process::OpenWithDesktop(Setting("VOCENTRA_DONATE_URL"));
+    OpenPage(Setting("VOCENTRA_DONATE_URL"));
     return ui::Next::Stay;
   });
   for (size_t i = 0; i < std::size(kAboutRows); ++i) {
     const Contact& c = contacts[i];
     d.OnClick(kAboutRows[i].open, [&c] {
-      platform::process::OpenWithDesktop(c.open);
+      OpenPage(c.open);
       return ui::Next::Stay;
     });
     d.OnClick(kAboutRows[i].copy, [&c] {

@@ -8,6 +8,9 @@ namespace vc::update {
 // private folder, then handed to the desktop's opener), "SupportPage", "SupportPageSpanish" and
 // "OneDriveRepository" (their configured addresses). Any other name does nothing. Main thread.
 void VDJKeyboardHelpHTML(const std::string& page);
+// Hands a page (a file or an address) to the desktop's opener; when there is none, or it cannot
+// start, says so, spoken and in a box, with the address. True when it was handed over.
+bool OpenPage(const std::string& file_or_address);
 // The folder the inside pages are written to, "" until the first of them was opened.
 std::string HelpFolder();
 // Removes that folder with its page (at shutdown).

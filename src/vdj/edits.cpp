@@ -133,12 +133,16 @@ void ApplyEdit(std::string& text, std::string_view name) {
 std::string ChangeVDJSettings(std::string_view name) { return ChangeVDJSettings({name}); }
 
 std::string ChangeVDJSettings(std::initializer_list<std::string_view> names) {
-  EditVDJSettings(
+  ApplyVDJSettingsEdits(names);
+  return "";
+}
+
+SettingsEdit ApplyVDJSettingsEdits(std::initializer_list<std::string_view> names) {
+  return EditVDJSettings(
       [&](std::string& text) {
         for (std::string_view name : names) ApplyEdit(text, name);
       },
       {.quiet_when_unreadable = true});
-  return "";
 }
 
 }  // namespace vc::vdj

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "vdj/settings.h"
+
 namespace vc::vdj {
 
 // Reads settings.xml once (quietly), applies the edit called name (exact, case-sensitive) and
@@ -14,5 +16,7 @@ namespace vc::vdj {
 std::string ChangeVDJSettings(std::string_view name);
 // The edits called names, one after another on one read, written once.
 std::string ChangeVDJSettings(std::initializer_list<std::string_view> names);
+// The same, saying what happened (for a menu item that tells the user what it did).
+SettingsEdit ApplyVDJSettingsEdits(std::initializer_list<std::string_view> names);
 
 }  // namespace vc::vdj

@@ -48,6 +48,24 @@ std::string GetVDJDocsPath() {
   return result;
 }
 
+std::string MissingVDJDocsFolder() {
+  const std::string folder = DocumentsFolder() + "/VirtualDJ";
+  return fs::IsFolder(folder) ? folder + "/Languages" : folder;
+}
+
+std::string ChooserStartFolder() {
+  const std::string& docs = state().VDJDocsPath;
+  return !docs.empty() && fs::IsFolder(docs) ? docs : platform::paths::Home();
+}
+
+bool VirtualDJRunsOnThisSystem() {
+#ifdef __linux__
+  return false;
+#else
+  return true;
+#endif
+}
+
 std::string GetVDJexePath(std::string_view width) {
   const std::string root = state().system_root;
   const std::string user = UserApplications();
@@ -93,7 +111,8 @@ bool LaunchVirtualDJ(std::string_view width, const std::function<void()>& before
   const bool has64 = !s.VDJExePath.empty(), has32 = !s.VDJ32ExePath.empty();
   if (!has64 && !has32) {
     // Doing nothing would leave the user pressing a button that never answers.
-    ui::MessageBox(lang::Text("LangError"), text::LineBreaks(lang::Text("LangNoVDJExecutable")));
+    const char* why = VirtualDJRunsOnThisSystem() ? "LangNoVDJExecutable" : "LangVDJNoVersionForThisSystem";
+    ui::MessageBox(lang::Text("LangError"), text::LineBreaks(lang::Text(why)));
     return true;
   }
 

@@ -32,6 +32,14 @@ void ResetState();
 // VirtualDJ's documents folder: Documents + "VirtualDJ" when it holds a "Languages" folder, else ""
 // (then, while an executable path is known, the debug-log entry "No VDJ Data Folder Found.").
 std::string GetVDJDocsPath();
+// What GetVDJDocsPath missed: Documents + "/VirtualDJ" when that folder is not there, else its
+// "Languages" folder.
+std::string MissingVDJDocsFolder();
+// Where a file chooser of VirtualDJ's files starts: VirtualDJ's documents folder, else the home
+// folder (never the program's working folder).
+std::string ChooserStartFolder();
+// False where VirtualDJ has no version (Linux): Start VDJ says so instead of looking for it.
+bool VirtualDJRunsOnThisSystem();
 // The first executable candidate of more than 1 byte for the width: exactly "32" selects the
 // 32-bit candidate, anything else the others. "" when none.
 std::string GetVDJexePath(std::string_view width);

@@ -89,8 +89,8 @@ std::string detail::InsertControllerEntry(std::string_view settings_text, std::s
 }
 
 void ImportControllerMap() {
-  const std::string chosen =
-      ui::ChooseFile(lang::Text("LangControllerImportfile"), "", "Controller Map File (*.xml)|*.xml;*.map");
+  const std::string chosen = ui::ChooseFile(lang::Text("LangControllerImportfile"), vdj::ChooserStartFolder(),
+                                            "Controller Map File (*.xml)|*.xml;*.map");
   if (chosen.empty() || vdj::state().VDJDocsPath.empty()) return;
   auto data = fs::ReadFile(chosen);
   if (!data) return;

@@ -123,8 +123,9 @@ void ImportCustomAccessKeys() {
   if (ui::MessageBox("", lang::Text("LangRUSureUwantToImportCustomAccessKeysFile"), ui::Buttons::YesNo) !=
       ui::Answer::Yes)
     return;
-  const std::string chosen = ui::ChooseFile(lang::Text("LangCustomAccessKeysImportFileRequester"), "",
-                                            "Controller Map File (*.xml)|*.xml;*.map");
+  const std::string chosen =
+      ui::ChooseFile(lang::Text("LangCustomAccessKeysImportFileRequester"), vdj::ChooserStartFolder(),
+                     "Controller Map File (*.xml)|*.xml;*.map");
   if (chosen.empty()) return;
   auto data = fs::ReadFile(chosen);
   if (!data) return;

@@ -10,6 +10,7 @@
 #include "speech/speech.h"
 #include "ui/window.h"
 #include "vdj/settings.h"
+#include "vdj/text.h"
 
 namespace vc::app {
 namespace {
@@ -37,6 +38,16 @@ bool BoxShown(const std::string& text) {
   for (const auto& b : hl::Boxes())
     if (b.text.find(text) != std::string::npos) return true;
   return false;
+}
+
+// What a menu item did, spoken and shown, times times.
+void ExpectTold(std::string_view key, int times = 1) {
+  const std::string text = vdj::text::LineBreaks(lang::Text(key));
+  int said = 0, shown = 0;
+  for (const auto& t : platform::synth::SpokenTexts()) said += t == text;
+  for (const auto& b : hl::Boxes()) shown += b.text == text;
+  EXPECT_EQ(said, times) << key;
+  EXPECT_EQ(shown, times) << key;
 }
 
 TEST_P(CommandTest, RunsItsAction) {
@@ -98,10 +109,17 @@ const CommandCase kCases[] = {
        EXPECT_EQ(vdj::GetValueFromTags(Settings(docs), "loadSecurity"), "silent");
        EXPECT_EQ(vdj::GetValueFromTags(Settings(docs), "checkUpdates"), "no");
        EXPECT_TRUE(fs::Exists(docs + "/Devices/Kestrovan.xml"));
+       ExpectTold("LangMapperFilesCreated");
      }},
     {"ClearRecordFile", "answer text recordFile\nanswer text /music/set.mp3\nkey 102\nmenu 122",
      [](FrameTest&, const std::string& docs) {
        EXPECT_EQ(vdj::GetValueFromTags(Settings(docs), "recordFile"), "Not Set");
+       ExpectTold("LangRecordFileCleared");
+     }},
+    {"ClearRecordFileAgain", "menu 122\nmenu 122",
+     [](FrameTest&, const std::string& docs) {
+       EXPECT_EQ(vdj::GetValueFromTags(Settings(docs), "recordFile"), "Not Set");
+       ExpectTold("LangRecordFileAlreadyClear", 2);  // a fresh settings.xml names none
      }},
     {"CustomAccessKeysAsDefault", "answer yes\nmenu 168",
      [](FrameTest&, const std::string& docs) {
@@ -114,6 +132,14 @@ const CommandCase kCases[] = {
      [](FrameTest&, const std::string& docs) {
        EXPECT_EQ(Settings(docs).find("KEYBOARD - CustomAccessKeys"), std::string::npos);
        EXPECT_NE(ui::GetGadgetText(id::kStatusText).find(lang::Text("LangInformation2")), std::string::npos);
+       ExpectTold("LangAccessKeysNowDefault");
+     }},
+    // The default layout already set: no question, and the item says so.
+    {"AccessKeysAlreadyDefault", "menu 120",
+     [](FrameTest&, const std::string& docs) {
+       EXPECT_NE(Settings(docs).find("mapper=\"KEYBOARD - AccessKeys\""), std::string::npos);
+       EXPECT_EQ(hl::Boxes().size(), 1u);
+       ExpectTold("LangAccessKeysAlreadyDefault");
      }},
     {"ChangeLogFromHelp", "menu 132\nclose",
      [](FrameTest&, const std::string& docs) {
@@ -123,6 +149,12 @@ const CommandCase kCases[] = {
     {"DisableLoginPanel", "menu 121",
      [](FrameTest&, const std::string& docs) {
        EXPECT_EQ(vdj::GetValueFromTags(Settings(docs), "dontLogin"), "yes");
+       ExpectTold("LangLoginPanelDisabled");
+     }},
+    {"DisableLoginPanelAgain", "menu 121\nmenu 121",
+     [](FrameTest&, const std::string&) {
+       ExpectTold("LangLoginPanelDisabled");
+       ExpectTold("LangLoginPanelAlreadyDisabled");
      }},
     // In a fresh home the custom map is the default one: replacing it asks first.
     {"PerformanceKeymapInstalled", "answer yes\nanswer yes\nmenu 169",
@@ -181,7 +213,13 @@ const CommandCase kCases[] = {
     {"FocusOnTheStartButtonsStartsNothing", "gadget 107 focus\ngadget 107 lostfocus\ngadget 108 focus",
      [](FrameTest&, const std::string&) { EXPECT_TRUE(hl::Boxes().empty()); }},
     {"StartButtonPressed", "answer ok\ngadget 107 click",
-     [](FrameTest&, const std::string&) { EXPECT_TRUE(BoxShown("Virtual DJ cannot be started from here")); }},
+     [](FrameTest&, const std::string&) {
+#ifdef __linux__
+       EXPECT_TRUE(BoxShown("Virtual DJ cannot run on this system"));
+#else
+       EXPECT_TRUE(BoxShown("Virtual DJ cannot be started from here"));
+#endif
+     }},
     {"TranslatorShortcutsOutsideTestMode", "key 99\nkey 108",
      [](FrameTest&, const std::string&) { EXPECT_TRUE(hl::Boxes().empty()); }},
     // From Spanish, so that staying in the start language does not pass for a switch.
@@ -191,6 +229,27 @@ const CommandCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, CommandTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A settings file without the element the item sets: nothing changes, and the item says so.
+TEST_F(FrameTest, ASettingTheFileLacksIsToldNotDone) {
+  platform::midi::fake::AddSource("Kestrovan");
+  Start();
+  for (const char* key : {"dontLogin", "recordFile"}) {
+    std::string text = Settings(docs_);
+    const std::size_t at = text.find("<" + std::string(key));
+    ASSERT_NE(at, std::string::npos) << key;
+    text.erase(at, text.find('\n', at) - at);
+    ASSERT_TRUE(fs::WriteFileAtomic(docs_ + "/settings.xml", text));
+  }
+  const std::string before = Settings(docs_);
+  platform::synth::ClearRecording();
+  std::string error;
+  ASSERT_TRUE(hl::LoadScriptText("menu 121\nmenu 122\nclose 100\n", &error)) << error;
+  RunMainWindow();
+  ExpectTold("LangSettingNotInSettingsFile", 2);
+  EXPECT_EQ(Settings(docs_), before);
+  Shutdown();
+}
 
 // Rows that other rows or the toolkit would collide with: a number twice, a shortcut twice, a
 // label without its language key, a menu item without a place.

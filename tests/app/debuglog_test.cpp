@@ -143,6 +143,12 @@ TEST(MaskSecrets, MasksSecretValuesAndNothingElse) {
       {"<keyDisplay>musical</keyDisplay><a password=\"\" />",
        "<keyDisplay>musical</keyDisplay><a password=\"\" />"},
       {"plain text < not a tag", "plain text < not a tag"},
+      // Single quotes are as valid as double ones, and a '>' inside a value does not end the tag.
+      {"<server name='a' password='pw' login = \"me\" />",
+       "<server name='a' password='********' login = \"********\" />"},
+      {"<server password=\"a>b\" name=\"x\"/><broadcastVideoKey>k</broadcastVideoKey>",
+       "<server password=\"********\" name=\"x\"/><broadcastVideoKey>********</broadcastVideoKey>"},
+      {"<!-- it's --><a token='t'/>", "<!-- it's --><a token='********'/>"},
   };
   for (const auto& c : cases) EXPECT_EQ(MaskSecrets(c.in), c.out) << c.in;
 }

@@ -644,14 +644,23 @@ TEST_F(RefusalTest, NoVirtualBus) {
   EXPECT_NE(errors.find("VOCENTRA_MIDI_API=jack"), std::string::npos) << errors;
 }
 
+// The refusal says where it looked and what was missing: the folder, or only its Languages folder.
 TEST_F(RefusalTest, NoVirtualDJAtAll) {
-  fs::DeleteTree(docs_ + "/Languages");
   platform::midi::fake::AddSource("Kestrovan");
-  EXPECT_EQ(RunChild(), 1);
-  EXPECT_NE(ReadAll(log_).find("You need To have at least one version of Virtual DJ installed"),
-            std::string::npos)
-      << ReadAll(log_);
-  EXPECT_FALSE(fs::Exists(docs_ + "/Devices"));
+  for (bool whole_folder : {false, true}) {
+    fs::DeleteFile(log_);
+    fs::DeleteTree(whole_folder ? docs_ : docs_ + "/Languages");
+    const std::string missing = whole_folder ? docs_ : docs_ + "/Languages";
+    std::string errors;
+    EXPECT_EQ(RunChild(&errors), 1);
+    EXPECT_NE(ReadAll(log_).find("You need To have at least one version of Virtual DJ installed"),
+              std::string::npos)
+        << ReadAll(log_);
+    EXPECT_NE(errors.find("Looked for Virtual DJ's documents folder: " + missing + " was not found."),
+              std::string::npos)
+        << errors;
+    EXPECT_FALSE(fs::Exists(docs_ + "/Devices"));
+  }
 }
 
 TEST_F(RefusalTest, VirtualDJInstalledButItsDataFolderMissing) {
@@ -662,6 +671,7 @@ TEST_F(RefusalTest, VirtualDJInstalledButItsDataFolderMissing) {
   platform::midi::fake::AddSource("Kestrovan");
   EXPECT_EQ(RunChild(), 1);
   EXPECT_NE(ReadAll(log_).find("Cannot find VDJ Data folder"), std::string::npos) << ReadAll(log_);
+  EXPECT_NE(ReadAll(log_).find(docs_ + "/Languages was not found."), std::string::npos) << ReadAll(log_);
 }
 
 // The other copy runs from another login: its XDG folders differ, the home folder is the same.

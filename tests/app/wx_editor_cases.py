@@ -11,6 +11,8 @@ case, run as the test app_wx_editor_<name>.
   write     {path under Documents/VirtualDJ: text} written there first
   folders   folders made under Documents/VirtualDJ first
   main      the main window itself: after the task one SIGTERM ends the program
+  term      after the task one SIGTERM ends the program with what the task left open (a box, an
+            unsaved change), and no file of the VirtualDJ folder changed since the window opened
 
 A step (made by the functions below) presses a key or types, then checks what it says:
   focus     what a screen reader announces next: (role, name) or (role, name, text); role "row" is a
@@ -315,6 +317,39 @@ CASES = {
             key("Return", closes=BROADCAST),
             written("settings.xml", has=['<server name="Night"',
                                          '<broadcastServer modified="yes">Night</broadcastServer>']),
+        ],
+    },
+    "broadcast_term": {
+        # Club streams ogg at 320 kbit/s: the window caps it at 192, which is no change of the user's.
+        "write": {"settings.xml": with_broadcast_of("tests/broadcast/fixtures/settings-servers.xml").replace(
+            "<broadcastServer>default<", "<broadcastServer>Club<").replace(
+            'name="Club" bitrate="128"', 'name="Club" bitrate="320"')},
+        "open": [menu("Settings", "VDJ Broadcast Options", opens=BROADCAST)],
+        "title": BROADCAST,
+        "list": "Setting Name",
+        "term": "the save question",
+        "steps": [
+            key("Escape", closes=BROADCAST, label="the cap alone asks nothing"),
+            unwritten(except_=OWN_FILES, label="the cap alone writes nothing"),
+            "reopen",
+            key("Tab", focus=row("Radio Server Configuration")),
+            key("Down", focus=row("Radio Server Configuration")),
+            key("Down", focus=row("Broadcast Server Type")),
+            key("Down", focus=row("Server Url")),
+            key("Return", opens="", focus=("text", None)),
+            key("ctrl+a"),
+            typed("night.example", focus=("text", None, "night.example")),
+            key("Return", focus=row("Server Url"), window=BROADCAST),
+            key("Escape", focus=("push button", "Yes"), label="asks to save the change"),
+        ],
+    },
+    "start_vdj_box": {
+        "open": [],
+        "title": MAIN, "prefix": True,
+        "term": "the Start VDJ box",
+        "steps": [
+            tab_to("push button", "Start VDJ"),
+            key("Return", focus=("push button", "OK"), label="Start VDJ says why not"),
         ],
     },
     "audio": {

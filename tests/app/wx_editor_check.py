@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "support"))
 import pyatspi  # noqa: E402
 import wx_atspi as wx  # noqa: E402
 import wx_keys  # noqa: E402
-from wx_editor_cases import CASES, PENDING_FIXES  # noqa: E402
+from wx_editor_cases import CASES, OWN_FILES, PENDING_FIXES, unwritten  # noqa: E402
 from wx_program import Program  # noqa: E402
 
 vocentra, vdjsim, source, out, case_name = sys.argv[1:6]
@@ -272,6 +272,12 @@ def check_controls(app, title, controls, list_name):
         print("EXPECTED FAILURE (pending fix: %s): %s: unnamed %r" % (pending["every control named"], title, found))
     else:
         check(not found, "%s: every control named %r" % (title, found))
+    # Every caption shows whole: no character of a label's, button's or field's text lies outside it.
+    cut = wx.cut_captions(nodes)
+    if cut and "captions whole" in pending:
+        print("EXPECTED FAILURE (pending fix: %s): %s: %r" % (pending["captions whole"], title, cut))
+    else:
+        check(not cut, "%s: every caption whole %r" % (title, cut))
     if list_name:
         lists = [(r, n) for r, n, _, _ in nodes if r in LISTS]
         check(any(n == list_name for _, n in lists), "%s: a list named %r (%r)" % (title, list_name, lists))
@@ -324,6 +330,11 @@ def main():
         # with the window open again.
         if case.get("main") and result is not False:
             end("after the task in the main window")
+        elif case.get("term") and result is not False:
+            end("with %s open" % case["term"])
+            # The device and mapper files go at every shutdown.
+            own = OWN_FILES + (os.path.join("Devices", "Kestrovan.xml"), os.path.join("Mappers", "Kestrovan.xml"))
+            run_steps(run, [unwritten(except_=own, label="nothing unconfirmed written")], "after the SIGTERM")
         elif result is not False:
             for _ in range(len(run.windows) + 1):
                 if wx.window(app, case["title"]) is None:

@@ -489,18 +489,33 @@ TEST_F(WindowTest, OpeningAdjustmentsCountAsEdits) {
   }
 }
 
-TEST_F(WindowTest, TheBitrateCapIsAnEditOfItsConfigurationOnly) {
+TEST_F(WindowTest, TheBitrateCapAloneAsksNothingAndGoesOnlyWithAnEditOfTheUsers) {
   std::string text = vdj::text::ReplaceAll(ReadAll(kFixtures + "/settings-servers.xml"),
                                            "<broadcastServer>default<", "<broadcastServer>Club<");
   text = vdj::text::ReplaceAll(text, "name=\"Club\" bitrate=\"128\"", "name=\"Club\" bitrate=\"320\"");
-  WriteSettings(text);
+  // Escape, then the close box: the capped value is shown, but the user changed nothing.
+  for (bool escape : {true, false}) {
+    WriteSettings(text);
+    if (escape)
+      hl::QueueKey(27);
+    else
+      hl::QueueClose(kBroadcastWindow);
+    OpenBroadcastSettingsPanel();
+    EXPECT_EQ(Settings(), text) << escape;
+    EXPECT_TRUE(hl::Boxes().empty()) << BoxTexts().front();
+    EXPECT_FALSE(ui::IsWindow(kBroadcastWindow));
+  }
+  // With an edit of the user's, the save question comes and the capped value is saved with it.
+  Row(10);  // genre
+  hl::QueueTextAnswer("house");
   CloseAnd(ui::Answer::Yes);
   OpenBroadcastSettingsPanel();
   const std::vector<std::string> changed = ChangedLines(text, Settings());
   ASSERT_EQ(changed.size(), 1u);
   EXPECT_NE(changed[0].find("name=\"Club\" bitrate=\"192\" url=\"club.example\""), std::string::npos)
       << changed[0];
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{lang::Text("LangBroadcastSettingsChanged")}));
+  EXPECT_NE(changed[0].find("genre=\"house\""), std::string::npos) << changed[0];
+  EXPECT_EQ(BoxTexts().back(), lang::Text("LangBroadcastSettingsChanged"));
 }
 
 TEST_F(WindowTest, UnreadableSettingsShowTheErrorAndOpenNothing) {

@@ -17,8 +17,9 @@ TEST(KeyTable, ShippedTableIsWhole) {
   // ten of the broadcast window, the three of the audio editor, the five of the pad page editors and
   // the two of the options editor, the twenty of the sampler and the seven of the start-up and
   // save reports, the eight that keep users' files (controller import, quick selection, sampler
-  // editor, packs) and the four of files refused for their kind, size or link and of files not renewed
-  EXPECT_EQ(table.texts.size(), 465u);
+  // editor, packs), the four of files refused for their kind, size or link and of files not
+  // renewed, the two of a missing VirtualDJ and the nine that tell what a menu item did
+  EXPECT_EQ(table.texts.size(), 476u);
   EXPECT_EQ(table.AccessKeysKeyTable.size(), 432u);  // with the help texts of tempo matching on CTRL+T
   EXPECT_EQ(table.DeviceMapperKeyTable.size(), 60u);
   std::vector<std::string> names;

@@ -112,6 +112,54 @@ def unnamed(tree, where=""):
             for role, name, _, depth in tree if role in NAMED_ROLES and not name.strip()]
 
 
+CAPTION_ROLES = ("label", "push button", "text", "combo box")
+
+
+def _caption(node):
+    """The text a control shows and the AT-SPI object that lays it out (a choice's is inside it)."""
+    try:
+        text = node.queryText()
+        return text.getText(0, -1), text
+    except Exception:
+        pass
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            found = _caption(child)
+            if found[1] is not None:
+                return found
+    return "", None
+
+
+def cut_captions(tree):
+    """Each control in tree (a nodes() list) whose shown text does not fit inside it: some
+    character of its text lies (partly) outside the control, or is not laid out at all. (GTK's
+    buttons and choices show no text to AT-SPI: tests/ui/wx_fit_app.cpp measures those.)"""
+    out = []
+    for role, name, node, _ in tree:
+        if role not in CAPTION_ROLES:
+            continue
+        try:
+            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            showing = node.getState().contains(pyatspi.STATE_SHOWING)
+        except Exception:
+            continue
+        if not showing or box.width <= 0 or box.height <= 0:
+            continue  # a hidden control shows nothing to cut
+        shown, text = _caption(node)
+        if text is None:
+            continue
+        for i, ch in enumerate(shown):
+            if ch.isspace():
+                continue
+            x, y, w, h = text.getCharacterExtents(i, pyatspi.DESKTOP_COORDS)
+            if w <= 0 or x < box.x - 1 or x + w > box.x + box.width + 1 or y < box.y - 1 or y + h > box.y + box.height + 1:
+                out.append("%s %r: %r (character %d of %r) at %d..%d outside %d..%d" % (
+                    role, name, ch, i, shown, x, x + w, box.x, box.x + box.width))
+                break
+    return out
+
+
 def problems(tree, wanted=(), where=""):
     """What is wrong in tree: the wanted controls that are missing, and the unnamed ones."""
     return missing(tree, wanted, where) + unnamed(tree, where)

@@ -8,6 +8,7 @@
 #include "headless_fixture.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/paths.h"
 #include "ui/ui.h"
 #include "ui/window.h"
 
@@ -62,6 +63,8 @@ TEST_F(HeadlessTest, BoxesTakeAnswersInOrderWhateverTheirPlaceInTheScript) {
   EXPECT_EQ(hl::Boxes()[1].kind, "file");
   EXPECT_EQ(hl::Boxes()[1].preset, "/home");
   EXPECT_FALSE(hl::Boxes()[4].answered);
+  // A chooser given no start folder starts in the home folder, not the working folder.
+  EXPECT_EQ(hl::Boxes()[4].preset, vc::platform::paths::Home());
   EXPECT_EQ(hl::PendingSteps(), 2u);  // the menu and wait lines are events, not answers
 }
 

@@ -14,6 +14,8 @@
 #include "base/build_settings.h"
 #include "base/embedded.h"
 #include "core/globals.h"
+#include "language/language.h"
+#include "language/text.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/synth.h"
@@ -169,6 +171,37 @@ TEST_F(AboutTest, CopyAndOpenUseTheBareValues) {
   hl::Reset();
   Run("gadget 902\nkey 27\n");
   EXPECT_EQ(ui::GetClipboardText(), core::BuildSetting("VOCENTRA_ABOUT_TWITTER_URL"));
+}
+
+// Without a desktop opener on the search path, every page and link says so, with its address.
+TEST_F(AboutTest, WithoutAnOpenerEveryPageSaysSo) {
+  ASSERT_TRUE(fs::CreateFolders(dir_ / "empty"));
+  ::setenv("PATH", (dir_ / "empty").c_str(), 1);
+  const auto told = [](const std::string& address) {
+    return vc::lang::ReplaceAll(lang::Text("LangNoDesktopOpener"), "@@", address);
+  };
+  struct Case {
+    const char* page;
+    std::string address;
+  };
+  const Case cases[] = {{"SupportPage", core::BuildSetting("VOCENTRA_SUPPORT_URL")},
+                        {"SupportPageSpanish", core::BuildSetting("VOCENTRA_SUPPORT_URL_ES")},
+                        {"OneDriveRepository", core::BuildSetting("VOCENTRA_DOWNLOADS_URL")},
+                        {"KeyboardCommands", ""}};
+  for (const Case& c : cases) {
+    hl::Reset();
+    platform::synth::UseRecordingEngine({"en"});
+    VDJKeyboardHelpHTML(c.page);
+    const std::string address = c.address.empty() ? HelpFolder() + "/KestroVanHelpFile.html" : c.address;
+    ASSERT_EQ(hl::Boxes().size(), 1u) << c.page;
+    EXPECT_EQ(hl::Boxes()[0].text, told(address)) << c.page;
+    EXPECT_EQ(Spoken(), std::vector<std::string>{told(address)}) << c.page;
+  }
+  hl::Reset();
+  Run("gadget 910\nanswer ok\nkey 27\n");  // the donation button
+  ASSERT_EQ(hl::Boxes().size(), 1u);
+  EXPECT_EQ(hl::Boxes()[0].text, told(core::BuildSetting("VOCENTRA_DONATE_URL")));
+  EXPECT_TRUE(NothingOpened());
 }
 
 TEST_F(AboutTest, WaysToCloseAndAFailedCopy) {

@@ -164,13 +164,20 @@ class Launch : public Installation {
   int device_writes = 0;
 };
 
-// Without an executable the user is told so rather than left pressing a button that never answers.
+// Without an executable the user is told so rather than left pressing a button that never answers;
+// on Linux, where VirtualDJ has no version, that it cannot run here.
 TEST_F(Launch, NothingKnownSaysSo) {
+#ifdef __linux__
+  const char* why = "LangVDJNoVersionForThisSystem";
+  EXPECT_FALSE(VirtualDJRunsOnThisSystem());
+#else
+  const char* why = "LangNoVDJExecutable";
+#endif
   for (const char* width : {"64", "32"}) {
     ui::headless::Reset();
     EXPECT_TRUE(Start(width));
     ASSERT_EQ(ui::headless::Boxes().size(), 1u) << width;
-    EXPECT_EQ(ui::headless::Boxes()[0].text, text::LineBreaks(lang::Text("LangNoVDJExecutable")));
+    EXPECT_EQ(ui::headless::Boxes()[0].text, text::LineBreaks(lang::Text(why)));
   }
   EXPECT_EQ(device_writes, 0);
   EXPECT_TRUE(platform::synth::SpokenTexts().empty());

@@ -82,6 +82,7 @@ TEST_F(ControllerImport, CopiesTheMapperAndRegistersItsDevice) {
   EXPECT_EQ(Import(path), std::vector<std::string>{kSaved});
   ASSERT_EQ(hl::Boxes().front().kind, "file");
   EXPECT_EQ(hl::Boxes().front().title, "Select Custom Controller Map file to Import");
+  EXPECT_EQ(hl::Boxes().front().preset, vdj) << "the chooser starts in VirtualDJ's folder";
   EXPECT_EQ(ReadAll(Mappers("My Controller.xml")), kMapperCopy);
   // The empty element VirtualDJ writes becomes a whole one holding the entry; a first import adds
   // no notification item.

@@ -160,6 +160,7 @@ TEST_F(CustomMap, ImportConvertsInstallsAndOffersTheDefault) {
   ASSERT_GE(boxes.size(), 3u);
   EXPECT_EQ(boxes[1].kind, "file");
   EXPECT_EQ(boxes[1].title, "Select file To Import As Custom AccessKeys");
+  EXPECT_EQ(boxes[1].preset, vdj) << "the chooser starts in VirtualDJ's folder";
   EXPECT_NE(ReadAll(settings_path()).find("KEYBOARD - CustomAccessKeys"), std::string::npos);
 }
 

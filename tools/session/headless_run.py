@@ -33,12 +33,18 @@ HOLD_SCRIPT = "# Holds the port open until the run ends.\nwait-file @STOP@\n"
 
 
 def run(vocentra, vdjsim, source, work, ui_script=None, sim_script=None, docs_from=None, term_after=None,
-        snapshot=False, timeout=60.0):
-    """Runs the program once; returns its exit status, or None when it had to be ended."""
+        snapshot=False, timeout=60.0, home_files=None):
+    """Runs the program once; returns its exit status, or None when it had to be ended.
+    home_files: {path under the home: text} written before the start."""
     work = os.path.abspath(work)
     home, docs = make_home(work, source, DOCS_FOLDERS)
     if docs_from:
         shutil.copytree(docs_from, docs, dirs_exist_ok=True)
+    for rel, text in (home_files or {}).items():
+        path = os.path.join(home, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
     env = environment(home, work, server_name("headless-run", work))
     if ui_script:
         env["VOCENTRA_UI_SCRIPT"] = os.path.abspath(ui_script)

@@ -734,13 +734,14 @@ class HeadlessBackend final : public Backend {
 
   void Record(BoxRecord rec) {
     Json line;
-    line.Str("what", "box")
-        .Str("kind", rec.kind)
-        .Str("title", rec.title)
-        .Str("text", rec.text)
-        .Str("preset", rec.preset)
-        .Str("answer", rec.masked ? "" : rec.answer)  // a typed secret stays out of the log
-        .Bool("answered", rec.answered);
+    line.Str("what", "box").Str("kind", rec.kind).Str("title", rec.title).Str("text", rec.text);
+    // A masked box's preset is the stored secret and its answer the typed one: only their lengths
+    // go into the log.
+    if (rec.masked)
+      line.Int("preset_length", static_cast<int64_t>(rec.preset.size()));
+    else
+      line.Str("preset", rec.preset);
+    line.Str("answer", rec.masked ? "" : rec.answer).Bool("answered", rec.answered);
     if (rec.masked) line.Bool("masked", true);
     LogLine(std::move(line));
     if (echo_boxes_ && (rec.kind == "message" || rec.kind == "input")) EchoBox(rec);

@@ -42,6 +42,10 @@ bool HoldsFocus(wxWindow* control);
 // its panel (as when the focused control was disabled or destroyed).
 bool FocusOnAControl(wxWindow* frame, wxWindow* panel);
 
+// Lets a choice show an entry wider than its width on several lines instead of cutting it off; the
+// height the choice then needs, or 0 where the platform cannot (the choice stays as it is).
+int WrapChoiceText(wxWindow* choice, int text_width);
+
 // Marks a child window (an editor, a picker) as a dialog for the window manager, before it is
 // shown. A window manager gives the focus back to such a window when a box or window above it
 // closes; a plain frame kept off the taskbar is passed over, and the focus would land on the main

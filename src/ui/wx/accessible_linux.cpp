@@ -148,6 +148,25 @@ void WatchInnerFocus(wxWindow* control, std::function<void(bool)> on_focus) {
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), Watch, &w);
 }
 
+int WrapChoiceText(wxWindow* choice, int text_width) {
+  GtkWidget* widget = choice->GetHandle();
+  if (!GTK_IS_CELL_LAYOUT(widget)) return 0;
+  GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(widget));
+  bool wrapped = false;
+  for (GList* c = cells; c; c = c->next) {
+    if (!GTK_IS_CELL_RENDERER_TEXT(c->data)) continue;
+    g_object_set(c->data, "wrap-width", text_width, "wrap-mode", PANGO_WRAP_WORD_CHAR, "ellipsize",
+                 PANGO_ELLIPSIZE_NONE, nullptr);
+    wrapped = true;
+  }
+  g_list_free(cells);
+  if (!wrapped) return 0;
+  gtk_widget_queue_resize(widget);
+  int natural = 0;
+  gtk_widget_get_preferred_height_for_width(widget, choice->GetSize().x, nullptr, &natural);
+  return natural;
+}
+
 void GiveFocus(wxWindow* control) {
   GtkWidget* widget = control->GetHandle();
   if (GTK_IS_COMBO_BOX(widget)) {

@@ -32,6 +32,7 @@ bool FocusOnAControl(wxWindow* frame, wxWindow* panel) {
   return f && f != frame && f != panel && wxGetTopLevelParent(f) == frame;
 }
 
+int WrapChoiceText(wxWindow*, int) { return 0; }
 void MarkAsDialog(wxWindow*) {}
 
 void RouteStrayKeys(wxWindow*, std::function<wxWindow*()>) {}

@@ -13,7 +13,9 @@
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/dataview.h>
+#include <wx/dcclient.h>
 #include <wx/dirdlg.h>
+#include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
@@ -118,7 +120,30 @@ struct Gad {
   wxWindow* control = nullptr;
   GadgetKind kind = GadgetKind::Button;
   int window = 0;
+  wxString label;          // a button's or label's text as given, before it was wrapped to fit
+  bool fit_width = false;  // a read-only field or a choice: widened to show its whole text
 };
+
+// The text with line breaks at spaces, so that no line is wider than width in dc's font (a word
+// wider than that stays whole on its line).
+wxString WrapWords(wxDC& dc, const wxString& text, int width) {
+  wxString out;
+  for (const wxString& para : wxSplit(text, '\n', '\0')) {
+    if (!out.empty()) out += '\n';
+    wxString line;
+    for (const wxString& word : wxSplit(para, ' ', '\0')) {
+      const wxString longer = line.empty() ? word : line + ' ' + word;
+      if (!line.empty() && dc.GetTextExtent(longer).x > width) {
+        out += line + '\n';
+        line = word;
+      } else {
+        line = longer;
+      }
+    }
+    out += line;
+  }
+  return out;
+}
 
 struct MenuRef {
   int window = 0;
@@ -172,6 +197,7 @@ class WxBackend final : public Backend {
   }
 
   Answer MessageBox(std::string_view title, std::string_view text, Buttons buttons) override {
+    FitPending();  // (the window behind is seen whole)
     long style = wxCENTRE;
     switch (buttons) {
       case Buttons::Ok:
@@ -266,6 +292,7 @@ class WxBackend final : public Backend {
   }
 
   std::optional<Event> Wait(int64_t timeout_ms, bool* timed_out) override {
+    FitPending();
     if (auto ev = Pop()) return ev;
     if (timeout_ms == 0) {
       wxTheApp->ProcessPendingEvents();
@@ -405,7 +432,108 @@ class WxBackend final : public Backend {
     Gad* g = FindGad(gadget);
     auto it = fonts_.find(font);
     Quiet q(this);  // (a multi-line field re-set in a new font reports a change on GTK)
-    if (g && it != fonts_.end()) g->control->SetFont(it->second);
+    if (g && it != fonts_.end()) {
+      g->control->SetFont(it->second);
+      FitToText(gadget);
+    }
+  }
+
+  // A caption cut off is a caption the user never reads whole: a button's or label's text that is
+  // wider than its control is wrapped at spaces and the control made as high as the lines need; a
+  // read-only field or a choice is widened to its text. The controls below (or to the right of it
+  // on its row) move along, and the window grows to hold them, within the screen.
+  // Fitted once the window's controls all exist (before the program next waits), so that the
+  // controls a growing one pushes are there to be moved.
+  void FitToText(int gadget) {
+    if (std::find(fit_pending_.begin(), fit_pending_.end(), gadget) == fit_pending_.end())
+      fit_pending_.push_back(gadget);
+  }
+  void FitPending() {
+    std::vector<int> pending;
+    pending.swap(fit_pending_);
+    for (int gadget : pending) FitNow(gadget);
+  }
+  void FitNow(int gadget) {
+    Gad* g = FindGad(gadget);
+    if (!g) return;
+    wxWindow* c = g->control;
+    wxClientDC dc(c);
+    dc.SetFont(c->GetFont());
+    const wxRect r = c->GetRect();
+    if (g->kind == GadgetKind::Button || g->kind == GadgetKind::Text) {
+      if (c->GetLabel() != g->label) c->SetLabel(g->label);
+      // A button's frame takes a little of its width (GTK narrows its padding before it cuts).
+      const int frame = g->kind == GadgetKind::Button ? 8 : 0;
+      const wxString wrapped = WrapWords(dc, g->label, r.width - frame);
+      if (wrapped == g->label) return;
+      c->SetLabel(wrapped);
+      if (wrapped.Freq('\n') > g->label.Freq('\n')) Grow(*g, r.width, std::max(r.height, c->GetBestSize().y));
+    } else if (g->fit_width) {
+      int widest = 0;
+      if (g->kind == GadgetKind::Choice) {
+        auto* ch = static_cast<wxChoice*>(c);
+        for (unsigned i = 0; i < ch->GetCount(); ++i)
+          widest = std::max(widest, dc.GetTextExtent(ch->GetString(i)).x);
+        widest += 60;  // the arrow and the frame
+        if (widest <= r.width) return;
+        Grow(*g, widest, r.height);
+        // Wider than the screen allows: its entries go on several lines.
+        const wxRect now = c->GetRect();
+        if (widest > now.width)
+          if (const int height = WrapChoiceText(c, now.width - 60); height > now.height)
+            Grow(*g, now.width, height);
+        return;
+      }
+      // A column of fields (the same place and width) is as wide as its widest text, so that the
+      // controls beside them stay in line.
+      std::vector<Gad*> column;
+      for (auto& [id, o] : gadgets_) {
+        if (o.window != g->window || !o.fit_width || o.kind != GadgetKind::String) continue;
+        const wxRect q = o.control->GetRect();
+        if (q.x != r.x || q.width != r.width) continue;
+        column.push_back(&o);
+        wxClientDC odc(o.control);
+        odc.SetFont(o.control->GetFont());
+        widest = std::max(widest, odc.GetTextExtent(static_cast<wxTextCtrl*>(o.control)->GetValue()).x + 16);
+      }
+      if (widest > r.width)
+        for (Gad* o : column) Grow(*o, widest, o->control->GetSize().y);
+    }
+  }
+
+  void Grow(Gad& g, int width, int height) {
+    wxWindow* c = g.control;
+    const wxRect r = c->GetRect();
+    Win* w = FindWin(g.window);
+    if (!w) return;
+    // Never wider than the screen (the window's frame included); the window moves left if need be.
+    const int screen = wxGetDisplaySize().x;
+    const int frame_edges = w->frame->GetSize().x - w->frame->GetClientSize().x;
+    const int room = screen - frame_edges - 10 - r.x;
+    width = std::max(r.width, std::min(width, room));
+    const int dx = width - r.width, dy = std::max(0, height - r.height);
+    if (dx == 0 && dy == 0) return;
+    c->SetSize(r.x, r.y, width, r.height + dy);
+    int right = 0, bottom = 0;
+    for (auto& [id, o] : gadgets_) {
+      if (o.window != g.window) continue;
+      wxRect q = o.control->GetRect();
+      if (o.control != c) {
+        if (dy > 0 && q.y >= r.y + r.height - 1) q.y += dy;
+        if (dx > 0 && q.x >= r.x + r.width - 1 && q.y < r.y + r.height && q.y + q.height > r.y) q.x += dx;
+        o.control->SetPosition(q.GetPosition());
+      }
+      right = std::max(right, q.x + q.width);
+      bottom = std::max(bottom, q.y + q.height);
+    }
+    const wxSize client = w->frame->GetClientSize();
+    const wxSize needed(std::max(client.x, right + 10), std::max(client.y, bottom + 10));
+    if (needed != client) {
+      w->frame->SetClientSize(needed);
+      w->panel->SetSize(needed);
+      const wxRect placed = w->frame->GetRect();
+      if (placed.GetRight() >= screen) w->frame->Move(std::max(0, screen - placed.width), placed.y);
+    }
   }
 
   // ---- gadgets ----
@@ -499,9 +627,14 @@ class WxBackend final : public Backend {
     if (spec.kind == GadgetKind::Choice) WatchInnerFocus(c, focus);
     if (spec.kind == GadgetKind::ListView || spec.kind == GadgetKind::ListIcon)
       GuardListSelection(c, &program_fills_);
-    gadgets_[id] = Gad{c, spec.kind, spec.window};
+    Gad& made = gadgets_[id] = Gad{c, spec.kind, spec.window};
+    if (spec.kind == GadgetKind::Button) made.label = wxControl::EscapeMnemonics(W(spec.text));
+    if (spec.kind == GadgetKind::Text) made.label = wxControl::EscapeMnemonics(Lines(spec.text));
+    made.fit_width =
+        spec.kind == GadgetKind::Choice || (spec.kind == GadgetKind::String && (spec.flags & kReadOnly) != 0);
     order_of_gadgets_.push_back(id);
     SetAccessibleName(c, AccessibleName(spec));
+    FitToText(id);
     // A window opens with the focus on its first control that takes it, not on its bare panel.
     if (!FocusOnAControl(w->frame, w->panel) && c->AcceptsFocus()) {
       GiveFocus(c);
@@ -532,14 +665,19 @@ class WxBackend final : public Backend {
     Quiet q(this);
     switch (g->kind) {
       case GadgetKind::Button:
-        g->control->SetLabel(wxControl::EscapeMnemonics(W(text)));
+        g->label = wxControl::EscapeMnemonics(W(text));
+        g->control->SetLabel(g->label);
+        FitToText(gadget);
         break;
       case GadgetKind::Text:
-        static_cast<wxStaticText*>(g->control)->SetLabel(wxControl::EscapeMnemonics(Lines(text)));
+        g->label = wxControl::EscapeMnemonics(Lines(text));
+        static_cast<wxStaticText*>(g->control)->SetLabel(g->label);
+        FitToText(gadget);
         break;
       case GadgetKind::String:
       case GadgetKind::Editor:
         static_cast<wxTextCtrl*>(g->control)->ChangeValue(Lines(text));
+        if (g->fit_width) FitToText(gadget);
         break;
       case GadgetKind::ComboBox:
         static_cast<wxComboBox*>(g->control)->ChangeValue(W(text));
@@ -566,7 +704,7 @@ class WxBackend final : public Backend {
     switch (g->kind) {
       case GadgetKind::Button:
       case GadgetKind::Text:
-        return U(wxControl::RemoveMnemonics(g->control->GetLabel()));
+        return U(wxControl::RemoveMnemonics(g->label));
       case GadgetKind::String:
       case GadgetKind::Editor:
         return U(static_cast<wxTextCtrl*>(g->control)->GetValue());
@@ -635,6 +773,7 @@ class WxBackend final : public Backend {
         dv->InsertItem(position, row);
     } else if (auto* ic = Items(*g)) {
       ic->Insert(W(text), position);
+      if (g->fit_width) FitToText(gadget);
     }
   }
   void RemoveGadgetItem(int gadget, int position) override {
@@ -1011,12 +1150,14 @@ class WxBackend final : public Backend {
   std::map<int, Win> windows_;
   std::vector<int> order_;
   std::map<int, Gad> gadgets_;
-  std::map<int, int> focus_;           // window -> gadget that last had its focus
-  std::map<int, int> program_focus_;   // window -> gadget the program gave the focus, not yet come
-  std::vector<int> order_of_gadgets_;  // in creation order (the tab order)
-  int focused_ = -1;                   // the gadget the last focus event was for
-  bool program_fills_ = false;         // the program is changing a list's rows
-  std::map<int, int> status_bars_;     // id -> window
+  std::map<int, int> focus_;          // window -> gadget that last had its focus
+  std::map<int, int> program_focus_;  // window -> gadget the program gave the focus, not yet come
+  std::vector<int> order_of_gadgets_;
+  std::vector<int> fit_pending_;  // gadgets to fit to their texts, in the order they changed  // in creation
+                                  // order (the tab order)
+  int focused_ = -1;              // the gadget the last focus event was for
+  bool program_fills_ = false;    // the program is changing a list's rows
+  std::map<int, int> status_bars_;  // id -> window
   std::map<int, wxFont> fonts_;
   std::map<int, std::vector<MenuRef>> menu_items_;
   std::map<int, int> menu_ids_;  // wx id -> command id
