@@ -15,6 +15,10 @@ std::optional<std::string> ReadFile(const std::string& path);
 // An existing target keeps its permission bits; one whose owner may not write it (mode 0444) is
 // never replaced: false.
 bool WriteFileAtomic(const std::string& path, std::string_view data);
+// WriteFileAtomic, but only when path does not already hold exactly data: a file whose bytes would
+// not change is neither written nor synced (its times and inode stay). True when path holds data
+// afterwards. For the files written again at every start, most of which are as they were.
+bool WriteFileIfChanged(const std::string& path, std::string_view data);
 // Appends data to the file, creating it when create is true. False on failure.
 bool AppendFile(const std::string& path, std::string_view data, bool create = true);
 // Size in bytes of a file (following symbolic links); -1 when missing, -2 when it is a folder.

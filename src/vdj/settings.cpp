@@ -1,6 +1,8 @@
 #include "vdj/settings.h"
 
+#include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "base/embedded.h"
@@ -94,6 +96,25 @@ std::string RawValue(std::string_view text, std::string_view key) {
   if (at == std::string_view::npos)
     return std::string(text.find(EmptyElement(key)) != std::string_view::npos ? kNotSet : kNotAvailable);
   const std::size_t begin = at + open.size();
+  const std::size_t end = text::FindNoCase(text, CloseTag(key), begin);
+  if (end == std::string_view::npos || end == begin) return std::string(kNotSet);
+  return std::string(text.substr(begin, end - begin));
+}
+
+// The form of a key's element a tag opens, as RawValue looks for them.
+enum Form { kPlainForm, kModifiedForm, kEmptyForm, kForms };
+
+// RawValue once the first place of each form is known (npos: nowhere).
+std::string RawValueAt(std::string_view text, std::string_view key, const std::size_t (&first)[kForms]) {
+  std::size_t at = first[kPlainForm];
+  std::size_t open = key.size() + 2;
+  if (at == std::string_view::npos) {
+    at = first[kModifiedForm];
+    open = ModifiedTag(key).size();
+  }
+  if (at == std::string_view::npos)
+    return std::string(first[kEmptyForm] != std::string_view::npos ? kNotSet : kNotAvailable);
+  const std::size_t begin = at + open;
   const std::size_t end = text::FindNoCase(text, CloseTag(key), begin);
   if (end == std::string_view::npos || end == begin) return std::string(kNotSet);
   return std::string(text.substr(begin, end - begin));
@@ -213,7 +234,7 @@ std::string ReadVDJSettings(ReadMode mode) {
 
 bool WriteVDJSettings(std::string_view settings_text) {
   if (text::CharCount(settings_text) < kShortestWritten || state().VDJDocsPath.empty()) return false;
-  return fs::WriteFileAtomic(SettingsPath(), WithLineEnd(settings_text));
+  return fs::WriteFileIfChanged(SettingsPath(), WithLineEnd(settings_text));
 }
 
 void ReportSettingsNotSaved(std::string_view message) {
@@ -246,6 +267,53 @@ SettingsEdit EditVDJSettings(const std::function<void(std::string&)>& change,
 
 std::string GetValueFromTags(std::string_view settings_text, std::string_view key) {
   return ValueIn(TextOrFile(settings_text), key);
+}
+
+std::vector<std::string> GetValuesFromTags(std::string_view settings_text,
+                                           const std::vector<std::string>& keys) {
+  const std::string read = settings_text.empty() ? ReadVDJSettings() : std::string();
+  const std::string_view text = settings_text.empty() ? std::string_view(read) : settings_text;
+  // Every tag a key's element can open with is the text between a "<" and the next ">": one
+  // pass over those finds the first of each. A key holding "<" or ">" is looked up alone.
+  std::vector<std::string> tags;
+  tags.reserve(keys.size() * kForms);
+  std::unordered_map<std::string_view, std::vector<std::size_t>> wanted;  // tag → key * kForms + form
+  std::vector<std::size_t> first(keys.size() * kForms, std::string_view::npos);
+  std::size_t longest = 0;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (keys[k].find_first_of("<>") != std::string::npos) continue;
+    for (int form = 0; form < kForms; ++form) {
+      tags.push_back(form == kPlainForm      ? keys[k]
+                     : form == kModifiedForm ? keys[k] + " modified=\"yes\""
+                                             : keys[k] + " /");
+      longest = std::max(longest, tags.back().size());
+      wanted[tags.back()].push_back(k * kForms + static_cast<std::size_t>(form));
+    }
+  }
+  std::size_t left = wanted.size();
+  std::size_t close = 0;  // the first ">" after the current "<"
+  for (std::size_t at = text.find('<'); at != std::string_view::npos && left > 0;
+       at = text.find('<', at + 1)) {
+    if (close <= at && (close = text.find('>', at + 1)) == std::string_view::npos) break;
+    if (close - at - 1 > longest) continue;
+    auto hit = wanted.find(text.substr(at + 1, close - at - 1));
+    if (hit == wanted.end() || first[hit->second.front()] != std::string_view::npos) continue;
+    for (std::size_t slot : hit->second) first[slot] = at;
+    --left;
+  }
+  std::vector<std::string> values;
+  values.reserve(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (keys[k].find_first_of("<>") != std::string::npos) {
+      values.push_back(ValueIn(text, keys[k]));
+      continue;
+    }
+    const std::size_t places[kForms] = {first[k * kForms + kPlainForm], first[k * kForms + kModifiedForm],
+                                        first[k * kForms + kEmptyForm]};
+    std::string value = RawValueAt(text, keys[k], places);
+    values.push_back(value == kNotSet || value == kNotAvailable ? value : text::DecodeXml(value));
+  }
+  return values;
 }
 
 std::string SetValueInTags(std::string_view settings_text, std::string_view key, std::string_view value) {
