@@ -388,7 +388,7 @@ void Panel::SpeakSecret() {
 
 bool Panel::MayClose() {
   text_ = Apply(as_read_);
-  if (text_ == as_read_ || vdj::text::CharCount(text_) <= 100) return true;
+  if (text_ == as_read_ || !vdj::text::MoreCharsThan(text_, 100)) return true;
   if (ui::MessageBox("", Text("LangBroadcastSettingsChanged"), ui::Buttons::YesNo) != ui::Answer::Yes)
     return true;
   return Save();

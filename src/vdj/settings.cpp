@@ -1,6 +1,7 @@
 #include "vdj/settings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -30,20 +31,34 @@ constexpr std::size_t kShortestWritten = 200;
 
 std::string SettingsPath() { return state().VDJDocsPath + "/settings.xml"; }
 
-// Each line of the file followed by CR LF; a line ends at LF, CR LF or a lone CR.
+// Each line of the file followed by CR LF; a line ends at LF, CR LF or a lone CR. Copied a line
+// at a time, found with memchr: the file runs to megabytes and is read for every change.
 std::string WithCrLf(std::string_view data) {
   std::string out;
-  out.reserve(data.size() + data.size() / 16);
-  for (std::string_view line : lang::SplitLines(data)) {
-    out += line;
+  out.reserve(data.size() + data.size() / 16 + 2);
+  const char* p = data.data();
+  const char* const end = p + data.size();
+  const char* cr = static_cast<const char*>(std::memchr(p, '\r', data.size()));
+  const char* lf = static_cast<const char*>(std::memchr(p, '\n', data.size()));
+  while (p < end) {
+    const char* stop = !cr ? lf : !lf ? cr : std::min(cr, lf);
+    if (!stop) {
+      out.append(p, end);
+      out += "\r\n";
+      break;
+    }
+    out.append(p, stop);
     out += "\r\n";
+    p = stop + (stop == cr && stop + 1 < end && stop[1] == '\n' ? 2 : 1);
+    if (cr && cr < p) cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+    if (lf && lf < p) lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
   }
   return out;
 }
 
 // VirtualDJ may be half-way through rewriting the file: only a complete one counts.
 bool Complete(std::string_view text) {
-  if (text::CharCount(text) <= 100) return false;
+  if (!text::MoreCharsThan(text, 100)) return false;
   std::size_t end = text.find_last_not_of(" \t\r\n");
   return end != std::string_view::npos && text.substr(0, end + 1).ends_with("</settings>");
 }
@@ -233,7 +248,7 @@ std::string ReadVDJSettings(ReadMode mode) {
 }
 
 bool WriteVDJSettings(std::string_view settings_text) {
-  if (text::CharCount(settings_text) < kShortestWritten || state().VDJDocsPath.empty()) return false;
+  if (!text::MoreCharsThan(settings_text, kShortestWritten - 1) || state().VDJDocsPath.empty()) return false;
   return fs::WriteFileIfChanged(SettingsPath(), WithLineEnd(settings_text));
 }
 
@@ -253,8 +268,8 @@ SettingsEdit EditVDJSettings(const std::function<void(std::string&)>& change,
     std::string text = fresh;
     change(text);
     if (text == fresh) return SettingsEdit::Unchanged;
-    if (text::CharCount(text) <= rules.longer_than) return SettingsEdit::TooShort;
-    if (text::CharCount(text) < kShortestWritten)
+    if (!text::MoreCharsThan(text, rules.longer_than)) return SettingsEdit::TooShort;
+    if (!text::MoreCharsThan(text, kShortestWritten - 1))
       result = SettingsEdit::Refused;
     else if (WriteVDJSettings(text))
       return SettingsEdit::Written;

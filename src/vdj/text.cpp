@@ -39,6 +39,13 @@ std::size_t FindNoCase(std::string_view s, std::string_view needle, std::size_t 
   return std::string_view::npos;
 }
 
+bool MoreCharsThan(std::string_view s, std::size_t n) {
+  std::size_t count = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80 && ++count > n) return true;
+  return false;
+}
+
 namespace {
 std::string Escape(std::string_view s, bool attribute) {
   std::string out;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "language/text.h"
+#include "support.h"
 #include "vdj/settings.h"
 #include "vdj/text.h"
 
@@ -189,6 +191,25 @@ TEST(SettingValuesReference, LargeFilesGiveTheReferenceTexts) {
       EXPECT_EQ(SetValueInTags(text, key, "v"), reference::Set(text, key, "v")) << body << key;
       EXPECT_EQ(SetValueInTags(text, key, ""), reference::Set(text, key, "")) << body << key;
     }
+  }
+}
+
+// A read gives each line followed by CR LF, whatever ended it (LF, CR LF, a lone CR, nothing).
+class SettingsReadReference : public testing::VdjTest {};
+
+TEST_F(SettingsReadReference, LineEndsAreThoseOfTheReference) {
+  std::mt19937 rng(34);
+  const std::vector<std::string> pieces = {"\r\n", "\n", "\r", "\r\r", "\n\r", "\n\n", "<a>x</a>", "\t", "y"};
+  std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+  for (int round = 0; round < 300; ++round) {
+    std::string text = std::string(120, 's');
+    for (int n = 0; n < 12; ++n) text += pieces[piece(rng)];
+    text += "</settings>";
+    for (int n = round % 4; n > 0; --n) text += pieces[piece(rng) % 6];  // line ends only: still whole
+    testing::WriteAll(settings_path(), text);
+    std::string want;
+    for (std::string_view line : lang::SplitLines(text)) want += std::string(line) + "\r\n";
+    EXPECT_EQ(ReadVDJSettings(), want) << round;
   }
 }
 

@@ -1,0 +1,177 @@
+// The editors on a large settings.xml: what each does when it opens, and when it writes, without
+// the pauses (the fake clock), through the headless windows. VC_BENCH_SETTINGS names the file
+// (bench/make_settings.py writes one of 1 MB; bench/editors_bench.py runs it all).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/preferences.h"
+#include "broadcast/broadcast.h"
+#include "browserinfo/browserinfo.h"
+#include "core/globals.h"
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "platform/synth.h"
+#include "speech/speech.h"
+#include "ui/headless/headless.h"
+#include "ui/window.h"
+#include "vdj/install.h"
+#include "vdj/options.h"
+#include "vdj/settings.h"
+#include "vdjfiles/vdjfiles.h"
+
+namespace {
+namespace fs = vc::platform::fs;
+namespace hl = vc::ui::headless;
+
+constexpr int kEscape = 27;
+constexpr int kReturn = 13;
+constexpr int kBroadcastList = 536;  // the broadcast window's settings list
+
+std::string g_settings;  // the file's text, written afresh before each measured step
+std::string g_vdj;       // the VirtualDJ folder
+
+void Restore() { fs::WriteFileAtomic(g_vdj + "/settings.xml", g_settings); }
+
+// The headless windows keep a record of everything done in them: each run starts with none.
+void FreshWindows() {
+  hl::Reset();
+  vc::ui::WindowSpec main;
+  main.id = 100;
+  vc::ui::OpenWindow(main);
+  vc::platform::synth::ClearRecording();
+}
+
+// A VirtualDJ folder in a temporary folder, the headless windows with the main window behind,
+// the recording synthesizer and the fake clock.
+bool SetUp() {
+  const char* file = std::getenv("VC_BENCH_SETTINGS");
+  auto text = file ? fs::ReadFile(file) : std::nullopt;
+  if (!text) {
+    std::fprintf(stderr, "editors_bench: VC_BENCH_SETTINGS must name a settings.xml (bench/make_settings.py)\n");
+    return false;
+  }
+  g_settings = *text;
+  char tmpl[] = "/tmp/vc-editors-bench-XXXXXX";
+  const std::string root = mkdtemp(tmpl);
+  g_vdj = root + "/Documents/VirtualDJ";
+  for (const char* sub : {"Languages", "Devices", "Mappers", "Pads", "Sampler"}) fs::CreateFolders(g_vdj + "/" + sub);
+  auto& st = vc::vdj::state();
+  st.documents = root + "/Documents";
+  st.system_root = root;
+  st.VDJDocsPath = g_vdj;
+  vc::platform::clock::UseFakeClock(1000);
+  vc::core::ResetGlobals();
+  vc::platform::synth::UseRecordingEngine();
+  vc::speech::SetSpeechDefaults();
+  vc::speech::InitSpeech();
+  FreshWindows();
+  Restore();
+  vc::vdjfiles::XtractVDJFiles(0, 0);
+  return true;
+}
+
+void Iteration(benchmark::State& state) {
+  state.PauseTiming();
+  FreshWindows();
+  state.ResumeTiming();
+}
+
+// The options editor opens (one read, every listed option looked up) and closes.
+void BM_OptionsEditorOpen(benchmark::State& state) {
+  for (auto _ : state) {
+    Iteration(state);
+    hl::QueueKey(kEscape);
+    vc::vdj::OpenSettingsPanel();
+  }
+}
+BENCHMARK(BM_OptionsEditorOpen)->Unit(benchmark::kMillisecond);
+
+// The options editor's write of one chosen value: a fresh read, the change, the atomic write.
+void BM_OptionsEditorWrite(benchmark::State& state) {
+  int n = 0;
+  for (auto _ : state) {
+    const std::string value = (n++ % 2) ? "no" : "yes";  // the file holds "no"
+    const auto edit = [&](std::string& text) { text = vc::vdj::SetValueInTags(text, "masterTempo", value); };
+    if (vc::vdj::EditVDJSettings(edit, {.longer_than = 100}) != vc::vdj::SettingsEdit::Written) {
+      state.SkipWithError("the options editor's write did not write");
+      break;
+    }
+  }
+  Restore();  // after the loop: not timed
+}
+BENCHMARK(BM_OptionsEditorWrite)->Unit(benchmark::kMillisecond);
+
+// The broadcast window opens and closes with nothing edited.
+void BM_BroadcastOpen(benchmark::State& state) {
+  for (auto _ : state) {
+    Iteration(state);
+    hl::QueueKey(kEscape);
+    vc::broadcast::OpenBroadcastSettingsPanel();
+  }
+}
+BENCHMARK(BM_BroadcastOpen)->Unit(benchmark::kMillisecond);
+
+// The same, with one value typed in and saved on closing: the write is this less the open.
+void BM_BroadcastOpenEditSave(benchmark::State& state) {
+  int n = 0;
+  for (auto _ : state) {
+    Iteration(state);
+    hl::QueueGadget(kBroadcastList, vc::ui::GadgetEvent::Focus);
+    hl::QueueSet(kBroadcastList, "4");  // the stream's name
+    hl::QueueKey(kReturn);
+    hl::QueueTextAnswer((n++ % 2) ? "Friday night" : "Saturday night");
+    hl::QueueKey(kEscape);
+    hl::QueueAnswer(vc::ui::Answer::Yes);  // save
+    state.PauseTiming();
+    const std::string before = vc::vdj::ReadVDJSettings();
+    state.ResumeTiming();
+    vc::broadcast::OpenBroadcastSettingsPanel();
+    state.PauseTiming();
+    if (vc::vdj::ReadVDJSettings() == before) {
+      state.SkipWithError("the broadcast window wrote nothing");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  Restore();  // after the loop: not timed
+}
+BENCHMARK(BM_BroadcastOpenEditSave)->Unit(benchmark::kMillisecond);
+
+// The browser information editor opens and closes.
+void BM_BrowserInfoOpen(benchmark::State& state) {
+  for (auto _ : state) {
+    Iteration(state);
+    hl::QueueKey(kEscape);
+    benchmark::DoNotOptimize(vc::browserinfo::EditBrowserTags("TY,TI,AR,BP"));
+  }
+}
+BENCHMARK(BM_BrowserInfoOpen)->Unit(benchmark::kMillisecond);
+
+// What a changed order writes: VirtualDJ's device, mapper and keyboard-map files, then the
+// preferences.
+void BM_BrowserInfoWrite(benchmark::State& state) {
+  int n = 0;
+  for (auto _ : state) {
+    vc::core::G().BrowserTags.Set((n++ % 2) ? "TY,TI,AR,BP" : "TI,AR,BP,TY");
+    vc::vdjfiles::XtractVDJFiles(1, 0);
+    if (!vc::app::SaveSettings()) {
+      state.SkipWithError("the preferences were not saved");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_BrowserInfoWrite)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (!SetUp()) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fs::DeleteTree(vc::platform::fs::Parent(vc::platform::fs::Parent(g_vdj)));
+  return 0;
+}
