@@ -114,8 +114,9 @@ void BM_BroadcastOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_BroadcastOpen)->Unit(benchmark::kMillisecond);
 
-// The same, with one value typed in and saved on closing: the write is this less the open.
-void BM_BroadcastOpenEditSave(benchmark::State& state) {
+// One value typed in, then the window closed: without saving, and saved. The write is the
+// second less the first.
+void OpenEditClose(benchmark::State& state, vc::ui::Answer save) {
   int n = 0;
   for (auto _ : state) {
     Iteration(state);
@@ -124,21 +125,43 @@ void BM_BroadcastOpenEditSave(benchmark::State& state) {
     hl::QueueKey(kReturn);
     hl::QueueTextAnswer((n++ % 2) ? "Friday night" : "Saturday night");
     hl::QueueKey(kEscape);
-    hl::QueueAnswer(vc::ui::Answer::Yes);  // save
+    hl::QueueAnswer(save);
     state.PauseTiming();
     const std::string before = vc::vdj::ReadVDJSettings();
     state.ResumeTiming();
     vc::broadcast::OpenBroadcastSettingsPanel();
     state.PauseTiming();
-    if (vc::vdj::ReadVDJSettings() == before) {
-      state.SkipWithError("the broadcast window wrote nothing");
+    if ((vc::vdj::ReadVDJSettings() != before) != (save == vc::ui::Answer::Yes)) {
+      state.SkipWithError(save == vc::ui::Answer::Yes ? "the broadcast window wrote nothing"
+                                                      : "the broadcast window wrote unasked");
       break;
     }
     state.ResumeTiming();
   }
   Restore();  // after the loop: not timed
 }
+void BM_BroadcastOpenEditClose(benchmark::State& state) { OpenEditClose(state, vc::ui::Answer::No); }
+BENCHMARK(BM_BroadcastOpenEditClose)->Unit(benchmark::kMillisecond);
+void BM_BroadcastOpenEditSave(benchmark::State& state) { OpenEditClose(state, vc::ui::Answer::Yes); }
 BENCHMARK(BM_BroadcastOpenEditSave)->Unit(benchmark::kMillisecond);
+
+// The parts every editor's open and write is made of.
+void BM_ReadSettings(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(vc::vdj::ReadVDJSettings());
+}
+BENCHMARK(BM_ReadSettings)->Unit(benchmark::kMillisecond);
+
+void BM_GetValueFromTags(benchmark::State& state) {
+  const std::string text = vc::vdj::ReadVDJSettings();
+  for (auto _ : state) benchmark::DoNotOptimize(vc::vdj::GetValueFromTags(text, "broadcastDirectName"));
+}
+BENCHMARK(BM_GetValueFromTags)->Unit(benchmark::kMillisecond);
+
+void BM_SetValueInTags(benchmark::State& state) {
+  const std::string text = vc::vdj::ReadVDJSettings();
+  for (auto _ : state) benchmark::DoNotOptimize(vc::vdj::SetValueInTags(text, "broadcastDirectName", "Night"));
+}
+BENCHMARK(BM_SetValueInTags)->Unit(benchmark::kMillisecond);
 
 // The browser information editor opens and closes.
 void BM_BrowserInfoOpen(benchmark::State& state) {

@@ -95,6 +95,29 @@ std::string TextOrFile(std::string_view settings_text) {
   return settings_text.empty() ? ReadVDJSettings() : std::string(settings_text);
 }
 
+// string_view::find and lang::ReplaceAll, with memmem: a tag starts with "<", which the plain
+// search stops at every few bytes of a file that runs to megabytes.
+std::size_t Find(std::string_view text, std::string_view needle, std::size_t pos = 0) {
+  if (pos > text.size()) return std::string_view::npos;
+  if (needle.empty()) return pos;
+  const void* hit = ::memmem(text.data() + pos, text.size() - pos, needle.data(), needle.size());
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  std::size_t hit = Find(text, from);
+  if (from.empty() || hit == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + to.size());
+  std::size_t pos = 0;
+  for (; hit != std::string_view::npos; hit = Find(text, from, pos)) {
+    out.append(text.substr(pos, hit - pos)).append(to);
+    pos = hit + from.size();
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
 std::string ModifiedTag(std::string_view key) { return "<" + std::string(key) + " modified=\"yes\">"; }
 std::string OpenTag(std::string_view key) { return "<" + std::string(key) + ">"; }
 std::string CloseTag(std::string_view key) { return "</" + std::string(key) + ">"; }
@@ -103,13 +126,13 @@ std::string EmptyElement(std::string_view key) { return "<" + std::string(key) +
 // The raw value of the first element of key, or a marker.
 std::string RawValue(std::string_view text, std::string_view key) {
   std::string open = OpenTag(key);
-  std::size_t at = text.find(open);
+  std::size_t at = Find(text, open);
   if (at == std::string_view::npos) {
     open = ModifiedTag(key);
-    at = text.find(open);
+    at = Find(text, open);
   }
   if (at == std::string_view::npos)
-    return std::string(text.find(EmptyElement(key)) != std::string_view::npos ? kNotSet : kNotAvailable);
+    return std::string(Find(text, EmptyElement(key)) != std::string_view::npos ? kNotSet : kNotAvailable);
   const std::size_t begin = at + open.size();
   const std::size_t end = text::FindNoCase(text, CloseTag(key), begin);
   if (end == std::string_view::npos || end == begin) return std::string(kNotSet);
@@ -147,7 +170,7 @@ void ReplacePass(std::string& text, const std::string& tag, const std::string& c
     if (end == std::string::npos) return;
     if (end > begin || fill_valueless) {
       const std::string old = tag + text.substr(begin, end - begin) + close;
-      text = text::ReplaceAll(text, old, element);
+      text = ReplaceAll(text, old, element);
     }
     pos = end;
   }
@@ -185,7 +208,7 @@ std::string SetIn(std::string text, std::string_view key, std::string_view value
     element = ModifiedTag(k) + text::EscapeXml(value) + CloseTag(k);
   ReplacePass(text, ModifiedTag(k), CloseTag(k), element, !value.empty());
   ReplacePass(text, OpenTag(k), CloseTag(k), element, !value.empty());
-  if (!value.empty()) text = text::ReplaceAll(text, EmptyElement(k), element);
+  if (!value.empty()) text = ReplaceAll(text, EmptyElement(k), element);
   return text;
 }
 
@@ -249,6 +272,8 @@ std::string ReadVDJSettings(ReadMode mode) {
 
 bool WriteVDJSettings(std::string_view settings_text) {
   if (!text::MoreCharsThan(settings_text, kShortestWritten - 1) || state().VDJDocsPath.empty()) return false;
+  if (settings_text.ends_with('\n') || settings_text.ends_with('\r'))
+    return fs::WriteFileIfChanged(SettingsPath(), settings_text);  // no copy of a large text
   return fs::WriteFileIfChanged(SettingsPath(), WithLineEnd(settings_text));
 }
 
