@@ -50,14 +50,16 @@ bool SetUp() {
   const char* file = std::getenv("VC_BENCH_SETTINGS");
   auto text = file ? fs::ReadFile(file) : std::nullopt;
   if (!text) {
-    std::fprintf(stderr, "editors_bench: VC_BENCH_SETTINGS must name a settings.xml (bench/make_settings.py)\n");
+    std::fprintf(stderr,
+                 "editors_bench: VC_BENCH_SETTINGS must name a settings.xml (bench/make_settings.py)\n");
     return false;
   }
   g_settings = *text;
   char tmpl[] = "/tmp/vc-editors-bench-XXXXXX";
   const std::string root = mkdtemp(tmpl);
   g_vdj = root + "/Documents/VirtualDJ";
-  for (const char* sub : {"Languages", "Devices", "Mappers", "Pads", "Sampler"}) fs::CreateFolders(g_vdj + "/" + sub);
+  for (const char* sub : {"Languages", "Devices", "Mappers", "Pads", "Sampler"})
+    fs::CreateFolders(g_vdj + "/" + sub);
   auto& st = vc::vdj::state();
   st.documents = root + "/Documents";
   st.system_root = root;
@@ -159,7 +161,8 @@ BENCHMARK(BM_GetValueFromTags)->Unit(benchmark::kMillisecond);
 
 void BM_SetValueInTags(benchmark::State& state) {
   const std::string text = vc::vdj::ReadVDJSettings();
-  for (auto _ : state) benchmark::DoNotOptimize(vc::vdj::SetValueInTags(text, "broadcastDirectName", "Night"));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(vc::vdj::SetValueInTags(text, "broadcastDirectName", "Night"));
 }
 BENCHMARK(BM_SetValueInTags)->Unit(benchmark::kMillisecond);
 
@@ -168,7 +171,7 @@ void BM_BrowserInfoOpen(benchmark::State& state) {
   for (auto _ : state) {
     Iteration(state);
     hl::QueueKey(kEscape);
-    benchmark::DoNotOptimize(vc::browserinfo::EditBrowserTags("TY,TI,AR,BP"));
+    benchmark::DoNotOptimize(vc::browserinfo::EditBrowserTags("<TY><TI><AR><BP><LE><YR>"));
   }
 }
 BENCHMARK(BM_BrowserInfoOpen)->Unit(benchmark::kMillisecond);
@@ -178,7 +181,7 @@ BENCHMARK(BM_BrowserInfoOpen)->Unit(benchmark::kMillisecond);
 void BM_BrowserInfoWrite(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
-    vc::core::G().BrowserTags.Set((n++ % 2) ? "TY,TI,AR,BP" : "TI,AR,BP,TY");
+    vc::core::G().BrowserTags.Set((n++ % 2) ? "<TY><TI><AR><BP><LE><YR>" : "<TI><AR><TY><BP><LE><YR>");
     vc::vdjfiles::XtractVDJFiles(1, 0);
     if (!vc::app::SaveSettings()) {
       state.SkipWithError("the preferences were not saved");

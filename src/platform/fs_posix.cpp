@@ -73,7 +73,8 @@ std::optional<std::string> ReadFile(const std::string& path) {
     return std::nullopt;
   }
   std::string out;
-  out.reserve(static_cast<std::size_t>(st.st_size));  // grown a piece at a time, a large file is copied over and over
+  out.reserve(
+      static_cast<std::size_t>(st.st_size));  // grown a piece at a time, a large file is copied over and over
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
