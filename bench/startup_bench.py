@@ -6,16 +6,15 @@ Usage: startup_bench.py [build dir] [--runs N] [--short] [--also VOCENTRA] [--sh
 For each VirtualDJ folder (the bench's own, made by make_settings.py: a user's settings.xml and
 nothing else; and, when the real users' files are there, each of their settings files with their
 devices, mappers, pads and sampler banks), on a private JACK server that carries only MIDI (dummy
-driver) with vdj-sim holding the port open, as the tests and the demo run it:
+driver, 44.1 kHz, 256-frame periods) with vdj-sim holding the port open, as the tests and the demo run it:
   - a first start from fresh folders (no preferences yet: the first start's questions are asked),
   - then N second starts, the folders kept from the one before, as a DJ starts the program.
 Each start ends with a SIGTERM once it is ready (the program's own shutdown, which stores the
 preferences and removes its device files).
 
 Wall: from just before the exec to the "us" stamp of "speech system ready." in the speech log
-(both the monotonic clock). Pauses: what the main thread asked to sleep up to then, counted once
-for each folder and kind of start by a run under strace on a copy of the folder (that run is
-ended with SIGKILL and thrown away). Work = wall - pauses.
+(both the monotonic clock). Pauses: what the main thread asked to sleep up to then, in the same
+start (bench/pause_counter.c, preloaded, notes each sleep). Work = wall - pauses.
 
 --also runs another build's program on the same folders, interleaved start by start with this
 build's, so both see the same load. --keep DIR keeps each program's folders after the first start
@@ -25,7 +24,6 @@ Every process it starts, it ends."""
 import argparse
 import json
 import os
-import re
 import shutil
 import signal
 import statistics
@@ -36,12 +34,26 @@ import time
 
 source = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(source, "tools", "session"))
-from vdjsession import (DOCS_FOLDERS, environment, jack_log, make_home, server_name, start_jack, start_sim,  # noqa: E402
+from vdjsession import (DOCS_FOLDERS, environment, jack_log, make_home, server_name, start_sim,  # noqa: E402
                         stop, stop_all, wait_for)
 
 READY = "speech system ready."
 HOLD = "# Holds the port open until the bench ends.\nwait-file @STOP@\n"
-SLEEP = re.compile(r"^(\d+)\s+.*nanosleep\(.*?\{tv_sec=(\d+), tv_nsec=(\d+)\}")
+
+
+def start_jack(env, work):
+    """A JACK server that carries only MIDI (dummy driver, 44.1 kHz, 256-frame periods, as the
+    latency benches run it): a client's opening and closing wait for its periods, so the period
+    shows in the start-up's figures."""
+    p = subprocess.Popen(["jackd", "-n", env["JACK_DEFAULT_SERVER"], "--no-realtime", "-d", "dummy", "-P", "0", "-C",
+                          "0", "-r", "44100", "-p", "256"],
+                         env=env, stdout=open(os.path.join(work, "jackd.log"), "w"), stderr=subprocess.STDOUT)
+    up = wait_for(lambda: p.poll() is not None or
+                  subprocess.run(["jack_lsp"], env=env, capture_output=True).returncode == 0, 15, 0.2)
+    if not up or p.poll() is not None:
+        stop(p, signal.SIGINT)
+        return None
+    return p
 
 
 def fixtures(shared, work, short):
@@ -75,12 +87,14 @@ def ready_stamp(log):
     return None
 
 
-def start_once(program, env, log, timeout=30):
-    """One start: the wall time to ready in ms (None when it never got ready); the program is
-    ended with a SIGTERM and waited for."""
-    if os.path.exists(log):
-        os.remove(log)
-    env = dict(env, VOCENTRA_SPEECH_LOG=log)
+def start_once(program, env, log, counter, timeout=30):
+    """One start: (wall ms to ready, pauses ms before ready), None when it never got ready; the
+    program is ended with a SIGTERM and waited for."""
+    pause_log = log + ".pauses"
+    for f in (log, pause_log):
+        if os.path.exists(f):
+            os.remove(f)
+    env = dict(env, VOCENTRA_SPEECH_LOG=log, VC_PAUSE_LOG=pause_log, LD_PRELOAD=counter)
     t0 = time.monotonic()
     p = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     stamp = None
@@ -91,38 +105,23 @@ def start_once(program, env, log, timeout=30):
             break
         time.sleep(0.005)
     stop(p, signal.SIGTERM, 30)
-    return None if stamp is None else stamp / 1000.0 - t0 * 1000.0
-
-
-def counted_pauses(program, env, docs, work, timeout=30):
-    """The milliseconds the main thread slept before ready, in a start under strace on a copy of
-    the folder as it is now (thrown away after)."""
-    scratch = os.path.join(work, "pauses")
-    shutil.rmtree(scratch, ignore_errors=True)
-    home = os.path.join(scratch, "home")
-    shutil.copytree(os.path.dirname(os.path.dirname(docs)), home, symlinks=True)
-    log = os.path.join(scratch, "speech.jsonl")
-    trace = os.path.join(scratch, "strace.txt")
-    env = dict(env, HOME=home, XDG_RUNTIME_DIR=os.path.join(home, "run"), VOCENTRA_SPEECH_LOG=log)
-    p = subprocess.Popen(["strace", "-f", "-qq", "-e", "trace=execve,clock_nanosleep,nanosleep", "-o", trace, program],
-                         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
-    ok = wait_for(lambda: ready_stamp(log) is not None or p.poll() is not None, timeout, 0.01)
-    # SIGKILL to strace and the program (a group of their own): no shutdown, so nothing after
-    # ready is counted; the copy is thrown away.
-    os.killpg(p.pid, signal.SIGKILL)
-    p.wait()
-    if not ok or ready_stamp(log) is None:
+    if stamp is None:
         return None
-    main = None
+    pauses = pauses_before(pause_log, stamp)
+    return None if pauses is None else (stamp / 1000.0 - t0 * 1000.0, pauses)
+
+
+def pauses_before(log, ready_us):
+    """The milliseconds the main thread asked to sleep before ready (bench/pause_counter.c's lines)."""
     total = 0.0
-    with open(trace) as f:
-        for line in f:
-            if main is None and " execve(" in line:  # the program's main thread: its pid
-                main = int(line.split()[0])
-            m = SLEEP.match(line)
-            if m and int(m.group(1)) == main:
-                total += int(m.group(2)) * 1000.0 + int(m.group(3)) / 1e6
-    shutil.rmtree(scratch, ignore_errors=True)
+    try:
+        with open(log) as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 2 and int(parts[0]) < ready_us:
+                    total += float(parts[1])
+    except OSError:
+        return None
     return total
 
 
@@ -146,8 +145,9 @@ def main():
     if a.also:
         programs.append(("also", os.path.abspath(a.also)))
     vdjsim = os.path.join(build, "tools", "vdj-sim", "vdj-sim")
-    if shutil.which("strace") is None:
-        print("startup_bench: strace is needed to count the pauses")
+    counter = os.path.join(build, "bench", "libvc_pause_counter.so")
+    if not os.path.exists(counter):
+        print("startup_bench: %s is missing (built with the benches)" % counter)
         return 1
     work = tempfile.mkdtemp(prefix="vc-startup-bench-")
     stop_file = os.path.join(work, "stop")
@@ -174,32 +174,31 @@ def main():
                 env = environment(home, os.path.join(work, tag, fixture), env0["JACK_DEFAULT_SERVER"])
                 homes[tag] = (env, docs, os.path.join(work, tag, fixture, "speech.jsonl"))
             walls = {tag: {"first": [], "second": []} for tag, _ in programs}
-            pauses = {tag: {} for tag, _ in programs}
+            pauses = {tag: {"first": [], "second": []} for tag, _ in programs}
             for n in range(runs + 1):
                 kind = "first" if n == 0 else "second"
                 for tag, program in programs:
                     env, docs, log = homes[tag]
-                    if kind not in pauses[tag]:
-                        pauses[tag][kind] = counted_pauses(program, env, docs, os.path.join(work, tag))
-                    wall = start_once(program, env, log)
-                    if wall is None:
+                    got = start_once(program, env, log, counter)
+                    if got is None:
                         problems.append("%s %s: start %d never said %r" % (tag, fixture, n, READY))
                         continue
-                    walls[tag][kind].append(wall)
+                    walls[tag][kind].append(got[0])
+                    pauses[tag][kind].append(got[1])
                     if a.keep and (n == 0 or n == runs):
                         dest = os.path.join(a.keep, tag, fixture, "first" if n == 0 else "last")
                         shutil.rmtree(dest, ignore_errors=True)
                         shutil.copytree(docs, dest, symlinks=True)
             for tag, program in programs:
                 for kind in ("first", "second"):
-                    w, pz = walls[tag][kind], pauses[tag].get(kind)
-                    if not w or pz is None:
+                    w, pz = walls[tag][kind], pauses[tag][kind]
+                    if not w or len(w) != len(pz):
                         problems.append("%s %s %s: no figure" % (tag, fixture, kind))
                         continue
-                    work_ms = [x - pz for x in w]
+                    work_ms = [x - y for x, y in zip(w, pz)]
                     print("%-5s %-20s %-6s start%s (n=%2d): pauses %6.0f ms  wall %s  work %s ms" %
-                          (tag, fixture, kind, "" if kind == "first" else "s", len(w), pz, summary(w),
-                           summary(work_ms)))
+                          (tag, fixture, kind, "" if kind == "first" else "s", len(w), statistics.median(pz),
+                           summary(w), summary(work_ms)))
         print("load average after: %.1f %.1f %.1f" % os.getloadavg())
     finally:
         open(stop_file, "w").close()

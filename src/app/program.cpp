@@ -324,6 +324,9 @@ void Shutdown() {
 }
 
 void ProgramStart(int argc, char** argv) {
+  // Whether JACK plays audio takes a JACK client of its own to learn: learnt while the window
+  // system and the synthesizer start.
+  platform::sound::PrepareStart();
   g_main_thread = std::this_thread::get_id();
   platform::paths::SetCurrentFolder(platform::paths::ProgramFolder());
   SetDebugLogFolders(ProgramFolder(), DocumentsFolder());

@@ -6,6 +6,8 @@
 #endif
 
 #include <algorithm>
+#include <future>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -95,6 +97,44 @@ void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 #endif
 
+namespace {
+// JACK plays audio when its server lists audio ports (RtAudio counts their clients as devices).
+bool AskJack() {
+  try {
+    Audio jack(RtAudio::UNIX_JACK);
+    jack.audio.showWarnings(false);
+    return jack.audio.getDeviceCount() > 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::mutex g_probe_mutex;
+std::shared_future<bool> g_probe;  // StartOutputProbe's answer, while it is to be had
+
+bool JackPlaysAudio() {
+  std::shared_future<bool> probe;
+  {
+    std::lock_guard lock(g_probe_mutex);
+    probe = g_probe;
+  }
+  return probe.valid() ? probe.get() : AskJack();
+}
+}  // namespace
+
+void StartOutputProbe() {
+  std::vector<RtAudio::Api> apis;
+  RtAudio::getCompiledApi(apis);
+  if (std::find(apis.begin(), apis.end(), RtAudio::UNIX_JACK) == apis.end()) return;
+  std::lock_guard lock(g_probe_mutex);
+  if (!g_probe.valid()) g_probe = std::async(std::launch::async, AskJack).share();
+}
+
+void FinishOutputProbe() {
+  std::lock_guard lock(g_probe_mutex);
+  if (g_probe.valid()) g_probe.wait();
+}
+
 std::unique_ptr<Device> OpenDefaultDevice(int rate, RenderCallback render, ErrorCallback error) {
   // Probing a machine without sound makes the ALSA library print to stderr; the caller logs the
   // outcome once instead.
@@ -120,31 +160,21 @@ std::unique_ptr<Device> OpenDefaultDevice(int rate, RenderCallback render, Error
   std::vector<OutputKind> compiled;
   for (RtAudio::Api api : apis)
     if (api != RtAudio::RTAUDIO_DUMMY) compiled.push_back(kind_of(api));
-  // JACK plays audio when its server lists audio ports (RtAudio counts their clients as devices).
-  auto plays_audio = [](OutputKind) {
-    try {
-      Audio jack(RtAudio::UNIX_JACK);
-      jack.audio.showWarnings(false);
-      return jack.audio.getDeviceCount() > 0;
-    } catch (const std::exception&) {
-      return false;
-    }
-  };
   std::string why;
-  std::unique_ptr<Device> opened;
-  for (OutputKind kind : OutputOrder(compiled, plays_audio)) {
+  auto open = [&](OutputKind kind) -> std::unique_ptr<Device> {
     for (RtAudio::Api api : apis) {
-      if (api == RtAudio::RTAUDIO_DUMMY || kind_of(api) != kind || opened) continue;
+      if (api == RtAudio::RTAUDIO_DUMMY || kind_of(api) != kind) continue;
       try {
         auto device = std::make_unique<RtDevice>(api, render);
         device->Open(rate);
-        opened = std::move(device);
+        return device;
       } catch (const std::exception& e) {
         why += (why.empty() ? "" : "; ") + RtAudio::getApiName(api) + ": " + e.what();
       }
     }
-    if (opened) break;
-  }
+    return nullptr;
+  };
+  std::unique_ptr<Device> opened = OpenFirstOutput(compiled, [](OutputKind) { return JackPlaysAudio(); }, open);
 #ifdef VC_SOUND_ALSA_LIB
   snd_lib_error_set_handler(nullptr);
 #endif
