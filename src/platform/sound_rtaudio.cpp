@@ -4,12 +4,16 @@
 #ifdef VC_SOUND_ALSA_LIB
 #include <alsa/asoundlib.h>
 #endif
+#ifdef VC_SOUND_JACK_LIB
+#include <jack/jack.h>
+#endif
 
 #include <algorithm>
 #include <future>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/sound_device.h"
 
@@ -111,6 +115,8 @@ bool AskJack() {
 
 std::mutex g_probe_mutex;
 std::shared_future<bool> g_probe;  // StartOutputProbe's answer, while it is to be had
+// Never destroyed: a joinable thread destroyed at exit would end the process with terminate().
+std::thread* g_probe_thread = nullptr;
 
 bool JackPlaysAudio() {
   std::shared_future<bool> probe;
@@ -120,6 +126,24 @@ bool JackPlaysAudio() {
   }
   return probe.valid() ? probe.get() : AskJack();
 }
+
+// AskJack's answer, handed over as soon as the ports are listed: closing the client waits for
+// the server's next periods, and nobody needs to wait for that.
+void Probe(std::promise<bool> answer) {
+#ifdef VC_SOUND_JACK_LIB
+  jack_client_t* client = jack_client_open("Vocentra probe", JackNoStartServer, nullptr);
+  if (!client) {
+    answer.set_value(false);
+    return;
+  }
+  const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, 0);
+  answer.set_value(ports && ports[0]);
+  if (ports) jack_free(ports);
+  jack_client_close(client);
+#else
+  answer.set_value(AskJack());
+#endif
+}
 }  // namespace
 
 void StartOutputProbe() {
@@ -127,12 +151,15 @@ void StartOutputProbe() {
   RtAudio::getCompiledApi(apis);
   if (std::find(apis.begin(), apis.end(), RtAudio::UNIX_JACK) == apis.end()) return;
   std::lock_guard lock(g_probe_mutex);
-  if (!g_probe.valid()) g_probe = std::async(std::launch::async, AskJack).share();
+  if (g_probe.valid()) return;
+  std::promise<bool> answer;
+  g_probe = answer.get_future().share();
+  g_probe_thread = new std::thread(Probe, std::move(answer));
 }
 
 void FinishOutputProbe() {
   std::lock_guard lock(g_probe_mutex);
-  if (g_probe.valid()) g_probe.wait();
+  if (g_probe_thread && g_probe_thread->joinable()) g_probe_thread->join();
 }
 
 std::unique_ptr<Device> OpenDefaultDevice(int rate, RenderCallback render, ErrorCallback error) {
@@ -174,7 +201,8 @@ std::unique_ptr<Device> OpenDefaultDevice(int rate, RenderCallback render, Error
     }
     return nullptr;
   };
-  std::unique_ptr<Device> opened = OpenFirstOutput(compiled, [](OutputKind) { return JackPlaysAudio(); }, open);
+  std::unique_ptr<Device> opened = OpenFirstOutput(
+      compiled, [](OutputKind) { return JackPlaysAudio(); }, open);
 #ifdef VC_SOUND_ALSA_LIB
   snd_lib_error_set_handler(nullptr);
 #endif

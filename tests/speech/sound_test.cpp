@@ -266,8 +266,9 @@ TEST(OutputOrder, JackIsAskedOnlyWhenTheOutputsBeforeItFailed) {
         });
     EXPECT_EQ(tried, c.tried);
     EXPECT_EQ(asked, c.asked);
-    EXPECT_EQ(device != nullptr, !c.opens.empty() && tried.size() > 0 &&
-                                     std::find(c.opens.begin(), c.opens.end(), tried.back()) != c.opens.end());
+    EXPECT_EQ(device != nullptr,
+              !c.opens.empty() && tried.size() > 0 &&
+                  std::find(c.opens.begin(), c.opens.end(), tried.back()) != c.opens.end());
   }
 }
 
