@@ -1,6 +1,6 @@
 // The editors on a large settings.xml: what each does when it opens, and when it writes, without
-// the pauses (the fake clock), through the headless windows. VC_BENCH_SETTINGS names the file
-// (bench/make_settings.py writes one of 1 MB; bench/editors_bench.py runs it all).
+// the pauses (the fake clock), through the headless windows. VC_BENCH_SETTINGS names the file;
+// without it bench/make_settings.py writes its 1 MB one. VC_BENCH_SHORT: three iterations each.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -47,16 +47,22 @@ void FreshWindows() {
 // A VirtualDJ folder in a temporary folder, the headless windows with the main window behind,
 // the recording synthesizer and the fake clock.
 bool SetUp() {
-  const char* file = std::getenv("VC_BENCH_SETTINGS");
-  auto text = file ? fs::ReadFile(file) : std::nullopt;
+  char tmpl[] = "/tmp/vc-editors-bench-XXXXXX";
+  const std::string root = mkdtemp(tmpl);
+  std::string file = std::getenv("VC_BENCH_SETTINGS") ? std::getenv("VC_BENCH_SETTINGS") : "";
+  if (file.empty()) {
+    const std::string command =
+        "/usr/bin/python3 '" VC_BENCH_SOURCE_DIR "/bench/make_settings.py' '" + root + "/generated'";
+    if (std::system(command.c_str()) != 0) return false;
+    file = root + "/generated/large/settings.xml";
+  }
+  auto text = fs::ReadFile(file);
   if (!text) {
     std::fprintf(stderr,
                  "editors_bench: VC_BENCH_SETTINGS must name a settings.xml (bench/make_settings.py)\n");
     return false;
   }
   g_settings = *text;
-  char tmpl[] = "/tmp/vc-editors-bench-XXXXXX";
-  const std::string root = mkdtemp(tmpl);
   g_vdj = root + "/Documents/VirtualDJ";
   for (const char* sub : {"Languages", "Devices", "Mappers", "Pads", "Sampler"})
     fs::CreateFolders(g_vdj + "/" + sub);
@@ -75,6 +81,12 @@ bool SetUp() {
   return true;
 }
 
+// The short run (VC_BENCH_SHORT): a few iterations, enough for every figure.
+void Short(benchmark::internal::Benchmark* b) {
+  const char* s = std::getenv("VC_BENCH_SHORT");
+  if (s && *s) b->Iterations(3);
+}
+
 void Iteration(benchmark::State& state) {
   state.PauseTiming();
   FreshWindows();
@@ -89,7 +101,7 @@ void BM_OptionsEditorOpen(benchmark::State& state) {
     vc::vdj::OpenSettingsPanel();
   }
 }
-BENCHMARK(BM_OptionsEditorOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptionsEditorOpen)->Unit(benchmark::kMillisecond)->Apply(Short);
 
 // The options editor's write of one chosen value: a fresh read, the change, the atomic write.
 void BM_OptionsEditorWrite(benchmark::State& state) {
@@ -104,7 +116,7 @@ void BM_OptionsEditorWrite(benchmark::State& state) {
   }
   Restore();  // after the loop: not timed
 }
-BENCHMARK(BM_OptionsEditorWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptionsEditorWrite)->Unit(benchmark::kMillisecond)->Apply(Short);
 
 // The broadcast window opens and closes with nothing edited.
 void BM_BroadcastOpen(benchmark::State& state) {
@@ -114,7 +126,7 @@ void BM_BroadcastOpen(benchmark::State& state) {
     vc::broadcast::OpenBroadcastSettingsPanel();
   }
 }
-BENCHMARK(BM_BroadcastOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BroadcastOpen)->Unit(benchmark::kMillisecond)->Apply(Short);
 
 // One value typed in, then the window closed: without saving, and saved. The write is the
 // second less the first.
@@ -143,28 +155,28 @@ void OpenEditClose(benchmark::State& state, vc::ui::Answer save) {
   Restore();  // after the loop: not timed
 }
 void BM_BroadcastOpenEditClose(benchmark::State& state) { OpenEditClose(state, vc::ui::Answer::No); }
-BENCHMARK(BM_BroadcastOpenEditClose)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BroadcastOpenEditClose)->Unit(benchmark::kMillisecond)->Apply(Short);
 void BM_BroadcastOpenEditSave(benchmark::State& state) { OpenEditClose(state, vc::ui::Answer::Yes); }
-BENCHMARK(BM_BroadcastOpenEditSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BroadcastOpenEditSave)->Unit(benchmark::kMillisecond)->Apply(Short);
 
 // The parts every editor's open and write is made of.
 void BM_ReadSettings(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(vc::vdj::ReadVDJSettings());
 }
-BENCHMARK(BM_ReadSettings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSettings)->Unit(benchmark::kMillisecond)->Apply(Short);
 
 void BM_GetValueFromTags(benchmark::State& state) {
   const std::string text = vc::vdj::ReadVDJSettings();
   for (auto _ : state) benchmark::DoNotOptimize(vc::vdj::GetValueFromTags(text, "broadcastDirectName"));
 }
-BENCHMARK(BM_GetValueFromTags)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetValueFromTags)->Unit(benchmark::kMillisecond)->Apply(Short);
 
 void BM_SetValueInTags(benchmark::State& state) {
   const std::string text = vc::vdj::ReadVDJSettings();
   for (auto _ : state)
     benchmark::DoNotOptimize(vc::vdj::SetValueInTags(text, "broadcastDirectName", "Night"));
 }
-BENCHMARK(BM_SetValueInTags)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetValueInTags)->Unit(benchmark::kMillisecond)->Apply(Short);
 
 // The browser information editor opens and closes.
 void BM_BrowserInfoOpen(benchmark::State& state) {
@@ -174,7 +186,7 @@ void BM_BrowserInfoOpen(benchmark::State& state) {
     benchmark::DoNotOptimize(vc::browserinfo::EditBrowserTags("<TY><TI><AR><BP><LE><YR>"));
   }
 }
-BENCHMARK(BM_BrowserInfoOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserInfoOpen)->Unit(benchmark::kMillisecond)->Apply(Short);
 
 // What a changed order writes: VirtualDJ's device, mapper and keyboard-map files, then the
 // preferences.
@@ -189,7 +201,7 @@ void BM_BrowserInfoWrite(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_BrowserInfoWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowserInfoWrite)->Unit(benchmark::kMillisecond)->Apply(Short);
 
 }  // namespace
 

@@ -104,6 +104,7 @@ def start_once(program, env, log, counter, timeout=30):
         if stamp is not None:
             break
         time.sleep(0.005)
+    time.sleep(0.3)  # into its event loop: the close request then takes the usual way out
     stop(p, signal.SIGTERM, 30)
     if stamp is None:
         return None
