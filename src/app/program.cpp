@@ -251,6 +251,7 @@ void StartUp() {
   }
   Log("Init Midi Ports.");
   link::InitMidiPorts();
+  platform::sound::PrepareStartDone();
   StopRequested();
   Log("Check Keyboard Mapper.");
   // The start-up read creates a missing settings.xml, backs it up, or ends the program.

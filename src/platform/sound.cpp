@@ -319,6 +319,8 @@ void PrepareStart() {
   if (!file || !*file) StartOutputProbe();
 }
 
+void PrepareStartDone() { ReleaseOutputProbe(); }
+
 void Stop() {
   auto& s = S();
   std::lock_guard start(s.start_mutex);

@@ -20,6 +20,9 @@ bool Start();
 // Start will need to know about the machine's outputs, so that Start waits less for it. Start
 // chooses the same output either way.
 void PrepareStart();
+// After the program's own JACK client has opened (or when it will open none): what PrepareStart
+// started may let go of what it holds.
+void PrepareStartDone();
 // Closes the output; everything playing stops. When VOCENTRA_SOUND_CAPTURE named a file, the
 // output was streamed into it as a WAV file while it played; Stop fills in the header's sizes.
 void Stop();

@@ -39,6 +39,7 @@ std::unique_ptr<Device> OpenFirstOutput(const std::vector<OutputKind>& compiled,
 // machine's outputs (whether JACK plays audio), so that the start-up does not wait for it there.
 // FinishOutputProbe waits for that thread (before the program ends: it holds a JACK client).
 void StartOutputProbe();
+void ReleaseOutputProbe();  // its JACK client may close now (it does after 5 s in any case)
 void FinishOutputProbe();
 
 // Opens and starts the default output device at rate, or nullptr when there is none.

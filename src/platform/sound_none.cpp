@@ -5,6 +5,7 @@
 namespace vc::platform::sound {
 
 void StartOutputProbe() {}
+void ReleaseOutputProbe() {}
 void FinishOutputProbe() {}
 
 std::unique_ptr<Device> OpenDefaultDevice(int, RenderCallback, ErrorCallback error) {

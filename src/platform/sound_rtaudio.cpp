@@ -9,6 +9,8 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <stdexcept>
@@ -113,6 +115,10 @@ bool AskJack() {
   }
 }
 
+std::mutex g_release_mutex;
+std::condition_variable g_release_cv;
+bool g_released = false;
+
 std::mutex g_probe_mutex;
 std::shared_future<bool> g_probe;  // StartOutputProbe's answer, while it is to be had
 // Never destroyed: a joinable thread destroyed at exit would end the process with terminate().
@@ -139,6 +145,13 @@ void Probe(std::promise<bool> answer) {
   const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, 0);
   answer.set_value(ports && ports[0]);
   if (ports) jack_free(ports);
+  // Held open until the program's own JACK client is (ReleaseOutputProbe): while a client of the
+  // process is open, libjack keeps the server's shared memory mapped, so opening that one and
+  // closing this one do not map and unmap it again (about 15 ms each).
+  {
+    std::unique_lock lock(g_release_mutex);
+    g_release_cv.wait_for(lock, std::chrono::seconds(5), [] { return g_released; });
+  }
   jack_client_close(client);
 #else
   answer.set_value(AskJack());
@@ -157,7 +170,16 @@ void StartOutputProbe() {
   g_probe_thread = new std::thread(Probe, std::move(answer));
 }
 
+void ReleaseOutputProbe() {
+  {
+    std::lock_guard lock(g_release_mutex);
+    g_released = true;
+  }
+  g_release_cv.notify_all();
+}
+
 void FinishOutputProbe() {
+  ReleaseOutputProbe();
   std::lock_guard lock(g_probe_mutex);
   if (g_probe_thread && g_probe_thread->joinable()) g_probe_thread->join();
 }
