@@ -133,10 +133,17 @@ bool JackPlaysAudio() {
   return probe.valid() ? probe.get() : AskJack();
 }
 
-// AskJack's answer, handed over as soon as the ports are listed: closing the client waits for
-// the server's next periods, and nobody needs to wait for that.
+#ifdef VC_SOUND_JACK_LIB
+void SilentJack(const char*) {}
+#endif
+
+// AskJack's answer, handed over as soon as the ports are listed: closing the client takes about
+// as long again, and nobody needs to wait for that.
 void Probe(std::promise<bool> answer) {
 #ifdef VC_SOUND_JACK_LIB
+  // Without a server libjack says so on stderr; RtAudio silences it the same way.
+  jack_set_error_function(&SilentJack);
+  jack_set_info_function(&SilentJack);
   jack_client_t* client = jack_client_open("Vocentra probe", JackNoStartServer, nullptr);
   if (!client) {
     answer.set_value(false);
