@@ -53,13 +53,17 @@ bool SetUp() {
   if (file.empty()) {
     const std::string command =
         "/usr/bin/python3 '" VC_BENCH_SOURCE_DIR "/bench/make_settings.py' '" + root + "/generated'";
-    if (std::system(command.c_str()) != 0) return false;
+    if (std::system(command.c_str()) != 0) {
+      fs::DeleteTree(root);
+      return false;
+    }
     file = root + "/generated/large/settings.xml";
   }
   auto text = fs::ReadFile(file);
   if (!text) {
     std::fprintf(stderr,
                  "editors_bench: VC_BENCH_SETTINGS must name a settings.xml (bench/make_settings.py)\n");
+    fs::DeleteTree(root);
     return false;
   }
   g_settings = *text;
