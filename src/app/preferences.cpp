@@ -243,11 +243,11 @@ bool SaveSettings() {
     // A few characters scramble onto a line end and would not come back: keep the values in the
     // plain form this time, which the next start reads once no scrambled copy is in its way.
     DebugLog("Add", "Preferences stored plain: a value does not survive scrambling.");
-    if (!fs::WriteFileAtomic(fs::Join(docs, "Qantor.prefs"), doc.Serialize({}))) return false;
+    if (!fs::WriteFileIfChanged(fs::Join(docs, "Qantor.prefs"), doc.Serialize({}))) return false;
     fs::DeleteFile(fs::Join(docs, "Qantor.bin"));
     return true;
   }
-  if (!fs::WriteFileAtomic(fs::Join(docs, "Qantor.bin"), bytes + "\n")) {
+  if (!fs::WriteFileIfChanged(fs::Join(docs, "Qantor.bin"), bytes + "\n")) {
     DebugLog("Add", "Preferences could not be written to Qantor.bin.");
     return false;
   }

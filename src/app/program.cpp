@@ -276,6 +276,7 @@ void StartUp() {
   }
   Log("Init Midi Ports.");
   link::InitMidiPorts();
+  platform::sound::PrepareStartDone();
   StopRequested();
   Log("Check Keyboard Mapper.");
   // The start-up read creates a missing settings.xml, backs it up, or ends the program.
@@ -352,6 +353,9 @@ void ProgramStart(int argc, char** argv) {
   // Under a file size limit a write past it would end the program without a word: ignored, the
   // write fails (EFBIG) and is reported like a full disk.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Whether JACK plays audio takes a JACK client of its own to learn: learnt while the window
+  // system and the synthesizer start.
+  platform::sound::PrepareStart();
   g_main_thread = std::this_thread::get_id();
   platform::paths::SetCurrentFolder(platform::paths::ProgramFolder());
   SetDebugLogFolders(ProgramFolder(), DocumentsFolder());

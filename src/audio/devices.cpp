@@ -150,7 +150,7 @@ std::optional<std::vector<std::string>> RefreshDeviceLog(const std::string& remo
 
   std::string data;
   for (const std::string& e : entries) data += e + "\n";
-  if (!fs::WriteFileAtomic(log_path, data)) {
+  if (!fs::WriteFileIfChanged(log_path, data)) {
     core::DebugLog("Add", "Could not write DetectedAudioDevices.log.");
     return std::nullopt;
   }

@@ -394,7 +394,7 @@ bool Panel::MayClose() {
   text_ = Apply(as_read_);
   // The cap goes along with the user's edits when they are saved, but alone it asks nothing.
   const std::string edited = Apply(as_read_, true);
-  if (edited == as_read_ || vdj::text::CharCount(edited) <= 100) return true;
+  if (edited == as_read_ || !vdj::text::MoreCharsThan(edited, 100)) return true;
   if (ui::MessageBox("", Text("LangBroadcastSettingsChanged"), ui::Buttons::YesNo) != ui::Answer::Yes)
     return true;
   return Save();

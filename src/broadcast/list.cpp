@@ -12,8 +12,10 @@ namespace vc::broadcast {
 namespace {
 void TableRows(const core::RecordTable& table, std::string_view text, std::vector<SettingRow>& rows) {
   core::RecordTable::Cursor cursor(table);
-  while (const core::Record* r = cursor.Next())
-    rows.push_back({r->name, vdj::GetValueFromTags(text, r->name)});
+  std::vector<std::string> names;
+  while (const core::Record* r = cursor.Next()) names.push_back(r->name);
+  std::vector<std::string> values = vdj::GetValuesFromTags(text, names);
+  for (std::size_t i = 0; i < names.size(); ++i) rows.push_back({names[i], std::move(values[i])});
 }
 
 void ServerRows(std::string_view text, BroadcastState& st, std::vector<SettingRow>& rows) {

@@ -41,6 +41,10 @@ void LimitLinkedFolders(const std::string& tree, const std::string& home);
 // The folder on the way from the tree to path that is a link to outside home (so path is not
 // written); "" when there is none or path is not below the tree.
 std::string LinkedFolderOutside(const std::string& path);
+// WriteFileAtomic, but only when path does not already hold exactly data: a file whose bytes would
+// not change is neither written nor synced (its times and inode stay). True when path holds data
+// afterwards. For the files written again at every start, most of which are as they were.
+bool WriteFileIfChanged(const std::string& path, std::string_view data);
 // Appends data to the file, creating it when create is true. False on failure.
 bool AppendFile(const std::string& path, std::string_view data, bool create = true);
 // Size in bytes of a file (following symbolic links); -1 when missing, -2 when it is a folder.

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <string>
@@ -243,6 +244,40 @@ std::string LinkedFolderOutside(const std::string& path) {
       return folder;
   }
   return "";
+}
+
+namespace {
+// path is a regular file holding exactly data. Read in pieces and compared as it goes: a file
+// of another size is not read at all.
+bool Holds(const std::string& path, std::string_view data) {
+  // Not blocking: a pipe in the file's place is no file holding data.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool same =
+      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) == data.size();
+  char buf[65536];
+  std::size_t at = 0;
+  while (same) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      same = n == 0 && at == data.size();
+      break;
+    }
+    const auto got = static_cast<std::size_t>(n);
+    same = got <= data.size() - at && std::memcmp(buf, data.data() + at, got) == 0;
+    at += got;
+  }
+  ::close(fd);
+  return same;
+}
+}  // namespace
+
+bool WriteFileIfChanged(const std::string& path, std::string_view data) {
+  // A folder refused by the link rule stays refused, whatever it holds.
+  if (!LinkedFolderOutside(path).empty()) return false;
+  return Holds(path, data) || WriteFileAtomic(path, data);
 }
 
 bool AppendFile(const std::string& path, std::string_view data, bool create) {

@@ -9,6 +9,13 @@ if(PC_rtaudio_FOUND)
     # RtAudio 6 returns its errors where 5 threw them.
     target_compile_definitions(vc_platform_sound PRIVATE VC_RTAUDIO6=1)
   endif()
+  pkg_check_modules(PC_jack IMPORTED_TARGET jack)
+  if(PC_jack_FOUND)
+    # Whether JACK plays audio is asked through libjack itself: the answer comes before the
+    # asking client has closed.
+    target_link_libraries(vc_platform_sound PUBLIC PkgConfig::PC_jack)
+    target_compile_definitions(vc_platform_sound PRIVATE VC_SOUND_JACK_LIB=1)
+  endif()
   if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     # The ALSA library's own messages are kept off the terminal while the devices are probed.
     pkg_check_modules(PC_alsa REQUIRED IMPORTED_TARGET alsa)

@@ -227,6 +227,16 @@ std::vector<OutputKind> OutputOrder(const std::vector<OutputKind>& compiled,
   return out;
 }
 
+std::unique_ptr<Device> OpenFirstOutput(const std::vector<OutputKind>& compiled,
+                                        const std::function<bool(OutputKind)>& plays_audio,
+                                        const std::function<std::unique_ptr<Device>(OutputKind)>& open) {
+  for (OutputKind kind : OutputOrder(compiled, [](OutputKind) { return true; })) {
+    if (kind == OutputKind::Jack && !(plays_audio && plays_audio(kind))) continue;
+    if (auto device = open(kind)) return device;
+  }
+  return nullptr;
+}
+
 bool ParseWav(std::string_view wav, std::vector<int16_t>& mono, int& sample_rate) {
   auto* p = reinterpret_cast<const unsigned char*>(wav.data());
   size_t n = wav.size();
@@ -298,10 +308,24 @@ bool Start() {
   return true;
 }
 
+void PrepareStart() {
+  auto& s = S();
+  std::lock_guard start(s.start_mutex);
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.mode != Mode::kOff || s.capture_requested) return;
+  }
+  const char* file = std::getenv("VOCENTRA_SOUND_CAPTURE");
+  if (!file || !*file) StartOutputProbe();
+}
+
+void PrepareStartDone() { ReleaseOutputProbe(); }
+
 void Stop() {
   auto& s = S();
   std::lock_guard start(s.start_mutex);
   StopLocked(s);
+  FinishOutputProbe();  // its JACK client is closed before the program ends
 }
 
 bool UsingDevice() {

@@ -16,6 +16,13 @@ constexpr int kOutputRate = 44100;
 // Starts the output once (later calls only answer); true when sounds can be played. Without an
 // audio device the null backend plays in real time into nothing (logged once).
 bool Start();
+// Optional, before Start and as early as can be: starts finding out on a thread of its own what
+// Start will need to know about the machine's outputs, so that Start waits less for it. Start
+// chooses the same output either way.
+void PrepareStart();
+// After the program's own JACK client has opened (or when it will open none): what PrepareStart
+// started may let go of what it holds.
+void PrepareStartDone();
 // Closes the output; everything playing stops. When VOCENTRA_SOUND_CAPTURE named a file, the
 // output was streamed into it as a WAV file while it played; Stop fills in the header's sizes.
 void Stop();

@@ -27,6 +27,21 @@ enum class OutputKind { CoreAudio, SoundServer /* PulseAudio, also PipeWire's */
 std::vector<OutputKind> OutputOrder(const std::vector<OutputKind>& compiled,
                                     const std::function<bool(OutputKind)>& plays_audio);
 
+// Opens the first output of OutputOrder's order that open opens (nullptr from open: the next).
+// plays_audio is asked only when JACK's turn comes, that is when every output before it failed:
+// on a desktop whose sound server plays, JACK is never asked (asking takes a JACK client of its
+// own, tens of milliseconds).
+std::unique_ptr<Device> OpenFirstOutput(const std::vector<OutputKind>& compiled,
+                                        const std::function<bool(OutputKind)>& plays_audio,
+                                        const std::function<std::unique_ptr<Device>(OutputKind)>& open);
+
+// Starts finding out, on a thread of its own, what OpenDefaultDevice may need to know about the
+// machine's outputs (whether JACK plays audio), so that the start-up does not wait for it there.
+// FinishOutputProbe waits for that thread (before the program ends: it holds a JACK client).
+void StartOutputProbe();
+void ReleaseOutputProbe();  // its JACK client may close now (it does after 5 s in any case)
+void FinishOutputProbe();
+
 // Opens and starts the default output device at rate, or nullptr when there is none.
 std::unique_ptr<Device> OpenDefaultDevice(int rate, RenderCallback render, ErrorCallback error);
 

@@ -4,6 +4,10 @@
 
 namespace vc::platform::sound {
 
+void StartOutputProbe() {}
+void ReleaseOutputProbe() {}
+void FinishOutputProbe() {}
+
 std::unique_ptr<Device> OpenDefaultDevice(int, RenderCallback, ErrorCallback error) {
   if (error) error("built without an audio library");
   return nullptr;

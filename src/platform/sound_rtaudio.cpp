@@ -4,10 +4,18 @@
 #ifdef VC_SOUND_ALSA_LIB
 #include <alsa/asoundlib.h>
 #endif
+#ifdef VC_SOUND_JACK_LIB
+#include <jack/jack.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/sound_device.h"
 
@@ -95,6 +103,94 @@ void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 #endif
 
+namespace {
+// JACK plays audio when its server lists audio ports (RtAudio counts their clients as devices).
+bool AskJack() {
+  try {
+    Audio jack(RtAudio::UNIX_JACK);
+    jack.audio.showWarnings(false);
+    return jack.audio.getDeviceCount() > 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::mutex g_release_mutex;
+std::condition_variable g_release_cv;
+bool g_released = false;
+
+std::mutex g_probe_mutex;
+std::shared_future<bool> g_probe;  // StartOutputProbe's answer, while it is to be had
+// Never destroyed: a joinable thread destroyed at exit would end the process with terminate().
+std::thread* g_probe_thread = nullptr;
+
+bool JackPlaysAudio() {
+  std::shared_future<bool> probe;
+  {
+    std::lock_guard lock(g_probe_mutex);
+    probe = g_probe;
+  }
+  return probe.valid() ? probe.get() : AskJack();
+}
+
+#ifdef VC_SOUND_JACK_LIB
+void SilentJack(const char*) {}
+#endif
+
+// AskJack's answer, handed over as soon as the ports are listed: closing the client takes about
+// as long again, and nobody needs to wait for that.
+void Probe(std::promise<bool> answer) {
+#ifdef VC_SOUND_JACK_LIB
+  // Without a server libjack says so on stderr; RtAudio silences it the same way.
+  jack_set_error_function(&SilentJack);
+  jack_set_info_function(&SilentJack);
+  jack_client_t* client = jack_client_open("Vocentra probe", JackNoStartServer, nullptr);
+  if (!client) {
+    answer.set_value(false);
+    return;
+  }
+  const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, 0);
+  answer.set_value(ports && ports[0]);
+  if (ports) jack_free(ports);
+  // Held open until the program's own JACK client is (ReleaseOutputProbe): while a client of the
+  // process is open, libjack keeps the server's shared memory mapped, so opening that one and
+  // closing this one do not map and unmap it again (about 15 ms each).
+  {
+    std::unique_lock lock(g_release_mutex);
+    g_release_cv.wait_for(lock, std::chrono::seconds(5), [] { return g_released; });
+  }
+  jack_client_close(client);
+#else
+  answer.set_value(AskJack());
+#endif
+}
+}  // namespace
+
+void StartOutputProbe() {
+  std::vector<RtAudio::Api> apis;
+  RtAudio::getCompiledApi(apis);
+  if (std::find(apis.begin(), apis.end(), RtAudio::UNIX_JACK) == apis.end()) return;
+  std::lock_guard lock(g_probe_mutex);
+  if (g_probe.valid()) return;
+  std::promise<bool> answer;
+  g_probe = answer.get_future().share();
+  g_probe_thread = new std::thread(Probe, std::move(answer));
+}
+
+void ReleaseOutputProbe() {
+  {
+    std::lock_guard lock(g_release_mutex);
+    g_released = true;
+  }
+  g_release_cv.notify_all();
+}
+
+void FinishOutputProbe() {
+  ReleaseOutputProbe();
+  std::lock_guard lock(g_probe_mutex);
+  if (g_probe_thread && g_probe_thread->joinable()) g_probe_thread->join();
+}
+
 std::unique_ptr<Device> OpenDefaultDevice(int rate, RenderCallback render, ErrorCallback error) {
   // Probing a machine without sound makes the ALSA library print to stderr; the caller logs the
   // outcome once instead.
@@ -120,31 +216,22 @@ std::unique_ptr<Device> OpenDefaultDevice(int rate, RenderCallback render, Error
   std::vector<OutputKind> compiled;
   for (RtAudio::Api api : apis)
     if (api != RtAudio::RTAUDIO_DUMMY) compiled.push_back(kind_of(api));
-  // JACK plays audio when its server lists audio ports (RtAudio counts their clients as devices).
-  auto plays_audio = [](OutputKind) {
-    try {
-      Audio jack(RtAudio::UNIX_JACK);
-      jack.audio.showWarnings(false);
-      return jack.audio.getDeviceCount() > 0;
-    } catch (const std::exception&) {
-      return false;
-    }
-  };
   std::string why;
-  std::unique_ptr<Device> opened;
-  for (OutputKind kind : OutputOrder(compiled, plays_audio)) {
+  auto open = [&](OutputKind kind) -> std::unique_ptr<Device> {
     for (RtAudio::Api api : apis) {
-      if (api == RtAudio::RTAUDIO_DUMMY || kind_of(api) != kind || opened) continue;
+      if (api == RtAudio::RTAUDIO_DUMMY || kind_of(api) != kind) continue;
       try {
         auto device = std::make_unique<RtDevice>(api, render);
         device->Open(rate);
-        opened = std::move(device);
+        return device;
       } catch (const std::exception& e) {
         why += (why.empty() ? "" : "; ") + RtAudio::getApiName(api) + ": " + e.what();
       }
     }
-    if (opened) break;
-  }
+    return nullptr;
+  };
+  std::unique_ptr<Device> opened = OpenFirstOutput(
+      compiled, [](OutputKind) { return JackPlaysAudio(); }, open);
 #ifdef VC_SOUND_ALSA_LIB
   snd_lib_error_set_handler(nullptr);
 #endif

@@ -38,7 +38,7 @@ constexpr std::string_view kDontShowAgain[] = {
 
 // Set and list results that short are not a settings text: keep the text as it was.
 void TakeIfLong(std::string& text, std::string result) {
-  if (text::CharCount(result) > 20) text = std::move(result);
+  if (text::MoreCharsThan(result, 20)) text = std::move(result);
 }
 
 bool Contains(std::string_view text, std::string_view part) {

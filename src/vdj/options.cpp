@@ -137,20 +137,31 @@ const core::RecordTable& VDJOptionsTable() {
 void FillSettingsPanelList(std::string_view search_text, std::string_view settings_text) {
   const std::string wanted = core::ToLowerAscii(search_text);
   auto& g = core::G();
+  std::vector<const core::Record*> listed;
+  std::vector<std::string> names;
   for (const core::Record& record : VDJOptionsTable().Records()) {
     if (!wanted.empty() && core::ToLowerAscii(record.name).find(wanted) == std::string::npos) continue;
     if (record.texts.empty()) continue;
-    if (record.texts.front() == "KESTROVAN") {
-      if (record.name == "talkoverLevel")
-        ui::AddGadgetItem(kList, -1, Row(record.name, g.TalkoverLevel.Get()));
-      if (record.name == "talkoverTime") ui::AddGadgetItem(kList, -1, Row(record.name, g.TalkoverTime.Get()));
+    listed.push_back(&record);
+    // An empty text would make the look-up read the file behind the caller's back.
+    if (record.texts.front() != "KESTROVAN" && !settings_text.empty()) names.push_back(record.name);
+  }
+  // One pass over the file for all of them: it may be megabytes long.
+  const std::vector<std::string> values =
+      settings_text.empty() ? std::vector<std::string>() : GetValuesFromTags(settings_text, names);
+  std::size_t next = 0;
+  for (const core::Record* record : listed) {
+    if (record->texts.front() == "KESTROVAN") {
+      if (record->name == "talkoverLevel")
+        ui::AddGadgetItem(kList, -1, Row(record->name, g.TalkoverLevel.Get()));
+      if (record->name == "talkoverTime")
+        ui::AddGadgetItem(kList, -1, Row(record->name, g.TalkoverTime.Get()));
       continue;
     }
-    // An empty text would make the look-up read the file behind the caller's back.
     if (settings_text.empty()) continue;
-    const std::string value = GetValueFromTags(settings_text, record.name);
+    const std::string& value = values[next++];
     if (value == "Not Available") continue;
-    ui::AddGadgetItem(kList, -1, Row(record.name, value));
+    ui::AddGadgetItem(kList, -1, Row(record->name, value));
   }
 }
 

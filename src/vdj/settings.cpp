@@ -1,6 +1,9 @@
 #include "vdj/settings.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "base/embedded.h"
@@ -28,20 +31,34 @@ constexpr std::size_t kShortestWritten = 200;
 
 std::string SettingsPath() { return state().VDJDocsPath + "/settings.xml"; }
 
-// Each line of the file followed by CR LF; a line ends at LF, CR LF or a lone CR.
+// Each line of the file followed by CR LF; a line ends at LF, CR LF or a lone CR. Copied a line
+// at a time, found with memchr: the file runs to megabytes and is read for every change.
 std::string WithCrLf(std::string_view data) {
   std::string out;
-  out.reserve(data.size() + data.size() / 16);
-  for (std::string_view line : lang::SplitLines(data)) {
-    out += line;
+  out.reserve(data.size() + data.size() / 16 + 2);
+  const char* p = data.data();
+  const char* const end = p + data.size();
+  const char* cr = static_cast<const char*>(std::memchr(p, '\r', data.size()));
+  const char* lf = static_cast<const char*>(std::memchr(p, '\n', data.size()));
+  while (p < end) {
+    const char* stop = !cr ? lf : !lf ? cr : std::min(cr, lf);
+    if (!stop) {
+      out.append(p, end);
+      out += "\r\n";
+      break;
+    }
+    out.append(p, stop);
     out += "\r\n";
+    p = stop + (stop == cr && stop + 1 < end && stop[1] == '\n' ? 2 : 1);
+    if (cr && cr < p) cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+    if (lf && lf < p) lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
   }
   return out;
 }
 
 // VirtualDJ may be half-way through rewriting the file: only a complete one counts.
 bool Complete(std::string_view text) {
-  if (text::CharCount(text) <= 100) return false;
+  if (!text::MoreCharsThan(text, 100)) return false;
   std::size_t end = text.find_last_not_of(" \t\r\n");
   return end != std::string_view::npos && text.substr(0, end + 1).ends_with("</settings>");
 }
@@ -90,6 +107,29 @@ std::string TextOrFile(std::string_view settings_text) {
   return settings_text.empty() ? ReadVDJSettings() : std::string(settings_text);
 }
 
+// string_view::find and lang::ReplaceAll, with memmem: a tag starts with "<", which the plain
+// search stops at every few bytes of a file that runs to megabytes.
+std::size_t Find(std::string_view text, std::string_view needle, std::size_t pos = 0) {
+  if (pos > text.size()) return std::string_view::npos;
+  if (needle.empty()) return pos;
+  const void* hit = ::memmem(text.data() + pos, text.size() - pos, needle.data(), needle.size());
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : std::string_view::npos;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  std::size_t hit = Find(text, from);
+  if (from.empty() || hit == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + to.size());
+  std::size_t pos = 0;
+  for (; hit != std::string_view::npos; hit = Find(text, from, pos)) {
+    out.append(text.substr(pos, hit - pos)).append(to);
+    pos = hit + from.size();
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
 std::string ModifiedTag(std::string_view key) { return "<" + std::string(key) + " modified=\"yes\">"; }
 std::string OpenTag(std::string_view key) { return "<" + std::string(key) + ">"; }
 std::string CloseTag(std::string_view key) { return "</" + std::string(key) + ">"; }
@@ -98,14 +138,33 @@ std::string EmptyElement(std::string_view key) { return "<" + std::string(key) +
 // The raw value of the first element of key, or a marker.
 std::string RawValue(std::string_view text, std::string_view key) {
   std::string open = OpenTag(key);
-  std::size_t at = text.find(open);
+  std::size_t at = Find(text, open);
   if (at == std::string_view::npos) {
     open = ModifiedTag(key);
-    at = text.find(open);
+    at = Find(text, open);
   }
   if (at == std::string_view::npos)
-    return std::string(text.find(EmptyElement(key)) != std::string_view::npos ? kNotSet : kNotAvailable);
+    return std::string(Find(text, EmptyElement(key)) != std::string_view::npos ? kNotSet : kNotAvailable);
   const std::size_t begin = at + open.size();
+  const std::size_t end = text::FindNoCase(text, CloseTag(key), begin);
+  if (end == std::string_view::npos || end == begin) return std::string(kNotSet);
+  return std::string(text.substr(begin, end - begin));
+}
+
+// The form of a key's element a tag opens, as RawValue looks for them.
+enum Form { kPlainForm, kModifiedForm, kEmptyForm, kForms };
+
+// RawValue once the first place of each form is known (npos: nowhere).
+std::string RawValueAt(std::string_view text, std::string_view key, const std::size_t (&first)[kForms]) {
+  std::size_t at = first[kPlainForm];
+  std::size_t open = key.size() + 2;
+  if (at == std::string_view::npos) {
+    at = first[kModifiedForm];
+    open = ModifiedTag(key).size();
+  }
+  if (at == std::string_view::npos)
+    return std::string(first[kEmptyForm] != std::string_view::npos ? kNotSet : kNotAvailable);
+  const std::size_t begin = at + open;
   const std::size_t end = text::FindNoCase(text, CloseTag(key), begin);
   if (end == std::string_view::npos || end == begin) return std::string(kNotSet);
   return std::string(text.substr(begin, end - begin));
@@ -123,7 +182,7 @@ void ReplacePass(std::string& text, const std::string& tag, const std::string& c
     if (end == std::string::npos) return;
     if (end > begin || fill_valueless) {
       const std::string old = tag + text.substr(begin, end - begin) + close;
-      text = text::ReplaceAll(text, old, element);
+      text = ReplaceAll(text, old, element);
     }
     pos = end;
   }
@@ -161,7 +220,7 @@ std::string SetIn(std::string text, std::string_view key, std::string_view value
     element = ModifiedTag(k) + text::EscapeXml(value) + CloseTag(k);
   ReplacePass(text, ModifiedTag(k), CloseTag(k), element, !value.empty());
   ReplacePass(text, OpenTag(k), CloseTag(k), element, !value.empty());
-  if (!value.empty()) text = text::ReplaceAll(text, EmptyElement(k), element);
+  if (!value.empty()) text = ReplaceAll(text, EmptyElement(k), element);
   return text;
 }
 
@@ -227,8 +286,10 @@ std::string ReadVDJSettings(ReadMode mode) {
 }
 
 bool WriteVDJSettings(std::string_view settings_text) {
-  if (text::CharCount(settings_text) < kShortestWritten || state().VDJDocsPath.empty()) return false;
-  return fs::WriteFileAtomic(SettingsPath(), WithLineEnd(settings_text));
+  if (!text::MoreCharsThan(settings_text, kShortestWritten - 1) || state().VDJDocsPath.empty()) return false;
+  if (settings_text.ends_with('\n') || settings_text.ends_with('\r'))
+    return fs::WriteFileIfChanged(SettingsPath(), settings_text);  // no copy of a large text
+  return fs::WriteFileIfChanged(SettingsPath(), WithLineEnd(settings_text));
 }
 
 fs::ReadProblem LastSettingsReadProblem() { return t_last_problem; }
@@ -283,8 +344,8 @@ SettingsEdit EditVDJSettings(const std::function<void(std::string&)>& change,
     std::string text = fresh;
     change(text);
     if (text == fresh) return SettingsEdit::Unchanged;
-    if (text::CharCount(text) <= rules.longer_than) return SettingsEdit::TooShort;
-    if (text::CharCount(text) < kShortestWritten)
+    if (!text::MoreCharsThan(text, rules.longer_than)) return SettingsEdit::TooShort;
+    if (!text::MoreCharsThan(text, kShortestWritten - 1))
       result = SettingsEdit::Refused;
     else if (WriteVDJSettings(text))
       return SettingsEdit::Written;
@@ -297,6 +358,53 @@ SettingsEdit EditVDJSettings(const std::function<void(std::string&)>& change,
 
 std::string GetValueFromTags(std::string_view settings_text, std::string_view key) {
   return ValueIn(TextOrFile(settings_text), key);
+}
+
+std::vector<std::string> GetValuesFromTags(std::string_view settings_text,
+                                           const std::vector<std::string>& keys) {
+  const std::string read = settings_text.empty() ? ReadVDJSettings() : std::string();
+  const std::string_view text = settings_text.empty() ? std::string_view(read) : settings_text;
+  // Every tag a key's element can open with is the text between a "<" and the next ">": one
+  // pass over those finds the first of each. A key holding "<" or ">" is looked up alone.
+  std::vector<std::string> tags;
+  tags.reserve(keys.size() * kForms);
+  std::unordered_map<std::string_view, std::vector<std::size_t>> wanted;  // tag → key * kForms + form
+  std::vector<std::size_t> first(keys.size() * kForms, std::string_view::npos);
+  std::size_t longest = 0;
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (keys[k].find_first_of("<>") != std::string::npos) continue;
+    for (int form = 0; form < kForms; ++form) {
+      tags.push_back(form == kPlainForm      ? keys[k]
+                     : form == kModifiedForm ? keys[k] + " modified=\"yes\""
+                                             : keys[k] + " /");
+      longest = std::max(longest, tags.back().size());
+      wanted[tags.back()].push_back(k * kForms + static_cast<std::size_t>(form));
+    }
+  }
+  std::size_t left = wanted.size();
+  std::size_t close = 0;  // the first ">" after the current "<"
+  for (std::size_t at = text.find('<'); at != std::string_view::npos && left > 0;
+       at = text.find('<', at + 1)) {
+    if (close <= at && (close = text.find('>', at + 1)) == std::string_view::npos) break;
+    if (close - at - 1 > longest) continue;
+    auto hit = wanted.find(text.substr(at + 1, close - at - 1));
+    if (hit == wanted.end() || first[hit->second.front()] != std::string_view::npos) continue;
+    for (std::size_t slot : hit->second) first[slot] = at;
+    --left;
+  }
+  std::vector<std::string> values;
+  values.reserve(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    if (keys[k].find_first_of("<>") != std::string::npos) {
+      values.push_back(ValueIn(text, keys[k]));
+      continue;
+    }
+    const std::size_t places[kForms] = {first[k * kForms + kPlainForm], first[k * kForms + kModifiedForm],
+                                        first[k * kForms + kEmptyForm]};
+    std::string value = RawValueAt(text, keys[k], places);
+    values.push_back(value == kNotSet || value == kNotAvailable ? value : text::DecodeXml(value));
+  }
+  return values;
 }
 
 std::string SetValueInTags(std::string_view settings_text, std::string_view key, std::string_view value) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/fs.h"
 
@@ -87,6 +88,11 @@ std::string_view DefaultVDJSettingsTemplate();
 // element without a value, "Not Available" when there is none. An empty settings text reads
 // settings.xml first.
 std::string GetValueFromTags(std::string_view settings_text, std::string_view key);
+// GetValueFromTags for each of keys, in their order, from one pass over the text: a window that
+// lists many settings of a large file reads it once, not once a key. An empty settings text reads
+// settings.xml first (once).
+std::vector<std::string> GetValuesFromTags(std::string_view settings_text,
+                                           const std::vector<std::string>& keys);
 // The text with every element of key holding value: the modified form (the plain form for
 // broadcastVideoURL and broadcastVideoKey), the empty form for an empty value. No element is ever
 // added. An empty settings text reads settings.xml first (and returns it changed; the file is not

@@ -51,7 +51,7 @@ void UpdateMapperTalkover() {
     if (!data) continue;
     std::string renewed = RenewTalkoverAction(*data, "&", "ms", level, time);
     renewed = RenewTalkoverAction(renewed, "&amp;", "ms", level, time);
-    if (renewed != *data) fs::WriteFileAtomic(path, renewed);
+    if (renewed != *data) fs::WriteFileIfChanged(path, renewed);
   }
 }
 

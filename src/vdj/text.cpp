@@ -1,5 +1,7 @@
 #include "vdj/text.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "core/helpers.h"
@@ -7,17 +9,41 @@
 
 namespace vc::vdj::text {
 
+namespace {
+// core::ToLowerAscii, here where the compiler can inline it into the search loop.
+inline char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
 std::size_t FindNoCase(std::string_view s, std::string_view needle, std::size_t pos) {
   if (needle.empty()) return pos <= s.size() ? pos : std::string_view::npos;
-  if (needle.size() > s.size()) return std::string_view::npos;
-  const char first = core::ToLowerAscii(needle[0]);
-  for (std::size_t i = pos; i + needle.size() <= s.size(); ++i) {
-    if (core::ToLowerAscii(s[i]) != first) continue;
-    std::size_t k = 1;
-    while (k < needle.size() && core::ToLowerAscii(s[i + k]) == core::ToLowerAscii(needle[k])) ++k;
-    if (k == needle.size()) return i;
+  const std::size_t m = needle.size();
+  if (m > s.size() || pos > s.size() - m) return std::string_view::npos;
+  // Horspool's search on folded letters: settings.xml runs to megabytes, and a tag is searched
+  // for through all of it. A shift is at most 255, which only ever shortens a step.
+  std::string folded = core::ToLowerAscii(needle);
+  std::array<unsigned char, 256> shift;
+  shift.fill(static_cast<unsigned char>(std::min<std::size_t>(m, 255)));
+  for (std::size_t k = 0; k + 1 < m; ++k)
+    shift[static_cast<unsigned char>(folded[k])] =
+        static_cast<unsigned char>(std::min<std::size_t>(m - 1 - k, 255));
+  const char last = folded[m - 1];
+  for (std::size_t i = pos; i + m <= s.size();) {
+    const char c = Fold(s[i + m - 1]);
+    if (c == last) {
+      std::size_t k = 0;
+      while (k + 1 < m && Fold(s[i + k]) == folded[k]) ++k;
+      if (k + 1 == m) return i;
+    }
+    i += shift[static_cast<unsigned char>(c)];
   }
   return std::string_view::npos;
+}
+
+bool MoreCharsThan(std::string_view s, std::size_t n) {
+  std::size_t count = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80 && ++count > n) return true;
+  return false;
 }
 
 namespace {

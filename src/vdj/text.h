@@ -12,6 +12,8 @@ using lang::CharCount;
 using lang::ReplaceAll;  // from must not be empty
 // First occurrence of needle at or after pos, ASCII letters compared without regard to case.
 std::size_t FindNoCase(std::string_view s, std::string_view needle, std::size_t pos = 0);
+// CharCount(s) > n, counted only as far as needed: settings.xml runs to megabytes.
+bool MoreCharsThan(std::string_view s, std::size_t n);
 // Text for element content: & < > escaped; the characters XML cannot hold (control characters
 // other than tab, LF and CR; U+FFFE, U+FFFF) left out.
 std::string EscapeXml(std::string_view s);

@@ -1,6 +1,7 @@
 // The keyboard-map texts: key-name conversion, pad-name requests and the placeholders.
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "core/globals.h"
@@ -101,20 +102,42 @@ std::string ConvertKeyMapForMac(std::string_view text) {
 }
 
 std::string ConvertPadNameAnnouncements(std::string_view text) {
-  std::string out(text);
-  for (std::size_t n = 1; n <= 32; ++n)
-    out =
-        ReplaceAll(out, "show_text &quot;@SamplePad" + std::string(kNumberWords[n - 1]) + "Name@&quot; 40ms",
-                   Pulse("$KestrovanSamplePadName", std::to_string(n)));
-  for (std::size_t d = 1; d <= 4; ++d) {
-    const std::string deck = "show_text &quot;@Deck" + std::string(kNumberWords[d - 1]) + "Pad";
-    for (std::size_t n = 1; n <= 16; ++n)
-      out = ReplaceAll(out, deck + std::string(kNumberWords[n - 1]) + "@&quot; 40ms",
-                       Pulse("$KestrovanPadPageName", std::to_string(d) + std::to_string(n)));
-    for (std::size_t n = 1; n <= 16; ++n)
-      out = ReplaceAll(out, deck + "Shift" + std::string(kNumberWords[n - 1]) + "@&quot; 40ms",
-                       Pulse("$KestrovanPadPageName", "5" + std::to_string(d) + std::to_string(n)));
+  // Every request is "show_text &quot;@<name>@&quot; 40ms" with a name without "@": one pass
+  // finds them all and looks the name up, where a replacement a name would read the whole map
+  // 160 times (at every start, and twice there).
+  static const std::unordered_map<std::string, std::string> pulses = [] {
+    std::unordered_map<std::string, std::string> m;
+    for (std::size_t n = 1; n <= 32; ++n)
+      m.emplace("SamplePad" + std::string(kNumberWords[n - 1]) + "Name",
+                Pulse("$KestrovanSamplePadName", std::to_string(n)));
+    for (std::size_t d = 1; d <= 4; ++d) {
+      const std::string deck = "Deck" + std::string(kNumberWords[d - 1]) + "Pad";
+      for (std::size_t n = 1; n <= 16; ++n) {
+        m.emplace(deck + std::string(kNumberWords[n - 1]),
+                  Pulse("$KestrovanPadPageName", std::to_string(d) + std::to_string(n)));
+        m.emplace(deck + "Shift" + std::string(kNumberWords[n - 1]),
+                  Pulse("$KestrovanPadPageName", "5" + std::to_string(d) + std::to_string(n)));
+      }
+    }
+    return m;
+  }();
+  constexpr std::string_view kStart = "show_text &quot;@";
+  constexpr std::string_view kEnd = "@&quot; 40ms";
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  for (std::size_t hit = text.find(kStart); hit != std::string_view::npos; hit = text.find(kStart, hit + 1)) {
+    const std::size_t name = hit + kStart.size();
+    const std::size_t at = text.find('@', name);
+    if (at == std::string_view::npos) break;
+    if (text.substr(at, kEnd.size()) != kEnd) continue;
+    auto pulse = pulses.find(std::string(text.substr(name, at - name)));
+    if (pulse == pulses.end()) continue;
+    out.append(text.substr(pos, hit - pos)).append(pulse->second);
+    pos = at + kEnd.size();
+    hit = pos - 1;
   }
+  out.append(text.substr(pos));
   return out;
 }
 

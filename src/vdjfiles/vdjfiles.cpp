@@ -100,7 +100,7 @@ void WarnShort(std::string_view what) {
 bool WriteOneLine(std::string_view folder, const std::string& text, std::string_view what,
                   std::string_view fail_key, std::string_view fail_log) {
   if (text.size() < kShortText) WarnShort(what);
-  if (!fs::WriteFileAtomic(detail::DocsPath(folder, "Kestrovan.xml"), OneLine(text) + "\n")) {
+  if (!fs::WriteFileIfChanged(detail::DocsPath(folder, "Kestrovan.xml"), OneLine(text) + "\n")) {
     Fail(fail_key, fail_log);
     return false;
   }
@@ -139,7 +139,7 @@ bool MapperStage() {
 bool KeyboardMapStage(const std::string& settings_text) {
   std::string text = ConvertKeyMapForMac(detail::Embedded("keymaps/AccessKeys.xml"));
   text = detail::FillKeyMapVariables(text, settings_text);
-  if (!fs::WriteFileAtomic(detail::DocsPath("Mappers", "KEYBOARD - AccessKeys.xml"), text + "\n")) {
+  if (!fs::WriteFileIfChanged(detail::DocsPath("Mappers", "KEYBOARD - AccessKeys.xml"), text + "\n")) {
     Fail("LangErrorCreatingAccessKeysFile", "Cannot Create AccessKeys Map File");
     return false;
   }
@@ -198,7 +198,7 @@ void XtractPadPages(int force) {
     const std::string_view page = detail::Embedded(std::string("pads/") + std::string(name));
     const std::string path = detail::DocsPath("Pads", name);
     if (force == 1 || fs::FileSize(path) != static_cast<int64_t>(page.size()))
-      fs::WriteFileAtomic(path, page);
+      fs::WriteFileIfChanged(path, page);
   }
 }
 

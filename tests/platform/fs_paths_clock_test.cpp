@@ -78,6 +78,60 @@ TEST(Fs, AtomicWriteKeepsThePermissionBitsAndNeverReplacesAReadOnlyFile) {
   }
 }
 
+// The same bytes are not written again: the file keeps its inode (a rename would give a new one).
+// Any difference, the last byte of a file longer than one read included, writes the whole text.
+TEST(Fs, WriteIfChangedWritesOnlyADifferentText) {
+  TempDir dir;
+  const std::string big(200000, 'b');
+  std::string big_end = big;
+  big_end.back() = 'c';
+  struct Case {
+    const char* what;
+    std::optional<std::string> old;  // nothing: no file yet
+    std::string data;
+    bool rewritten;
+  };
+  const Case cases[] = {
+      {"missing file", std::nullopt, "text", true},
+      {"same text", "text", "text", false},
+      {"same empty file", "", "", false},
+      {"same long text", big, big, false},
+      {"last byte of a long text", big, big_end, true},
+      {"one byte of the same size", "texT", "text", true},
+      {"longer old file", "text and more", "text", true},
+      {"shorter old file", "tex", "text", true},
+      {"emptied", "text", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir / "file.xml";
+    ASSERT_TRUE(fs::DeleteFile(path));
+    struct stat before {};
+    if (c.old) {
+      ASSERT_TRUE(fs::WriteFileAtomic(path, *c.old));
+      ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    }
+    EXPECT_TRUE(fs::WriteFileIfChanged(path, c.data));
+    EXPECT_EQ(fs::ReadFile(path).value_or("(none)"), c.data);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    if (c.old) {
+      EXPECT_EQ(after.st_ino != before.st_ino, c.rewritten);
+    }
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"file.xml"});
+  }
+  // A file the user protected already holds the text: nothing to do. With another text it is
+  // refused as WriteFileAtomic refuses it; a folder in the way is never taken for the file.
+  const std::string kept = dir / "kept.xml";
+  ASSERT_TRUE(fs::WriteFileAtomic(kept, "same"));
+  ASSERT_EQ(::chmod(kept.c_str(), 0444), 0);
+  EXPECT_TRUE(fs::WriteFileIfChanged(kept, "same"));
+  EXPECT_FALSE(fs::WriteFileIfChanged(kept, "other"));
+  EXPECT_EQ(fs::ReadFile(kept).value_or(""), "same");
+  ASSERT_TRUE(fs::CreateFolder(dir / "sub"));
+  EXPECT_FALSE(fs::WriteFileIfChanged(dir / "sub", ""));
+}
+
 // A write killed before its rename leaves its temporary; those of ended writers go, whatever
 // their pid, and those of live writers stay.
 TEST(Fs, StaleTemporariesOfEndedWritersAreRemoved) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "../support/temp_dir.h"
+#include "core/globals.h"
 #include "platform/fs.h"
 #include "writers.h"
 
@@ -98,6 +99,9 @@ std::string StarvedWriters(const std::string& vdj, const std::function<std::stri
     if (fs::ReadFile(PathOf(vdj, f)) != old_texts[f])
       problems += std::string(Name(f)) + ": old text damaged; ";
   }
+  // Other browser tags change the mapper's text: maps that would come out the same are rightly
+  // not written at all, full disk or not.
+  core::G().BrowserTags.Set("<TI><AR><TY>");
   if (WriteKeyMaps(vdj)) problems += "key maps: write reported success; ";
   for (size_t i = 0; i < key_maps.size(); ++i)
     if (fs::ReadFile(KeyMapPaths(vdj)[i]).value_or("") != key_maps[i])

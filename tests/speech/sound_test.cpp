@@ -230,6 +230,48 @@ TEST(OutputOrder, SoundServerFirstAndJackOnlyWithAudio) {
   }
 }
 
+// The first output that opens is taken, in OutputOrder's order; JACK is asked whether it plays
+// audio only when its turn comes: never while the desktop's sound server opens.
+TEST(OutputOrder, JackIsAskedOnlyWhenTheOutputsBeforeItFailed) {
+  using K = OutputKind;
+  struct Case {
+    std::vector<K> compiled;
+    std::vector<K> opens;  // the outputs that open
+    bool jack_plays_audio;
+    std::vector<K> tried;  // in order
+    bool asked;
+  };
+  const Case cases[] = {
+      {{K::Jack, K::SoundServer, K::Alsa}, {K::SoundServer, K::Alsa}, true, {K::SoundServer}, false},
+      {{K::Jack, K::SoundServer, K::Alsa}, {K::Alsa}, false, {K::SoundServer, K::Alsa}, true},
+      {{K::Jack, K::SoundServer, K::Alsa}, {K::Jack, K::Alsa}, true, {K::SoundServer, K::Jack}, true},
+      {{K::Jack, K::SoundServer, K::Alsa}, {}, true, {K::SoundServer, K::Jack, K::Alsa}, true},
+      {{K::CoreAudio, K::Jack}, {K::CoreAudio}, true, {K::CoreAudio}, false},
+      {{K::Jack, K::Alsa, K::Other}, {K::Other}, false, {K::Alsa, K::Other}, true},
+      {{K::SoundServer, K::Alsa}, {}, true, {K::SoundServer, K::Alsa}, false},
+  };
+  for (const Case& c : cases) {
+    bool asked = false;
+    std::vector<K> tried;
+    auto device = OpenFirstOutput(
+        c.compiled,
+        [&](K) {
+          asked = true;
+          return c.jack_plays_audio;
+        },
+        [&](K kind) -> std::unique_ptr<Device> {
+          tried.push_back(kind);
+          if (std::find(c.opens.begin(), c.opens.end(), kind) == c.opens.end()) return nullptr;
+          return std::make_unique<Device>();
+        });
+    EXPECT_EQ(tried, c.tried);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(device != nullptr,
+              !c.opens.empty() && tried.size() > 0 &&
+                  std::find(c.opens.begin(), c.opens.end(), tried.back()) != c.opens.end());
+  }
+}
+
 // The null backend keeps time in a thread of its own and writes what it played to the capture file.
 TEST(NullBackend, CapturesToFileAndLogsNoDeviceOnlyOnce) {
   std::vector<std::string> log;

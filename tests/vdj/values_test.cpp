@@ -36,7 +36,13 @@ TEST(SettingValues, Get) {
        "Rock & Roll <live> \"A\" \xC3\xA9\xE2\x82\xAC"},
       {"<name>a &unknown; b & c</name>", "name", "a &unknown; b & c"},
   };
-  for (const auto& c : cases) EXPECT_EQ(GetValueFromTags(Doc(c.body), c.key), c.want) << c.body;
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetValueFromTags(Doc(c.body), c.key), c.want) << c.body;
+    // The one-pass look-up of several keys gives each the same, wherever it stands in the list.
+    EXPECT_EQ(GetValuesFromTags(Doc(c.body), {"missing", c.key, c.key}),
+              (std::vector<std::string>{"Not Available", c.want, c.want}))
+        << c.body;
+  }
 }
 
 TEST(SettingValues, Set) {

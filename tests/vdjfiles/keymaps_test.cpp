@@ -1,8 +1,10 @@
 // Keyboard-map conversions and placeholders.
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <tuple>
 
+#include "base/embedded.h"
 #include "core/globals.h"
 #include "language/language.h"
 #include "language/text.h"
@@ -180,6 +182,61 @@ TEST(ConvertPadNameAnnouncements, RequestsBecomePulses) {
   }
   const std::string page_name = "show_text &quot;@DeckOnePadPageName@&quot; 40ms";
   EXPECT_EQ(ConvertPadNameAnnouncements(page_name), page_name);
+}
+
+// The one-pass conversion gives the texts of a replacement a name, as it was first written:
+// over the shipped maps, and over texts of requests cut, joined, doubled and unknown.
+TEST(ConvertPadNameAnnouncements, SameAsOneReplacementANameOverMapsAndPieces) {
+  const char* words[] = {"One",        "Two",       "Three",       "Four",        "Five",        "Six",
+                         "Seven",      "Eight",     "Nine",        "Ten",         "Eleven",      "Twelve",
+                         "Thirteen",   "Fourteen",  "Fifteen",     "Sixteen",     "Seventeen",   "Eighteen",
+                         "Nineteen",   "Twenty",    "Twentyone",   "Twentytwo",   "Twentythree", "Twentyfour",
+                         "Twentyfive", "Twentysix", "Twentyseven", "Twentyeight", "Twentynine",  "Thirty",
+                         "Thirtyone",  "Thirtytwo"};
+  auto pulse = [](const std::string& v, const std::string& code) {
+    return "set " + v + " " + code + " &amp; repeat_start &quot;MyWait&quot; 100ms 1 &amp; set " + v + "  0";
+  };
+  auto reference = [&](std::string out) {
+    for (int n = 1; n <= 32; ++n)
+      out =
+          lang::ReplaceAll(out, std::string("show_text &quot;@SamplePad") + words[n - 1] + "Name@&quot; 40ms",
+                           pulse("$KestrovanSamplePadName", std::to_string(n)));
+    for (int d = 1; d <= 4; ++d) {
+      const std::string deck = std::string("show_text &quot;@Deck") + words[d - 1] + "Pad";
+      for (int n = 1; n <= 16; ++n)
+        out = lang::ReplaceAll(out, deck + words[n - 1] + "@&quot; 40ms",
+                               pulse("$KestrovanPadPageName", std::to_string(d) + std::to_string(n)));
+      for (int n = 1; n <= 16; ++n)
+        out = lang::ReplaceAll(out, deck + "Shift" + words[n - 1] + "@&quot; 40ms",
+                               pulse("$KestrovanPadPageName", "5" + std::to_string(d) + std::to_string(n)));
+    }
+    return out;
+  };
+  std::vector<std::string> texts;
+  for (const char* map : {"AccessKeys.xml", "CustomAccessKeys.xml", "PerformanceKeys.xml"})
+    texts.emplace_back(core::EmbeddedFile(std::string("vdjfiles/keymaps/") + map).value_or(""));
+  ASSERT_FALSE(texts.front().empty());
+  ASSERT_NE(reference(texts.front()), texts.front());  // the shipped map holds requests
+  const std::vector<std::string> pieces = {"show_text &quot;@",
+                                           "@&quot; 40ms",
+                                           "SamplePadOneName",
+                                           "DeckTwoPadShiftThree",
+                                           "DeckFourPadSixteen",
+                                           "DeckOnePadPageName",
+                                           "@",
+                                           "&quot;",
+                                           " 40ms",
+                                           " & ",
+                                           "SamplePadThirtytwoName",
+                                           "x"};
+  std::mt19937 rng(36);
+  std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int n = 0; n < 10; ++n) text += pieces[piece(rng)];
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) EXPECT_EQ(ConvertPadNameAnnouncements(text), reference(text)) << text;
 }
 
 using Fill = VdjFilesTest;
