@@ -1,6 +1,9 @@
 #include "pads/pads.h"
 
 #include <algorithm>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
 
 #include "language/language.h"
 #include "pads/internal.h"
@@ -192,16 +195,17 @@ int WriteCustomPadPage() {
   // The pads as read at opening, found again in the file as it is now (another program may have
   // changed it meanwhile): the same line, in the same order, so an unchanged file maps each pad to
   // itself.
+  // The lines of the file as it is now, each with its pads still to be matched in file order (a
+  // pad page may list as many pads as it has lines: no search over the whole file for each).
+  std::unordered_map<std::string_view, std::deque<int>> unmatched;
+  for (std::size_t j = 0; j < fresh.pads.size(); ++j)
+    unmatched[fresh.pads[j].line].push_back(static_cast<int>(j));
   std::vector<int> now(read.pads.size(), -1);
-  std::vector<bool> taken(fresh.pads.size(), false);
   for (std::size_t i = 0; i < read.pads.size(); ++i) {
-    for (std::size_t j = 0; j < fresh.pads.size(); ++j) {
-      if (!taken[j] && fresh.pads[j].line == read.pads[i].line) {
-        taken[j] = true;
-        now[i] = static_cast<int>(j);
-        break;
-      }
-    }
+    auto same = unmatched.find(read.pads[i].line);
+    if (same == unmatched.end() || same->second.empty()) continue;
+    now[i] = same->second.front();
+    same->second.pop_front();
   }
 
   std::vector<PadEdit> edits(fresh.pads.size());

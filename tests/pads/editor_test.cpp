@@ -309,6 +309,22 @@ TEST_F(Editor, TwoLinesOfOneSlotStayTwoAndTheSelectedOneIsEdited) {
   EXPECT_EQ(ReadAll(Custom()), ReplacedOnce(page, "\"second\"", "\"changed\""));
 }
 
+// A shared page nested thousands deep between its pads: both pads are listed, the edited one
+// changes its line, and nothing else of the page is lost.
+TEST_F(Editor, DeeplyNestedPageKeepsEveryPad) {
+  std::string nest;
+  for (int i = 0; i < 20000; ++i) nest += "<a>";
+  for (int i = 0; i < 20000; ++i) nest += "</a>";
+  const std::string page =
+      "<page>\n\t<pad1 name=\"One\">play</pad1>\n\t" + nest + "\n\t<pad2 name=\"Two\">stop</pad2>\n</page>\n";
+  QueueEditRow(1, "Dos", "stop");
+  hl::QueueKey(27);
+  Run(page);
+  EXPECT_EQ(ReadAll(Custom()), ReplacedOnce(page, "\"Two\"", "\"Dos\""));
+  ASSERT_EQ(state().CustomPadList.size(), 2u);
+  EXPECT_EQ(state().CustomPadList[0].name, "One");
+}
+
 TEST_F(Editor, HelpKeySpeaksTheKeys) {
   hl::QueueKey(378);
   hl::QueueKey(27);

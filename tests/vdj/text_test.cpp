@@ -96,7 +96,7 @@ TEST(XmlText, DecodingIsByteForByteWhatItWas) {
       {"a &amp; b", "a & b"},
       {"&lt;&gt;&quot;&apos;", "<>\"'"},
       {"&#x10FFFF;", "\xF4\x8F\xBF\xBF"},
-      {"&#00000038;", "&"},             // '#' and 8 digits: 9 characters
+      {"&#00000038;", "&"},              // '#' and 8 digits: 9 characters
       {"&#000000038;", "&#000000038;"},  // 10: no reference
       {"&#x0000026;", "&"},
       {"&#x00000026;", "&#x00000026;"},
