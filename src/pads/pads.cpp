@@ -47,7 +47,7 @@ constexpr int kAddPad = 97;
 
 std::string CustomPath() { return PadsFolder() + "/custom.xml"; }
 
-enum class ReadResult { Ok, NoFolder, Unreadable };
+enum class ReadResult { Ok, NoFolder, Unreadable, TooLarge };
 
 // custom.xml as a page: a missing file or one of 10 bytes or less is an empty page.
 ReadResult ReadCustomPage(PageText& out) {
@@ -56,6 +56,7 @@ ReadResult ReadCustomPage(PageText& out) {
   const int64_t size = fs::FileSize(path);
   std::optional<std::string> data;
   if (size == -2) return ReadResult::Unreadable;
+  if (size > vdj::kLargestSharedFile) return ReadResult::TooLarge;
   if (size >= 0) {
     data = fs::ReadFile(path);
     if (!data) return ReadResult::Unreadable;
@@ -295,6 +296,9 @@ void EditCustomPadPage() {
     case ReadResult::Unreadable:
       // Never replaced: a save would lose what this editor cannot show.
       ShowAndSay(Text("LangCustomPadPageUnreadable"));
+      return;
+    case ReadResult::TooLarge:
+      ShowAndSay(Text("LangCustomPadPageTooLarge"));
       return;
     case ReadResult::Ok:
       break;

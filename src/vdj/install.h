@@ -26,6 +26,10 @@ struct State {
 };
 
 State& state();
+
+// The files users share and the editors open (a pad page, a sample bank, a controller or keyboard
+// map) are a few kilobytes; one larger than this is refused with a message rather than read.
+inline constexpr int64_t kLargestSharedFile = int64_t{4} << 20;
 // Back to a fresh state (tests).
 void ResetState();
 

@@ -10,6 +10,7 @@
 #include "ui/headless/headless.h"
 #include "ui/ui.h"
 #include "ui/window.h"
+#include "vdj/install.h"
 
 namespace vc::pads {
 namespace {
@@ -190,6 +191,49 @@ TEST_F(Editor, PageItCannotUnderstandIsNeverReplaced) {
   EXPECT_TRUE(Shown(lang::Text("LangCustomPadPageUnreadable")));
   EXPECT_FALSE(Opened(id::kEditor));
   EXPECT_FALSE(Said(lang::Text("LangPadEditorWindowClosed")));
+}
+
+// A page of the largest size opens; one byte more is refused with a message and left as it is
+// (a pad page is a few kilobytes: a larger file would only freeze the editor).
+TEST_F(Editor, PageOverTheSizeLimitIsRefusedUnread) {
+  const std::string head = "<page>\n\t<pad1 name=\"One\">play</pad1>\n<!--";
+  const std::string tail = "-->\n</page>\n";
+  const auto page_of = [&](int64_t size) {
+    return head + std::string(static_cast<std::size_t>(size) - head.size() - tail.size(), ' ') + tail;
+  };
+  const std::string largest = page_of(vdj::kLargestSharedFile);
+  hl::QueueKey(27);
+  Run(largest);
+  EXPECT_TRUE(Opened(id::kEditor));
+  ASSERT_EQ(state().CustomPadList.size(), 1u);
+  EXPECT_FALSE(Said(lang::Text("LangCustomPadPageTooLarge")));
+
+  WriteAll(ui_log, "");
+  const std::string over = page_of(vdj::kLargestSharedFile + 1);
+  hl::QueueKey(97);
+  hl::QueueKey(27);
+  Run(over);
+  EXPECT_TRUE(Said(lang::Text("LangCustomPadPageTooLarge")));
+  EXPECT_TRUE(Shown(lang::Text("LangCustomPadPageTooLarge")));
+  EXPECT_FALSE(Opened(id::kEditor));
+  EXPECT_TRUE(state().CustomPadList.empty());
+  EXPECT_EQ(ReadAll(Custom()), over);
+}
+
+// The file grew past the limit while the editor was open: the save fails as for an unreadable one.
+TEST_F(Editor, PageThatGrewPastTheLimitIsNotSaved) {
+  const std::string grown =
+      ReplacedOnce(kSmall, "</page>", "<!--" + std::string(vdj::kLargestSharedFile, ' ') + "--></page>");
+  ui::post([&] { WriteAll(Custom(), grown); });
+  hl::QueueSet(id::kEditorList, "0");
+  hl::QueueKey(127);
+  hl::QueueKey(27);
+  hl::QueueAnswer(ui::Answer::Ok);  // the error box
+  hl::QueueAnswer(ui::Answer::No);  // the close box then: leave without saving
+  hl::QueueClose(id::kEditor);
+  Run(kSmall);
+  EXPECT_TRUE(Said(lang::Text("LangCustomPadPageNotSaved")));
+  EXPECT_EQ(ReadAll(Custom()), grown);
 }
 
 TEST_F(Editor, NoPadsFolderOpensNothing) {
