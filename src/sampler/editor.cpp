@@ -11,6 +11,7 @@
 #include "ui/dialog.h"
 #include "ui/ui.h"
 #include "ui/window.h"
+#include "vdj/install.h"
 
 namespace vc::sampler {
 
@@ -104,9 +105,14 @@ void Editor::NewBank() {
 
 void Editor::OpenBank() {
   const std::string path = SelectSamplerBank(0, kEditorWindow);
+  std::string name = fs::BaseName(path);
+  if (name.size() > 4) name.resize(name.size() - 4);
+  // A bank is a few kilobytes: a larger file is refused unread, and the bank open stays open.
+  if (!path.empty() && fs::FileSize(path) > vdj::kLargestSharedFile) {
+    ui::MessageBox(lang::Text("LangError"), Say("LangSampleBankTooLarge", name), ui::Buttons::Ok);
+    return;
+  }
   if (auto text = path.empty() ? std::nullopt : fs::ReadFile(path)) {
-    std::string name = fs::BaseName(path);
-    if (name.size() > 4) name.resize(name.size() - 4);
     bank_name_ = name;
     samples_ = ParseSamplerBank(*text);
     if (!samples_.empty()) bank_folder_ = samples_.back().folder;
