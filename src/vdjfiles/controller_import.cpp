@@ -78,7 +78,7 @@ std::string detail::InsertControllerEntry(std::string_view settings_text, std::s
 void ImportControllerMap() {
   const std::string chosen =
       ui::ChooseFile(lang::Text("LangControllerImportfile"), "", "Controller Map File (*.xml)|*.xml;*.map");
-  if (chosen.empty() || vdj::state().VDJDocsPath.empty()) return;
+  if (chosen.empty() || vdj::state().VDJDocsPath.empty() || detail::RefusedAsTooLarge(chosen)) return;
   auto data = fs::ReadFile(chosen);
   if (!data) return;
   std::string_view source = *data;

@@ -125,7 +125,7 @@ void ImportCustomAccessKeys() {
     return;
   const std::string chosen = ui::ChooseFile(lang::Text("LangCustomAccessKeysImportFileRequester"), "",
                                             "Controller Map File (*.xml)|*.xml;*.map");
-  if (chosen.empty()) return;
+  if (chosen.empty() || detail::RefusedAsTooLarge(chosen)) return;
   auto data = fs::ReadFile(chosen);
   if (!data) return;
   std::string text;

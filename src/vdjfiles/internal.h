@@ -11,6 +11,9 @@ std::string_view Embedded(std::string_view path);
 std::string DocsPath(std::string_view folder, std::string_view name = "");
 // Copies an existing file to path + ".bak" (a failed copy is ignored).
 void BackUp(const std::string& path);
+// A map file the user chose that is larger than a map can be (vdj::kLargestSharedFile) is refused
+// unread: the error box is shown and said, and true returned.
+bool RefusedAsTooLarge(const std::string& path);
 
 // FillKeyMapVariables and UpdateCustomAccessKeys with settings.xml already read, so that one
 // regeneration reads it once (nullptr: read it when it is needed).

@@ -10,6 +10,7 @@
 #include "language/text.h"
 #include "link/commands.h"
 #include "platform/fs.h"
+#include "speech/speech.h"
 #include "ui/ui.h"
 #include "vdj/install.h"
 #include "vdj/settings.h"
@@ -36,6 +37,14 @@ std::string DocsPath(std::string_view folder, std::string_view name) {
 
 void BackUp(const std::string& path) {
   if (fs::FileSize(path) >= 0) fs::CopyFile(path, path + ".bak");
+}
+
+bool RefusedAsTooLarge(const std::string& path) {
+  if (fs::FileSize(path) <= vdj::kLargestSharedFile) return false;
+  const std::string text = lang::Text("LangMapFileTooLarge");
+  speech::Speak(text);
+  ui::MessageBox(lang::Text("LangError"), text);
+  return true;
 }
 
 }  // namespace detail
