@@ -2,8 +2,9 @@
 // in proportion to its input: a reader whose time grows faster than its input (quadratic) is a
 // fault, and so is opening the custom pad page editor on either page of the issue taking a second.
 //   readers_bench [--short] [benchmark flags]
-// --short: the two sizes of each reader that tell linear from quadratic, a few repetitions; the
-// whole run takes a few seconds. The run ends with a verdict per reader and exits 1 on a fault.
+// --short (or VC_BENCH_SHORT set): the two sizes of each reader that tell linear from quadratic, a
+// few repetitions; the whole run takes a few seconds. The run ends with a verdict per reader (on
+// stderr, so that --benchmark_format=json stays JSON) and exits 1 on a fault.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -225,35 +226,39 @@ struct Result {
   double seconds;  // CPU time of one iteration
 };
 
-// Collects each run's time beside the console output.
-class Collector : public benchmark::ConsoleReporter {
+// Collects each run's time beside the output in the format asked for (console or JSON).
+template <typename Base>
+class Collector : public Base {
  public:
   std::vector<Result> results;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
+  void ReportRuns(const std::vector<benchmark::BenchmarkReporter::Run>& runs) override {
+    for (const auto& r : runs) {
       const std::string& name = r.run_name.function_name;  // as registered: "<family>/<n>"
       const std::size_t slash = name.rfind('/');
-      if (r.error_occurred || r.run_type != Run::RT_Iteration || slash == std::string::npos ||
-          r.iterations == 0)
+      if (r.error_occurred || r.run_type != benchmark::BenchmarkReporter::Run::RT_Iteration ||
+          slash == std::string::npos || r.iterations == 0)
         continue;
       const double seconds = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
       results.push_back(
           {name.substr(0, slash), std::strtoull(name.c_str() + slash + 1, nullptr, 10), seconds});
     }
-    ConsoleReporter::ReportRuns(runs);
+    Base::ReportRuns(runs);
   }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool short_mode = false;
+  const char* short_env = std::getenv("VC_BENCH_SHORT");
+  bool short_mode = short_env && *short_env, json = false;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--short") == 0)
+    if (std::strcmp(argv[i], "--short") == 0) {
       short_mode = true;
-    else
-      args.push_back(argv[i]);
+      continue;
+    }
+    json = json || std::strcmp(argv[i], "--benchmark_format=json") == 0;
+    args.push_back(argv[i]);
   }
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
@@ -287,23 +292,31 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->MinTime(min_time);
 
-  Collector collector;
-  benchmark::RunSpecifiedBenchmarks(&collector);
+  std::vector<Result> results;
+  if (json) {
+    Collector<benchmark::JSONReporter> collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    results = std::move(collector.results);
+  } else {
+    Collector<benchmark::ConsoleReporter> collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    results = std::move(collector.results);
+  }
   benchmark::Shutdown();
 
   // The verdicts: growth from the smallest to the largest size against the growth of the input.
   std::map<std::string, std::vector<Result>> by_family;
-  for (const Result& r : collector.results) by_family[r.family].push_back(r);
+  for (const Result& r : results) by_family[r.family].push_back(r);
   bool fault = false;
-  std::printf("\n%-45s %12s %12s %8s %12s  %s (input %zux)\n", "reader", "smallest", "largest", "growth",
-              "largest at", "verdict", sizes.back() / sizes.front());
+  std::fprintf(stderr, "\n%-45s %12s %12s %8s %12s  %s (input %zux)\n", "reader", "smallest", "largest",
+               "growth", "largest at", "verdict", sizes.back() / sizes.front());
   for (auto& [family, runs] : by_family) {
     std::sort(runs.begin(), runs.end(), [](const Result& a, const Result& b) { return a.n < b.n; });
     if (family.starts_with("EditCustomPadPage")) {
       const bool ok = runs.front().seconds < 1.0;
       fault = fault || !ok;
-      std::printf("%-45s %10.1fms %12s %8s  %s\n", family.c_str(), runs.front().seconds * 1e3, "", "",
-                  ok ? "under a second" : "FAULT: a second or more");
+      std::fprintf(stderr, "%-45s %10.1fms %12s %8s  %s\n", family.c_str(), runs.front().seconds * 1e3, "",
+                   "", ok ? "under a second" : "FAULT: a second or more");
       continue;
     }
     if (runs.size() < 2) continue;
@@ -316,11 +329,11 @@ int main(int argc, char** argv) {
     const double rate = static_cast<double>(runs.back().n) / runs.back().seconds;
     const bool fast = rate >= kSlowest;
     fault = fault || !linear || !fast;
-    std::printf("%-45s %10.2fms %10.2fms %7.1fx %7.0f MB/s  %s\n", family.c_str(), runs.front().seconds * 1e3,
-                runs.back().seconds * 1e3, growth, rate / 1e6,
-                !linear ? "FAULT: super-linear"
-                : !fast ? "FAULT: slower than 5 MB/s"
-                        : "linear");
+    std::fprintf(stderr, "%-45s %10.2fms %10.2fms %7.1fx %7.0f MB/s  %s\n", family.c_str(),
+                 runs.front().seconds * 1e3, runs.back().seconds * 1e3, growth, rate / 1e6,
+                 !linear ? "FAULT: super-linear"
+                 : !fast ? "FAULT: slower than 5 MB/s"
+                         : "linear");
   }
   return fault ? 1 : 0;
 }
