@@ -10,8 +10,9 @@ namespace {
 
 // A language file of every key, about the size of a built-in translation (100 KB).
 std::string MakeFolder() {
-  char tmpl[] = "/tmp/vc-language-bench-XXXXXX";
-  std::string folder = std::string(mkdtemp(tmpl)) + "/";
+  const char* base = getenv("TMPDIR");
+  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/vc-language-bench-XXXXXX";
+  std::string folder = std::string(mkdtemp(tmpl.data())) + "/";
   vc::platform::fs::CreateFolder(folder + "Languages");
   const auto& keys = vc::lang::LanguageKeys();
   std::string text = "\xEF\xBB\xBF; Language ID: \"xx\"\r\n";

@@ -11,7 +11,13 @@ vc_setting(VOCENTRA_TESTER_MACHINE_ID "" "Machine identifier that gets the test 
 vc_setting(VOCENTRA_SCRAMBLER_SALT "!&)k7Rüé" "Salt joined to the key of the text scrambler; stored preferences need the same salt to be read")
 vc_setting(VOCENTRA_PREFERENCES_KEY "qe81nvx2ktr5bzlm" "Key of the scrambled copy of the preferences (Qantor.bin); a copy is read only with the key it was written with")
 vc_setting(VOCENTRA_TRANSLATORS_CONTACT "translators@vocentra.invalid" "Contact address shown to translators in the test-language warning")
-vc_setting(VOCENTRA_SAMPLER_IMPORT_MAX_BYTES "4294967296" "Most bytes one sampler bank import unpacks in all; the entry that would pass it is not written")
+# The default was 4 GiB; a build folder configured then still holds it in its cache (once: a
+# value chosen afterwards stays).
+if(NOT VC_SAMPLER_IMPORT_CAP_RENEWED AND VOCENTRA_SAMPLER_IMPORT_MAX_BYTES STREQUAL "4294967296")
+  unset(VOCENTRA_SAMPLER_IMPORT_MAX_BYTES CACHE)
+endif()
+set(VC_SAMPLER_IMPORT_CAP_RENEWED ON CACHE INTERNAL "")
+vc_setting(VOCENTRA_SAMPLER_IMPORT_MAX_BYTES "1073741824" "Most bytes one sampler bank import unpacks in all; the entry that would pass it is not written")
 vc_setting(VOCENTRA_SAMPLER_IMPORT_MAX_ENTRIES "1000" "Most entries a sampler bank pack may hold; a larger pack is not unpacked")
 vc_setting(VOCENTRA_KEYMAP_PUBLIC_KEY "" "Base64 of the 32-byte Ed25519 public key that signs the published contributed keyboard map and its help page; empty: no download is installed")
 vc_setting(VOCENTRA_SUPPORT_URL "https://support.vocentra.invalid/forum" "The support forum (Help menu)")

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "core/globals.h"
 #include "language/language.h"
 #include "language/language_io.h"
+#include "language/text.h"
 #include "link/commands.h"
 #include "link/dispatch/dispatch.h"
 #include "link/midi_input.h"
@@ -104,6 +106,21 @@ void RemoveStaleTemporaries() {
   for (const auto& folder : folders)
     if (int n = fs::RemoveStaleTemporaries(folder); n > 0)
       Log("Removed " + std::to_string(n) + " temporary files left by an interrupted write in " + folder);
+}
+
+// Below VirtualDJ's folder a folder that is a link is written into only when it leads inside the
+// user's home folder (a synced folder of theirs); one that leads elsewhere is refused, and said.
+void LimitLinkedFolders() {
+  const std::string docs = vdj::state().VDJDocsPath;
+  fs::LimitLinkedFolders(docs, platform::paths::Home());
+  for (const char* sub : {"Devices", "Mappers", "Pads", "Sampler"}) {
+    const std::string refused = fs::LinkedFolderOutside(fs::Join(fs::Join(docs, sub), "file"));
+    if (refused.empty()) continue;
+    Log("A linked folder outside the home folder is not written into: " + refused);
+    const std::string shown = lang::ReplaceAll(Text("LangLinkedFolderRefused"), "@@", refused);
+    speech::Speak(shown);
+    ui::MessageBox(Text("LangError"), shown);
+  }
 }
 
 void CheckForUpdate() {
@@ -238,6 +255,7 @@ void StartUp() {
     DebugLog("finish", "");
     EndProgram(1);
   }
+  LimitLinkedFolders();
   RemoveStaleTemporaries();
   StopRequested();
   Log("Starting update check.");
@@ -286,7 +304,7 @@ void StartUp() {
   StopRequested();
   Log("Extract Kestrovan Device files for VDJ.");
   g_device_files_written = true;
-  vdjfiles::XtractVDJFiles(0, 0);
+  vdjfiles::XtractVDJFiles(0, 0, vdjfiles::OnFailure::kEndProgram);
   UpdateVersionString();
   StopRequested();
 }
@@ -324,6 +342,9 @@ void Shutdown() {
 }
 
 void ProgramStart(int argc, char** argv) {
+  // Under a file size limit a write past it would end the program without a word: ignored, the
+  // write fails (EFBIG) and is reported like a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
   g_main_thread = std::this_thread::get_id();
   platform::paths::SetCurrentFolder(platform::paths::ProgramFolder());
   SetDebugLogFolders(ProgramFolder(), DocumentsFolder());

@@ -22,8 +22,6 @@ namespace fs = platform::fs;
 using lang::ReplaceAll;
 using lang::Text;
 
-std::string Shown(std::string_view key) { return vdj::text::LineBreaks(Text(key)); }
-
 bool Ask(std::string_view key_text) {
   return ui::MessageBox("", key_text, ui::Buttons::YesNo) == ui::Answer::Yes;
 }
@@ -104,7 +102,7 @@ class Editor {
   std::string Run() {
     settings_ = vdj::ReadVDJSettings(vdj::ReadMode::Quiet);
     if (settings_.empty()) {
-      Tell(Text("LangError"), Shown("LangErrorNoSettingsXMLFile"));
+      vdj::ReportSettingsUnreadable();
       return "";
     }
     original_ = settings_;

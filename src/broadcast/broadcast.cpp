@@ -405,7 +405,7 @@ bool Panel::Save() {
 void OpenBroadcastSettingsPanel() {
   std::string text = vdj::ReadVDJSettings(vdj::ReadMode::Quiet);
   if (text.empty()) {
-    ui::MessageBox(Text("LangError"), vdj::text::LineBreaks(Text("LangErrorNoSettingsXMLFile")));
+    vdj::ReportSettingsUnreadable();
     return;
   }
   Panel(std::move(text)).Run();

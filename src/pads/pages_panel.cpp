@@ -70,7 +70,10 @@ std::string OpenPadPagesPanel(bool read_user_pages, const std::string& mode, int
   if (manage) {
     settings = vdj::ReadVDJSettings();
     if (settings.empty()) {
-      ShowAndSay(Text("LangVDJSettingsFileNotFound"));
+      if (vdj::ReadProblemKey(vdj::LastSettingsReadProblem()).empty())
+        ShowAndSay(Text("LangVDJSettingsFileNotFound"));
+      else
+        vdj::ReportSettingsUnreadable();  // what was wrong with it
       return "";
     }
   }

@@ -7,8 +7,11 @@
 
 #include "core/globals.h"
 #include "language/language.h"
+#include "language/text.h"
 #include "pads/pads.h"
 #include "ui/slot_list.h"
+#include "ui/ui.h"
+#include "vdj/text.h"
 
 namespace vc::pads {
 
@@ -41,7 +44,14 @@ void EditQuickSelectPadPages() {
        .help_title = "Help",
        .help_text = Text("LangQuickSelectPadPagesEditorHelp"),
        .help_parent = id::kQuickSelect},
-      values, [](int window) { return OpenPadPagesPanel(true, "select", window); });
+      values, [](int window) {
+        const std::string page = OpenPadPagesPanel(true, "select", window);
+        // Written into the keyboard map, such a name would select nothing.
+        if (vdj::text::FitsInScriptString(page)) return page;
+        ui::MessageBox(Text("LangError"),
+                       lang::ReplaceAll(Text("LangQuickSelectPadNameRefused"), "@@", page));
+        return std::string();
+      });
   if (edited == values) return;
   // Only the values: the slots' keys and ids stay as they are.
   for (size_t i = 0; i < slots.size() && i < edited.size(); ++i) slots[i].value = edited[i];

@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <random>
 #include <string>
 
 #include "platform/fs.h"
@@ -54,65 +57,192 @@ bool PipeCloseOnExec(int fds[2]) {
 #endif
 }
 
+namespace {
+
+// Drawn once a process: in a sandbox of its own the program has the same process id at every
+// start, so the id alone would give a later run the name a killed run left behind. A forked child
+// draws its own.
+std::string RunMark() {
+  static std::mutex mutex;
+  static pid_t drawn_for = 0;
+  static std::string mark;
+  std::lock_guard lock(mutex);
+  if (drawn_for != ::getpid()) {
+    std::random_device device;
+    std::uniform_int_distribution<unsigned> digit(0, 15);
+    mark.clear();
+    for (int i = 0; i < 16; ++i) mark += "0123456789abcdef"[digit(device)];
+    drawn_for = ::getpid();
+  }
+  return mark;
+}
+
+}  // namespace
+
 std::string TempNameBeside(const std::string& path) {
   static std::atomic<unsigned> counter{0};
-  return path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+  return path + ".tmp" + std::to_string(::getpid()) + "_" + RunMark() + "_" + std::to_string(counter++);
+}
+
+int CreateTempBeside(const std::string& path, std::string& temp, unsigned create_mode) {
+  if (!fs::LinkedFolderOutside(path).empty()) return -1;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    temp = TempNameBeside(path);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(create_mode));
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    // The lock says a writer is at work, whatever its process id reads in another pid namespace.
+    // RemoveStaleTemporaries may have taken the file between the open and the lock: then it is
+    // gone from the folder, and a fresh one is made.
+    struct stat st {};
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    if (::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+    ::close(fd);
+  }
+  return -1;
+}
+
+bool IsOwnTemporary(std::string_view name) {
+  return name.find(".tmp" + std::to_string(::getpid()) + "_" + RunMark() + "_") != std::string_view::npos;
 }
 
 }  // namespace vc::platform::posix
 
 namespace vc::platform::fs {
 
-std::optional<std::string> ReadFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
+std::optional<std::string> ReadFile(const std::string& path, std::size_t max_bytes, ReadProblem* problem) {
+  ReadProblem unused;
+  ReadProblem& why = problem ? *problem : unused;
+  why = ReadProblem::kNone;
+  // Not blocking: a pipe in the file's place would otherwise hold the program at the open.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = errno == ENOENT ? ReadProblem::kMissing : ReadProblem::kFailed;
     return std::nullopt;
   }
+  auto fail = [&](ReadProblem p) -> std::optional<std::string> {
+    ::close(fd);
+    why = p;
+    return std::nullopt;
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(ReadProblem::kFailed);
+  // A device (a link to /dev/zero) never ends, a pipe may never speak.
+  if (S_ISDIR(st.st_mode)) return fail(ReadProblem::kFolder);
+  if (!S_ISREG(st.st_mode)) return fail(ReadProblem::kNotRegular);
+  if (static_cast<uint64_t>(st.st_size) > max_bytes) return fail(ReadProblem::kTooLarge);
   std::string out;
+  out.reserve(static_cast<std::size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ::close(fd);
-      return std::nullopt;
+      return fail(ReadProblem::kFailed);
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the same limit.
+    if (out.size() + static_cast<std::size_t>(n) > max_bytes) return fail(ReadProblem::kTooLarge);
     out.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
   return out;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view data) {
+namespace {
+
+// mode_from: the file whose permission bits the new text takes; "" for the target's own (0644 for
+// a new file, before the umask).
+bool WriteAtomically(const std::string& path, std::string_view data, const std::string& mode_from) {
+  if (!LinkedFolderOutside(path).empty()) return false;
+  // A link is written through: its target gets the new text, beside itself, and the link stays.
+  // A dangling link, or one to anything but a regular file, is not written.
+  std::string target_path = path;
+  if (IsSymlink(path)) {
+    target_path = CanonicalPath(path);
+    if (target_path.empty()) return false;
+  }
   // The new file keeps the target's permission bits. A target without its owner's write bit was
   // protected by the user: the rename would replace it whatever access() says (root may write
   // anything), so it is left alone and the write fails.
   struct stat target {};
-  const bool exists = ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+  const bool exists = ::stat(target_path.c_str(), &target) == 0;
+  if (exists && !S_ISREG(target.st_mode)) return false;
   if (exists && (target.st_mode & S_IWUSR) == 0) return false;
-  std::string tmp = posix::TempNameBeside(path);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = (!exists || ::fchmod(fd, target.st_mode & 07777) == 0) && posix::WriteAll(fd, data) &&
-            posix::SyncToDisk(fd);
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
+  // A new file without a model is made 0644 less the umask, as any new file.
+  std::optional<mode_t> mode;
+  if (!mode_from.empty()) {
+    struct stat model {};
+    if (::stat(mode_from.c_str(), &model) != 0) return false;
+    mode = model.st_mode & 07777;
+  } else if (exists) {
+    mode = target.st_mode & 07777;
   }
+  std::string tmp;
+  int fd = posix::CreateTempBeside(target_path, tmp, mode ? 0600 : 0644);
+  if (fd < 0) return false;
+  bool ok = (!mode || ::fchmod(fd, *mode) == 0) && posix::WriteAll(fd, data) && posix::SyncToDisk(fd);
+  // Renamed while the lock is held, so the temporary is never taken for an abandoned one.
+  if (ok) ok = ::rename(tmp.c_str(), target_path.c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) return false;
   // Make the rename itself durable.
-  std::string dir = Parent(path);
+  std::string dir = Parent(target_path);
   int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     posix::SyncToDisk(dfd);
     ::close(dfd);
   }
   return true;
+}
+
+std::mutex g_linked_mutex;
+std::string g_linked_tree, g_linked_home;
+
+}  // namespace
+
+bool WriteFileAtomic(const std::string& path, std::string_view data) {
+  return WriteAtomically(path, data, "");
+}
+
+bool WriteFileAtomicLike(const std::string& path, std::string_view data, const std::string& mode_from) {
+  return !mode_from.empty() && WriteAtomically(path, data, mode_from);
+}
+
+void LimitLinkedFolders(const std::string& tree, const std::string& home) {
+  std::lock_guard lock(g_linked_mutex);
+  g_linked_tree = tree;
+  g_linked_home = home;
+}
+
+std::string LinkedFolderOutside(const std::string& path) {
+  std::string tree, home;
+  {
+    std::lock_guard lock(g_linked_mutex);
+    tree = g_linked_tree;
+    home = g_linked_home;
+  }
+  while (tree.size() > 1 && tree.back() == '/') tree.pop_back();
+  if (tree.empty() || path.size() <= tree.size() + 1 || path.compare(0, tree.size(), tree) != 0 ||
+      path[tree.size()] != '/')
+    return "";
+  const std::string canonical_home = CanonicalPath(home);
+  // Each folder between the tree and the file, the tree itself not counted: it is where VirtualDJ
+  // keeps its files, wherever that is.
+  for (std::size_t slash = path.find('/', tree.size() + 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (!IsSymlink(folder)) continue;
+    const std::string target = CanonicalPath(folder);
+    if (target.empty() || canonical_home.empty() ||
+        (target != canonical_home && !IsInsideFolder(target, canonical_home)))
+      return folder;
+  }
+  return "";
 }
 
 bool AppendFile(const std::string& path, std::string_view data, bool create) {
@@ -183,7 +313,7 @@ bool Rename(const std::string& from, const std::string& to) {
 
 bool CopyFile(const std::string& from, const std::string& to) {
   auto data = ReadFile(from);
-  return data && WriteFileAtomic(to, *data);
+  return data && WriteFileAtomicLike(to, *data, from);
 }
 
 int RemoveStaleTemporaries(const std::string& folder) {
@@ -192,23 +322,43 @@ int RemoveStaleTemporaries(const std::string& folder) {
   int removed = 0;
   for (const auto& e : *entries) {
     if (e.is_folder) continue;
-    // <file>.tmp<pid>_<n>, as TempNameBeside makes it.
+    // <file>.tmp<pid>_<run>_<n> as TempNameBeside makes it, or <file>.tmp<pid>_<n> as older
+    // versions did.
     const std::string& name = e.name;
-    const std::size_t under = name.rfind('_');
-    const std::size_t tmp = name.rfind(".tmp", under);
-    if (under == std::string::npos || tmp == std::string::npos || tmp == 0 || under == name.size() - 1)
-      continue;
-    const std::string pid_text = name.substr(tmp + 4, under - tmp - 4);
-    const std::string n_text = name.substr(under + 1);
-    auto digits = [](const std::string& t) {
-      return !t.empty() && t.size() <= 9 && t.find_first_not_of("0123456789") == std::string::npos;
+    const std::size_t tmp = name.rfind(".tmp");
+    if (tmp == std::string::npos || tmp == 0) continue;
+    std::vector<std::string> parts;
+    for (std::size_t at = tmp + 4;;) {
+      const std::size_t under = name.find('_', at);
+      parts.push_back(name.substr(at, under == std::string::npos ? std::string::npos : under - at));
+      if (under == std::string::npos) break;
+      at = under + 1;
+    }
+    auto made_of = [](const std::string& t, std::string_view set, std::size_t longest) {
+      return !t.empty() && t.size() <= longest && t.find_first_not_of(set) == std::string::npos;
     };
-    if (!digits(pid_text) || !digits(n_text)) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(pid_text));
-    if (pid <= 0 || pid == ::getpid()) continue;
-    // A live process (ours, or one that took the number since) may still be writing it.
-    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
-    if (::unlink(Join(folder, name).c_str()) == 0) ++removed;
+    const bool old_form = parts.size() == 2;
+    if ((parts.size() != 2 && parts.size() != 3) || !made_of(parts[0], "0123456789", 9) ||
+        !made_of(parts.back(), "0123456789", 9) ||
+        (!old_form && (parts[1].size() != 16 || !made_of(parts[1], "0123456789abcdef", 16))))
+      continue;
+    if (posix::IsOwnTemporary(name)) continue;
+    // Older versions took no lock: theirs goes when its process is gone, or when it had our id
+    // (which is ours now, so that writer ended).
+    if (old_form) {
+      const pid_t pid = static_cast<pid_t>(std::stol(parts[0]));
+      if (pid <= 0 || (pid != ::getpid() && (::kill(pid, 0) == 0 || errno != ESRCH))) continue;
+    }
+    // A writer holds its temporary locked until the rename: one that can be locked now was left
+    // by a writer that ended, whatever its process id (in a pid namespace every run has the same).
+    const std::string path = Join(folder, name);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::unlink(path.c_str()) == 0)
+      ++removed;
+    ::close(fd);
   }
   return removed;
 }

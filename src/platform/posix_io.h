@@ -12,7 +12,15 @@ bool WriteAll(int fd, std::string_view data);
 bool SyncToDisk(int fd);
 // A pipe whose two ends close on exec. False on failure.
 bool PipeCloseOnExec(int fds[2]);
-// A name beside path for a temporary file that no other writer in this process is given.
+// A name beside path for a temporary file that no other writer is given: "<path>.tmp<pid>_<run>_<n>",
+// run drawn at random once a process.
 std::string TempNameBeside(const std::string& path);
+// Creates a new temporary file beside path (mode create_mode, less the umask) and returns it open
+// for writing, its name in temp; -1 on failure, or when path lies in a folder that the linked-folder
+// rule refuses (fs::LinkedFolderOutside). The file stays locked (flock) until fd is closed, which is
+// how fs::RemoveStaleTemporaries tells a live writer's file from an abandoned one.
+int CreateTempBeside(const std::string& path, std::string& temp, unsigned create_mode = 0644);
+// name is a temporary this process made (its own pid and run).
+bool IsOwnTemporary(std::string_view name);
 
 }  // namespace vc::platform::posix

@@ -40,6 +40,9 @@ class Reader {
   bool Open(const std::string& path);
   // Moves to the next entry (the first one after Open); false after the last or on a damaged archive.
   bool Next();
+  // The walk met a damaged archive: a header or an entry's data could not be read, or the archive
+  // stops before its own end (cut after an entry). False after the archive's proper end.
+  bool Damaged() const;
   const std::string& Name() const;  // the current entry's name as stored
   bool IsFile() const;              // a regular file (not a folder, link or device)
   // The uncompressed size the entry's header claims, -1 when it gives none. Only a hint: limits
@@ -54,6 +57,12 @@ class Reader {
   // failure, or once more than max_bytes (when >= 0) arrived (no half-written file remains).
   int64_t ExtractTo(const std::string& dest);
   int64_t ExtractTo(const std::string& dest, int64_t max_bytes);
+  // The same, and -1 once the bytes out are more than max_ratio times the bytes the entry took in
+  // the archive (counted from kRatioFloor packed bytes, so a small entry always passes).
+  int64_t ExtractTo(const std::string& dest, int64_t max_bytes, int64_t max_ratio);
+  static constexpr int64_t kRatioFloor = 4096;
+  // The last ExtractTo stopped for its ratio.
+  bool RatioExceeded() const;
   void Close();
 
  private:

@@ -19,8 +19,13 @@ struct Writer::State {
   archive* a = nullptr;
   std::string path;
   std::string temp;
+  int fd = -1;  // the temporary, held (and so locked) until it is renamed or removed
   bool failed = false;
 
+  void CloseTemp() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
   void Abandon() {
     if (a) {
       archive_write_free(a);
@@ -28,6 +33,7 @@ struct Writer::State {
     }
     if (!temp.empty()) ::unlink(temp.c_str());
     temp.clear();
+    CloseTemp();
   }
 
   // Writes one regular-file entry whose bytes come from read(buf, size) -> count, 0 at the end, -1 on error.
@@ -78,13 +84,20 @@ bool Writer::Create(const std::string& path) {
   state_->Abandon();
   state_->failed = false;
   state_->path = path;
-  state_->temp = posix::TempNameBeside(path);
+  state_->fd = posix::CreateTempBeside(path, state_->temp);
+  if (state_->fd < 0) {
+    state_->temp.clear();
+    return false;
+  }
   archive* a = archive_write_new();
-  if (!a) return false;
+  if (!a) {
+    state_->Abandon();
+    return false;
+  }
   state_->a = a;
   if (archive_write_set_format_zip(a) != ARCHIVE_OK ||
       archive_write_set_options(a, "zip:compression=deflate,zip:compression-level=6") != ARCHIVE_OK ||
-      archive_write_open_filename(a, state_->temp.c_str()) != ARCHIVE_OK) {
+      archive_write_open_fd(a, state_->fd) != ARCHIVE_OK) {
     state_->Abandon();
     return false;
   }
@@ -127,9 +140,10 @@ bool Writer::Close() {
   bool ok = !state_->failed && archive_write_close(state_->a) == ARCHIVE_OK;
   archive_write_free(state_->a);
   state_->a = nullptr;
-  if (ok) ok = fs::Rename(state_->temp, state_->path);
+  if (ok) ok = posix::SyncToDisk(state_->fd) && fs::Rename(state_->temp, state_->path);
   if (ok) {
     state_->temp.clear();
+    state_->CloseTemp();
   } else {
     state_->Abandon();
   }
@@ -145,6 +159,9 @@ struct Reader::State {
   bool is_file = false;
   int64_t size = -1;
   bool data_taken = false;
+  bool damaged = false;
+  bool ratio_exceeded = false;
+  int64_t data_start = 0;  // the archive's read position where the current entry's data begins
   // Open reads the first header to tell an archive from other files; Next hands it out.
   int first_rc = ARCHIVE_EOF;
   archive_entry* first = nullptr;
@@ -159,6 +176,8 @@ struct Reader::State {
     name.clear();
     is_file = false;
     size = -1;
+    damaged = false;
+    ratio_exceeded = false;
   }
 };
 
@@ -201,12 +220,15 @@ bool Reader::Next() {
     rc = archive_read_next_header(s.a, &e);
   }
   if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) {
+    // ARCHIVE_EOF only at the archive's central directory; a cut archive ends with a failure.
+    if (rc != ARCHIVE_EOF) s.damaged = true;
     s.entry = nullptr;
     s.name.clear();
     s.is_file = false;
     return false;
   }
   s.entry = e;
+  s.data_start = archive_filter_bytes(s.a, 0);
   const char* utf8 = archive_entry_pathname_utf8(e);
   const char* raw = archive_entry_pathname(e);
   s.name = utf8 ? utf8 : (raw ? raw : "");
@@ -216,6 +238,8 @@ bool Reader::Next() {
   return true;
 }
 
+bool Reader::Damaged() const { return state_->damaged; }
+bool Reader::RatioExceeded() const { return state_->ratio_exceeded; }
 const std::string& Reader::Name() const { return state_->name; }
 bool Reader::IsFile() const { return state_->entry && state_->is_file; }
 int64_t Reader::Size() const { return state_->entry ? state_->size : -1; }
@@ -223,11 +247,14 @@ int64_t Reader::Size() const { return state_->entry ? state_->size : -1; }
 namespace {
 // Streams the current entry's data to sink(buf, n) -> bool. False on a read error.
 template <typename Sink>
-bool CopyData(archive* a, Sink&& sink) {
+bool CopyData(archive* a, Sink&& sink, bool* read_failed = nullptr) {
   char buf[65536];
   for (;;) {
     la_ssize_t n = archive_read_data(a, buf, sizeof buf);
-    if (n < 0) return false;
+    if (n < 0) {
+      if (read_failed) *read_failed = true;
+      return false;
+    }
     if (n == 0) return true;
     if (!sink(buf, static_cast<size_t>(n))) return false;
   }
@@ -253,26 +280,40 @@ std::optional<std::string> Reader::Read(int64_t max_bytes) {
 int64_t Reader::ExtractTo(const std::string& dest) { return ExtractTo(dest, -1); }
 
 int64_t Reader::ExtractTo(const std::string& dest, int64_t max_bytes) {
+  return ExtractTo(dest, max_bytes, -1);
+}
+
+int64_t Reader::ExtractTo(const std::string& dest, int64_t max_bytes, int64_t max_ratio) {
   State& s = *state_;
+  s.ratio_exceeded = false;
   if (!IsFile() || s.data_taken || dest.empty()) return -1;
   s.data_taken = true;
-  std::string temp = posix::TempNameBeside(dest);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  std::string temp;
+  int fd = posix::CreateTempBeside(dest, temp);
   if (fd < 0) return -1;
   int64_t total = 0;
-  bool ok = CopyData(s.a, [&](const char* p, size_t n) {
-    total += static_cast<int64_t>(n);
-    // Counted as the bytes arrive: the size in the entry's header is the sender's claim.
-    if (max_bytes >= 0 && total > max_bytes) return false;
-    return posix::WriteAll(fd, std::string_view(p, n));
-  });
-  ok = (::close(fd) == 0) && ok;
+  bool read_failed = false;
+  bool ok = CopyData(
+      s.a,
+      [&](const char* p, size_t n) {
+        total += static_cast<int64_t>(n);
+        // Counted as the bytes arrive: the size in the entry's header is the sender's claim.
+        if (max_bytes >= 0 && total > max_bytes) return false;
+        if (max_ratio > 0) {
+          const int64_t packed = std::max<int64_t>(archive_filter_bytes(s.a, 0) - s.data_start, kRatioFloor);
+          if (total / max_ratio > packed) {
+            s.ratio_exceeded = true;
+            return false;
+          }
+        }
+        return posix::WriteAll(fd, std::string_view(p, n));
+      },
+      &read_failed);
+  if (read_failed) s.damaged = true;
   if (ok) ok = fs::Rename(temp, dest);
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return -1;
-  }
-  return total;
+  if (!ok) ::unlink(temp.c_str());
+  ok = (::close(fd) == 0) && ok;
+  return ok ? total : -1;
 }
 
 void Reader::Close() { state_->Release(); }

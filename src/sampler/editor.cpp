@@ -30,6 +30,23 @@ std::string WithoutExtension(const std::string& name) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+// Whether the two files hold the same bytes (a file compared with itself does).
+bool SameBytes(const std::string& a, const std::string& b) {
+  if (fs::CanonicalPath(a) == fs::CanonicalPath(b)) return true;
+  if (fs::FileSize(a) != fs::FileSize(b)) return false;
+  const auto x = fs::ReadFile(a), y = fs::ReadFile(b);
+  return x && y && *x == *y;
+}
+
+// The first of "name (2).ext", "name (3).ext", ... that nothing in folder holds.
+std::string FreeName(const std::string& folder, const std::string& name) {
+  const std::string stem = WithoutExtension(name), extension = name.substr(stem.size());
+  for (int n = 2;; ++n) {
+    std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
+    if (!fs::Exists(folder + candidate) && !fs::IsSymlink(folder + candidate)) return candidate;
+  }
+}
+
 class Editor {
  public:
   void Run();
@@ -138,14 +155,37 @@ void Editor::AddSample() {
       ui::ChooseFile(lang::Text("LangSampleEditorImportFile"), state().SampleStartFolder, kSampleFilter);
   state().SampleStartFolder = FolderPart(chosen);
   if (chosen.empty()) return;
-  const std::string file_name = fs::BaseName(chosen);
-  const std::string target = SamplerFolder() + bank_folder_ + file_name;
+  std::string file_name = fs::BaseName(chosen);
+  std::string target = SamplerFolder() + bank_folder_ + file_name;
   // The bank's folder comes from the bank file, so it is checked like every path read from one.
-  if (!InsideSampler(target) || !fs::CopyFile(chosen, target)) {
+  if (!InsideSampler(target)) {
     ui::MessageBox("", Say("LangSampleEditorFailedtoCopyFile"), ui::Buttons::Ok);
     return;
   }
-  copied_.insert(target);
+  // Banks share folders, so a file of the same name there may be another bank's sample.
+  const bool taken = fs::Exists(target) || fs::IsSymlink(target);
+  bool copy = !taken;
+  if (taken && !SameBytes(chosen, target)) {
+    const ui::Answer answer = ui::MessageBox(
+        "", Say("LangSampleEditorReplaceOrKeepBoth", bank_folder_ + file_name), ui::Buttons::YesNoCancel);
+    if (answer == ui::Answer::Cancel) return;
+    copy = true;
+    if (answer == ui::Answer::No) {
+      file_name = FreeName(SamplerFolder() + bank_folder_, file_name);
+      target = SamplerFolder() + bank_folder_ + file_name;
+      if (!InsideSampler(target)) {
+        ui::MessageBox("", Say("LangSampleEditorFailedtoCopyFile"), ui::Buttons::Ok);
+        return;
+      }
+    }
+  }
+  const bool made = !fs::Exists(target) && !fs::IsSymlink(target);
+  if (copy && !fs::CopyFile(chosen, target)) {
+    ui::MessageBox("", Say("LangSampleEditorFailedtoCopyFile"), ui::Buttons::Ok);
+    return;
+  }
+  // Only a file this opening made goes again when the new bank is left empty.
+  if (made) copied_.insert(target);
   samples_.push_back(NewSampleEntry(bank_folder_, file_name, samples_));
   Refill();
   Write();

@@ -21,6 +21,9 @@ namespace fs = platform::fs;
 
 namespace {
 
+// A sample packs to no less than a 200th of its size; an entry that unpacks to more is a bomb.
+constexpr int64_t kMaxRatio = 200;
+
 int64_t Cap(std::string_view setting, int64_t fallback) {
   const std::string v = core::BuildSetting(setting);
   const int64_t n = core::ParseNumber(v);
@@ -35,7 +38,7 @@ bool IsRefusedEntryName(std::string_view name) {
   return HasDotDotPart(name);
 }
 
-int64_t ImportByteCap() { return Cap("VOCENTRA_SAMPLER_IMPORT_MAX_BYTES", int64_t{4} << 30); }
+int64_t ImportByteCap() { return Cap("VOCENTRA_SAMPLER_IMPORT_MAX_BYTES", int64_t{1} << 30); }
 int64_t ImportEntryCap() { return Cap("VOCENTRA_SAMPLER_IMPORT_MAX_ENTRIES", 1000); }
 
 void ExportSamplerBank() {
@@ -99,21 +102,33 @@ void ImportSampleBank() {
   if (chosen.empty() || sampler.empty()) return;
   std::string sampler_folder = sampler;
   sampler_folder.pop_back();
+  const auto refuse = [](std::string_view why) {
+    ui::MessageBox("", Say("LangSampleImportFailed") + "\r" + Say(why), ui::Buttons::Ok);
+  };
   platform::zip::Reader reader;
-  if (!reader.Open(chosen)) return;
+  if (!reader.Open(chosen)) {
+    refuse("LangSampleImportNotAPack");
+    return;
+  }
 
-  // First pass: the names, no more than the entry cap.
+  // First pass: the names, no more than the entry cap. A damaged pack is not unpacked at all.
   const int64_t entry_cap = ImportEntryCap();
   std::vector<std::string> names;
   while (reader.Next()) {
     if (static_cast<int64_t>(names.size()) >= entry_cap) {
-      ui::MessageBox("", Say("LangSampleImportFailed") + "\r" + Say("LangSampleImportTooLarge"),
-                     ui::Buttons::Ok);
+      refuse("LangSampleImportTooLarge");
       return;
     }
     names.push_back(core::ToUnixPath(reader.Name()));
   }
-  if (names.empty()) return;
+  if (reader.Damaged()) {
+    refuse("LangSampleImportDamaged");
+    return;
+  }
+  if (names.empty()) {
+    refuse("LangSampleImportNotAPack");
+    return;
+  }
   for (const std::string& n : names) {
     if (IsRefusedEntryName(n)) continue;
     const std::string dest = sampler + n;
@@ -130,7 +145,8 @@ void ImportSampleBank() {
     return;
   }
   int64_t budget = ImportByteCap();
-  bool failed = false, refused = false, too_large = false;
+  bool failed = false, refused = false, too_large = false, ratio = false;
+  std::vector<std::string> banks;
   size_t walked = 0;
   for (; walked < names.size() && reader.Next(); ++walked) {
     const std::string name = core::ToUnixPath(reader.Name());
@@ -149,22 +165,39 @@ void ImportSampleBank() {
       failed = too_large = true;
       continue;
     }
-    const int64_t written = reader.ExtractTo(dest, budget);
+    const int64_t written = reader.ExtractTo(dest, budget, kMaxRatio);
     if (written < 0) {
       failed = true;
+      ratio = ratio || reader.RatioExceeded();
       // The header's size is no limit, only a hint at why the entry was stopped.
-      too_large = too_large || reader.Size() > budget;
+      too_large = too_large || (!reader.RatioExceeded() && reader.Size() > budget);
       continue;
     }
     budget -= written;
     if (written < 1) failed = true;
+    if (name.find('/') == std::string::npos && IsBankFileName(name)) banks.push_back(dest);
   }
   // An archive that ends early on the second walk left entries unpacked.
-  failed = failed || walked < names.size();
+  const bool damaged = reader.Damaged() || walked < names.size();
   reader.Close();
+  // What a bank of the pack names inside the Sampler folder must be there now, or it plays nothing.
+  std::vector<std::string> missing;
+  for (const std::string& bank : banks)
+    for (const SampleEntry& s : ReadSamplerBankFile(bank))
+      if (InsideSampler(SampleFilePath(s)) && !IsSampleAvailable(s)) missing.push_back(s.folder + s.fileName);
+  failed = failed || damaged || !missing.empty();
   std::string text = Say(failed ? "LangSampleImportFailed" : "LangSampleImportSuccess");
+  if (damaged) text += "\r" + Say("LangSampleImportDamaged");
   if (refused) text += "\r" + Say("LangSampleImportEntriesRefused");
   if (too_large) text += "\r" + Say("LangSampleImportTooLarge");
+  if (ratio) text += "\r" + Say("LangSampleImportRatioRefused");
+  if (!missing.empty()) {
+    constexpr size_t kNamed = 5;
+    std::string list;
+    for (size_t i = 0; i < missing.size() && i < kNamed; ++i) list += (i ? ", " : "") + missing[i];
+    if (missing.size() > kNamed) list += ", ...";
+    text += "\r" + Say("LangSampleImportSamplesMissing", list);
+  }
   ui::MessageBox("", text, ui::Buttons::Ok);
 }
 

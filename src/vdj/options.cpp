@@ -30,9 +30,7 @@ std::string Row(std::string_view name, std::string_view value) {
 
 void Say(std::string_view text) { speech::Speak(text); }
 
-void ShowSettingsError() {
-  ui::MessageBox(Text("LangError"), text::LineBreaks(Text("LangErrorNoSettingsXMLFile")));
-}
+void ShowSettingsError() { ReportSettingsUnreadable(); }
 
 ui::DialogSpec EditorSpec() {
   const std::string label = Text("LangOptionsWindowFilterText");

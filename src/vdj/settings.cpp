@@ -52,10 +52,21 @@ std::string WithLineEnd(std::string_view text) {
   return data;
 }
 
+thread_local fs::ReadProblem t_last_problem = fs::ReadProblem::kNone;
+
+// A file of the wrong kind or size: what the user is told instead of the caller's own message.
+bool Refused(fs::ReadProblem problem) {
+  return problem == fs::ReadProblem::kNotRegular || problem == fs::ReadProblem::kTooLarge;
+}
+
 std::string FailStartUp() {
   if (core::FatalExitInProgress()) return "";
   core::SetFatalExitInProgress(true);
-  ui::MessageBox(lang::Text("LangError"), text::LineBreaks(lang::Text("LangErrorNoSettingsXMLFile")));
+  if (Refused(t_last_problem)) {
+    ReportUnreadableFile(SettingsPath(), t_last_problem);
+  } else {
+    ui::MessageBox(lang::Text("LangError"), text::LineBreaks(lang::Text("LangErrorNoSettingsXMLFile")));
+  }
   core::DebugLog("Add", "Could Not Find Or Read 'settings.xml' File");
   core::DebugLog("Finish", "");
   core::FatalExit(1);
@@ -67,7 +78,8 @@ std::string FailStartUp() {
 // default. False when either write failed (the file is then left as it was).
 bool ReplaceDamagedSettings(std::string_view damaged) {
   const std::string kept = state().VDJDocsPath + "/settings.damaged.xml";
-  if (!fs::WriteFileAtomic(kept, damaged)) return false;
+  // As private as the file it was (it may hold broadcast passwords).
+  if (!fs::WriteFileAtomicLike(kept, damaged, SettingsPath())) return false;
   if (!fs::WriteFileAtomic(SettingsPath(), DefaultVDJSettingsTemplate())) return false;
   core::DebugLog("Add", "settings.xml was damaged: kept as settings.damaged.xml, the default written.");
   ui::MessageBox(lang::Text("LangError"), text::LineBreaks(lang::Text("LangSettingsDamagedReplaced")));
@@ -192,10 +204,13 @@ std::string ReadVDJSettings(ReadMode mode) {
   std::string settings;
   std::optional<std::string> data;
   bool ok = false;
+  t_last_problem = fs::ReadProblem::kNone;
   for (int attempt = 0; attempt < kReadAttempts && !ok; ++attempt) {
-    data = fs::ReadFile(path);
+    data = fs::ReadFile(path, kMaxSettingsBytes, &t_last_problem);
     settings = data ? WithCrLf(*data) : std::string();
     ok = Complete(settings);
+    // Trying again cannot make a pipe, a device or an over-size file a settings file.
+    if (Refused(t_last_problem)) break;
     clock::Pause(kReadPauseMs);
     if (startup && data) break;  // read whole: trying again cannot make it complete
   }
@@ -206,7 +221,7 @@ std::string ReadVDJSettings(ReadMode mode) {
   if (!ok) return startup ? FailStartUp() : "";
   if (startup) {
     const std::string bak = state().VDJDocsPath + "/settings.bak";
-    if (fs::FileSize(bak) < 1) fs::WriteFileAtomic(bak, WithLineEnd(settings));
+    if (fs::FileSize(bak) < 1) fs::WriteFileAtomicLike(bak, WithLineEnd(settings), path);
   }
   return settings;
 }
@@ -216,7 +231,43 @@ bool WriteVDJSettings(std::string_view settings_text) {
   return fs::WriteFileAtomic(SettingsPath(), WithLineEnd(settings_text));
 }
 
+fs::ReadProblem LastSettingsReadProblem() { return t_last_problem; }
+
+std::string_view ReadProblemKey(fs::ReadProblem problem) {
+  switch (problem) {
+    case fs::ReadProblem::kNotRegular:
+      return "LangFileNotRegular";
+    case fs::ReadProblem::kTooLarge:
+      return "LangFileTooLarge";
+    default:
+      return "";
+  }
+}
+
+void ReportUnreadableFile(const std::string& path, fs::ReadProblem problem, std::string_view fallback) {
+  const std::string_view key = ReadProblemKey(problem);
+  if (key.empty() && fallback.empty()) return;
+  core::DebugLog("Add", path + " was not read.");
+  const std::string shown =
+      text::LineBreaks(key.empty() ? lang::Text(fallback) : lang::ReplaceAll(lang::Text(key), "@@", path));
+  speech::Speak(shown);
+  ui::MessageBox(lang::Text("LangError"), shown);
+}
+
+void ReportSettingsUnreadable() {
+  if (Refused(t_last_problem)) {
+    ReportUnreadableFile(SettingsPath(), t_last_problem);
+    return;
+  }
+  ui::MessageBox(lang::Text("LangError"), text::LineBreaks(lang::Text("LangErrorNoSettingsXMLFile")));
+}
+
 void ReportSettingsNotSaved(std::string_view message) {
+  if (Refused(t_last_problem)) {
+    // Not written because it could not be read: why it could not is the news.
+    ReportUnreadableFile(SettingsPath(), t_last_problem);
+    return;
+  }
   core::DebugLog("Add", "settings.xml could not be written.");
   const std::string shown = text::LineBreaks(lang::Text(message));
   speech::Speak(shown);

@@ -6,7 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fs.h"
+
 namespace vc::vdj {
+
+// settings.xml is refused above this size (a real one is well under 2 MB; a 50 MB one took seconds
+// to read and half a gigabyte of memory).
+inline constexpr std::size_t kMaxSettingsBytes = std::size_t{64} << 20;
 
 enum class ReadMode {
   // Any thread, any time after start-up: a file that cannot be read gives "" after the retries;
@@ -29,8 +35,21 @@ std::string ReadVDJSettings(ReadMode mode = ReadMode::Quiet);
 // added only when the text does not end with one, so writing and reading give the text back.
 bool WriteVDJSettings(std::string_view settings_text);
 // Tells the user (spoken and in a box, main thread) that settings.xml could not be written, so
-// the changes were not applied: the text of language key message.
+// the changes were not applied: the text of language key message; when the last read of this
+// thread found a file of the wrong kind or size, what was wrong with it instead.
 void ReportSettingsNotSaved(std::string_view message = "LangSettingsNotSaved");
+// The box of an editor that needs settings.xml and could not read it: what was wrong with the file
+// when it was of the wrong kind or size (spoken too), else LangErrorNoSettingsXMLFile.
+void ReportSettingsUnreadable();
+// Why the last ReadVDJSettings of this thread gave "" (kNone when it read a file).
+platform::fs::ReadProblem LastSettingsReadProblem();
+// The language key that says what was wrong with a file fs::ReadFile refused for its kind
+// ("LangFileNotRegular") or size ("LangFileTooLarge"); "" for any other problem.
+std::string_view ReadProblemKey(platform::fs::ReadProblem problem);
+// Tells the user (spoken and in a box, main thread) that path was not read: for a file of the
+// wrong kind or size what was wrong, else the text of fallback (nothing when it is "").
+void ReportUnreadableFile(const std::string& path, platform::fs::ReadProblem problem,
+                          std::string_view fallback = "");
 
 // What became of one EditVDJSettings.
 enum class SettingsEdit {

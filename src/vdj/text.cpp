@@ -74,6 +74,11 @@ std::string Escape(std::string_view s, bool attribute) {
 }
 }  // namespace
 
+bool FitsInScriptString(std::string_view s) {
+  return s.find('`') == std::string_view::npos &&
+         (s.find('"') == std::string_view::npos || s.find('\'') == std::string_view::npos);
+}
+
 std::string EscapeXml(std::string_view s) { return Escape(s, false); }
 std::string EscapeXmlAttribute(std::string_view s) { return Escape(s, true); }
 

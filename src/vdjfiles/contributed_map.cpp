@@ -39,11 +39,12 @@ std::string ForMac(std::string_view map) {
   return map.find("CTRL+ALT") != std::string_view::npos ? ConvertKeyMapForMac(map) : std::string(map);
 }
 
-// The custom map it replaces stays recoverable under a name that nothing else writes (the ".bak"
-// is renewed at every start) and that VirtualDJ does not load.
+// The user's own map it replaces stays recoverable under a name that nothing else writes (the
+// ".bak" is renewed at every start) and that VirtualDJ does not load. A contributed map being
+// replaced is not copied there: that copy would take the place of the user's own map.
 bool BackUpCustomMap() {
   const std::string custom = CustomAccessKeysPath();
-  if (fs::FileSize(custom) < 0) return true;
+  if (fs::FileSize(custom) < 0 || GetCustomAccessKeysId() == kId) return true;
   return fs::CopyFile(custom,
                       detail::DocsPath("Mappers", "KEYBOARD - CustomAccessKeys.before-contributed.bak"));
 }

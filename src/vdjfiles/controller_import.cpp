@@ -48,6 +48,19 @@ bool detail::IsPlainControllerName(std::string_view name) {
   return true;
 }
 
+bool detail::IsProgramMapperName(std::string_view name) {
+  constexpr std::string_view kOwn[] = {"Kestrovan", "KEYBOARD - AccessKeys", "KEYBOARD - CustomAccessKeys"};
+  const auto lower = [](std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  };
+  for (std::string_view own : kOwn)
+    if (lower(name) == lower(own)) return true;
+  return false;
+}
+
 std::string detail::InsertControllerEntry(std::string_view settings_text, std::string_view entry) {
   std::string text(settings_text);
   if (text.find(kClose) != std::string::npos)
@@ -95,6 +108,13 @@ void ImportControllerMap() {
   if (device.empty() || device == "KEYBOARD" || !detail::IsPlainControllerName(device) ||
       !detail::IsPlainControllerName(name)) {
     ui::MessageBox(lang::Text("LangError"), lang::Text("LangNotCustomControllerMap"));
+    return;
+  }
+  // The copy would replace one of the program's own mappers (rewritten or deleted at every start
+  // and exit) or the user's custom keyboard map.
+  if (detail::IsProgramMapperName(name)) {
+    ui::MessageBox(lang::Text("LangError"),
+                   ReplaceAll(lang::Text("LangControllerImportNameTaken"), "@@", name));
     return;
   }
 

@@ -35,6 +35,9 @@ std::string ControllerMapDeviceName(std::string_view text);
 // A name that can stand in settings.xml and as a file name as it is: not empty, not "." or "..",
 // no < > & " and no control characters.
 bool IsPlainControllerName(std::string_view name);
+// A mapper name (file name without ".xml") of a file this program writes in Mappers, compared
+// without regard to case (macOS file systems are case-insensitive).
+bool IsProgramMapperName(std::string_view name);
 // settings.xml with entry as the last child of controllersCustomization (the element made whole
 // from its empty form, or added when missing).
 std::string InsertControllerEntry(std::string_view settings_text, std::string_view entry);

@@ -122,6 +122,24 @@ std::string FillKeyMapVariables(std::string_view text) {
   return detail::FillKeyMapVariables(text, vdj::ReadVDJSettings());
 }
 
+namespace {
+
+// A page or bank name is the quoted argument of the verb that selects it, and stands inside the
+// texts the key shows. A name holding one kind of quote goes between the other kind, so the verb
+// gets the name as it is; in the shown texts, only read out, it loses its quotes.
+std::string FillQuickSelectName(std::string text, const std::string& id, std::string_view name) {
+  const std::string mark = "%%" + id + "%%";
+  const bool apostrophe = name.find('\'') != std::string_view::npos;
+  if ((apostrophe || name.find('"') != std::string_view::npos) && vdj::text::FitsInScriptString(name)) {
+    const std::string quote = apostrophe ? "&quot;" : "'";
+    const std::string argument = quote + vdj::text::EscapeXmlAttribute(name) + quote;
+    for (const std::string q : {"'", "&apos;", "&quot;"}) text = ReplaceAll(text, q + mark + q, argument);
+  }
+  return ReplaceAll(text, mark, EscapeForScriptString(name));
+}
+
+}  // namespace
+
 std::string detail::FillKeyMapVariables(std::string_view text, std::string_view settings_text) {
   auto& g = core::G();
   std::string line;
@@ -140,9 +158,9 @@ std::string detail::FillKeyMapVariables(std::string_view text, std::string_view 
                      "#Switching to " + EscapeForScriptString(title) + " Keyboard Layout.");
   out = ConvertPadNameAnnouncements(out);
   for (const auto& slot : g.QuickSelectPadPages.Get())
-    if (!slot.id.empty()) out = ReplaceAll(out, "%%" + slot.id + "%%", EscapeForScriptString(slot.value));
+    if (!slot.id.empty()) out = FillQuickSelectName(std::move(out), slot.id, slot.value);
   for (const auto& slot : g.QuickSelectSamplerBanks.Get())
-    if (!slot.id.empty()) out = ReplaceAll(out, "%%" + slot.id + "%%", EscapeForScriptString(slot.value));
+    if (!slot.id.empty()) out = FillQuickSelectName(std::move(out), slot.id, slot.value);
   // Custom maps may join the commands with a bare or an escaped ampersand.
   out = RenewTalkover(std::move(out), "&");
   return RenewTalkover(std::move(out), "&amp;");

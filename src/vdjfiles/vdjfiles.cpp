@@ -55,15 +55,28 @@ constexpr std::string_view kPresetCommands = "<!-- Preset Commands -->";
 constexpr std::string_view kBrowserTagsPlaceholder = "&lt;%%SONGBROWSERTAGS%%>";
 constexpr std::size_t kShortText = 20000;
 
+// What the regeneration under way does when a step fails.
+OnFailure g_on_failure = OnFailure::kReport;
+
 void FailQuietly(std::string_view log_line) {
   core::DebugLog("Add", log_line);
+  if (g_on_failure == OnFailure::kReport) return;
   core::DebugLog("Finish", "");
   core::FatalExit(1);
 }
 
-// The common failure of the regeneration: the box, the log lines, the common exit.
+// The common failure of the regeneration: at start-up the box, the log lines, the common exit;
+// later a failed save like any other, told in a box and spoken, and the set goes on with the files
+// VirtualDJ has.
 void Fail(std::string_view lang_key, std::string_view log_line) {
-  ui::MessageBox(lang::Text("LangError"), vdj::text::LineBreaks(lang::Text(lang_key)));
+  if (g_on_failure == OnFailure::kReport) {
+    const std::string shown =
+        vdj::text::LineBreaks(lang::Text(lang_key) + "^" + lang::Text("LangVDJFilesNotRenewed"));
+    speech::Speak(shown);
+    ui::MessageBox(lang::Text("LangError"), shown);
+  } else {
+    ui::MessageBox(lang::Text("LangError"), vdj::text::LineBreaks(lang::Text(lang_key)));
+  }
   FailQuietly(log_line);
 }
 
@@ -149,10 +162,11 @@ constexpr std::array<std::string_view, 7> kPadPages = {
 
 }  // namespace
 
-void XtractVDJFiles(int /*force*/, int removeCustomKeymap) {
+bool XtractVDJFiles(int /*force*/, int removeCustomKeymap, OnFailure on_failure) {
+  g_on_failure = on_failure;
   if (vdj::state().VDJDocsPath.empty()) {
     FailQuietly("Error No VDJ Docs Path.");
-    return;
+    return false;
   }
   if (removeCustomKeymap) {
     // Moved aside rather than deleted: the user's own keys stay recoverable.
@@ -164,13 +178,14 @@ void XtractVDJFiles(int /*force*/, int removeCustomKeymap) {
   }
   if (!fs::IsFolder(vdj::state().VDJDocsPath)) {
     Fail("LangVDJSettingsFileNotFound", "VDJ Settings FIle Not Found.");
-    return;
+    return false;
   }
-  if (!DeviceStage() || !MapperStage()) return;
+  if (!DeviceStage() || !MapperStage()) return false;
   const std::string settings_text = vdj::ReadVDJSettings();
-  if (!KeyboardMapStage(settings_text)) return;
+  if (!KeyboardMapStage(settings_text)) return false;
   detail::UpdateCustomAccessKeys(&settings_text);
   XtractPadPages(0);
+  return true;
 }
 
 void RemoveDeviceFiles() {

@@ -11,12 +11,19 @@ namespace vc::vdjfiles {
 
 // ---- Regeneration ----
 
+// What a regeneration does when a folder or file cannot be written.
+enum class OnFailure {
+  kEndProgram,  // start-up: the error box and the common exit (the program cannot work without them)
+  kReport,      // later (a quick selection, a language change): a failed save, spoken and shown
+};
 // Rewrites Devices/Kestrovan.xml, Mappers/Kestrovan.xml and Mappers/KEYBOARD - AccessKeys.xml,
 // brings the custom keyboard map up to date and installs the built-in pad pages. force changes
 // nothing (every call rewrites everything); removeCustomKeymap first moves the custom map aside
 // (to its ".bak"), so the default custom map is installed afresh. A folder or file that cannot be
-// written shows the error box and takes the common exit; the call then returns at once.
-void XtractVDJFiles(int force, int removeCustomKeymap);
+// written stops it at once (what was written stays, the rest keeps its old file): with kEndProgram
+// the error box and the common exit, with kReport the error box, also spoken, saying the old files
+// stay; false then.
+bool XtractVDJFiles(int force, int removeCustomKeymap, OnFailure on_failure = OnFailure::kReport);
 // Deletes the device definition and the mapper (the end of every run). Failures are ignored.
 void RemoveDeviceFiles();
 // Writes the built-in pad pages into Pads (never created here): with force 1 every page, otherwise
@@ -73,8 +80,9 @@ void ImportCustomAccessKeys();
 
 // Installs the built-in contributed map (macOS key names) and its help page when id is "zentq".
 // A custom map that is not the contributed one is replaced only after the user agreed; an
-// installed contributed map is replaced only when it is older than the built-in one. The map it
-// replaces is kept as "KEYBOARD - CustomAccessKeys.before-contributed.bak". True when the
+// installed contributed map is replaced only when it is older than the built-in one. The user's own
+// map it replaces is kept as "KEYBOARD - CustomAccessKeys.before-contributed.bak" (a contributed
+// map it replaces is not, so that copy stays the user's). True when the
 // contributed map is installed afterwards (written now or already there); false when the user
 // said No, the folders are missing or the write failed. An empty VirtualDJ path takes the common
 // exit.

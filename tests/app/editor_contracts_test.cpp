@@ -3,6 +3,7 @@
 // main window with every one of its command numbers as a menu item, so each can arrive while an
 // editor runs, as it does when the user reaches the main window's menu bar meanwhile.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "frame_fixture.h"
 #include "language/language.h"
 #include "language/text.h"
+#include "vdj/settings.h"
 #include "vdj/text.h"
 
 namespace vc::app {
@@ -345,6 +347,43 @@ std::vector<EditorRow> Rows(bool (*keep)(const EditorRow&)) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, UnreadableSettings,
+                         ::testing::ValuesIn(Rows([](const EditorRow& r) { return !r.unreadable.empty(); })),
+                         RowName);
+
+// ---- settings.xml of the wrong kind or size: what was wrong, shown and spoken, no window ----
+
+class RefusedSettings : public EditorContract {};
+
+TEST_P(RefusedSettings, SayWhatWasWrongAndOpenNothing) {
+  const std::string settings = docs_ + "/settings.xml";
+  struct Case {
+    const char* name;
+    bool pipe;  // else far too large
+    const char* key;
+  } cases[] = {{"pipe", true, "LangFileNotRegular"}, {"over-size", false, "LangFileTooLarge"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Begin("");
+    fs::DeleteFile(settings);
+    if (c.pipe) {
+      ASSERT_EQ(mkfifo(settings.c_str(), 0644), 0);
+    } else {
+      ASSERT_TRUE(fs::WriteFileAtomic(settings, "<settings/>"));
+      ASSERT_EQ(truncate(settings.c_str(), static_cast<off_t>(vdj::kMaxSettingsBytes) + 1), 0);
+    }
+    alarm(60);  // the old reader waited for ever on the pipe
+    RunEditor();
+    alarm(0);
+    const std::string message = lang::ReplaceAll(lang::Text(c.key), "@@", settings);
+    ASSERT_EQ(hl::Boxes().size(), 1u);
+    EXPECT_EQ(hl::Boxes()[0].text, message);
+    EXPECT_TRUE(Spoken(message));
+    EXPECT_FALSE(Logged("\"window\":" + std::to_string(GetParam().window) + ",")) << "its window opened";
+  }
+  fs::DeleteFile(settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, RefusedSettings,
                          ::testing::ValuesIn(Rows([](const EditorRow& r) { return !r.unreadable.empty(); })),
                          RowName);
 

@@ -2,9 +2,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <sstream>
 
+#include "app/commands.h"
 #include "app/mainwindow.h"
 #include "app/preferences.h"
 #include "app/program.h"
@@ -14,6 +16,7 @@
 #include "language/text.h"
 #include "link/midi_input.h"
 #include "platform/sound.h"
+#include "platform/synth.h"
 #include "speech/speech.h"
 #include "ui/headless/headless.h"
 #include "ui/window.h"
@@ -402,6 +405,125 @@ TEST_F(StartUpTest, ReadOnlySettingsFileIsLeftAloneAndTheFailureTold) {
   Shutdown();
 }
 
+// settings.xml kept private (0600: it holds broadcast passwords): the copies made of it at start
+// are as private.
+struct PrivateCopyCase {
+  const char* name;
+  const char* settings;  // what settings.xml holds; "" for the default text
+  const char* copy;
+};
+
+class PrivateCopyTest : public StartUpTest, public ::testing::WithParamInterface<PrivateCopyCase> {};
+
+TEST_P(PrivateCopyTest, IsAsPrivateAsTheSettingsFile) {
+  platform::midi::fake::AddSource("Kestrovan");
+  const PrivateCopyCase& c = GetParam();
+  WriteSettings(*c.settings ? std::string(c.settings) : std::string(vdj::DefaultVDJSettingsTemplate()));
+  ASSERT_EQ(chmod((docs_ + "/settings.xml").c_str(), 0600), 0);
+  Start();
+  struct stat st {};
+  ASSERT_EQ(stat((docs_ + "/" + c.copy).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  Shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, PrivateCopyTest,
+                         ::testing::Values(PrivateCopyCase{"Backup", "", "settings.bak"},
+                                           PrivateCopyCase{"Damaged", "<settings>cut off",
+                                                           "settings.damaged.xml"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Folders of VirtualDJ's folder that are links: followed into the user's own files (inside the
+// home folder), refused, and said, when they lead anywhere else; a linked file is written through.
+TEST_F(StartUpTest, LinkedFoldersAreWrittenOnlyInsideTheHomeFolder) {
+  platform::midi::fake::AddSource("Kestrovan");
+  test::TempDir elsewhere;
+  const std::string synced = home_ + "/Sync";
+  ASSERT_TRUE(fs::CreateFolders(synced + "/Mappers") && fs::CreateFolder(elsewhere / "Pads"));
+  ASSERT_EQ(symlink((synced + "/Mappers").c_str(), (docs_ + "/Mappers").c_str()), 0);
+  ASSERT_EQ(symlink((elsewhere / "Pads").c_str(), (docs_ + "/Pads").c_str()), 0);
+  // settings.xml itself lives in the synced folder; the start-up's edit switches VirtualDJ's MIDI log on.
+  std::string text(vdj::DefaultVDJSettingsTemplate());
+  const std::string on = "<createMidiLog modified=\"yes\">yes</createMidiLog>";
+  text.replace(text.find(on), on.size(), "<createMidiLog>no</createMidiLog>");
+  ASSERT_TRUE(fs::WriteFileAtomic(synced + "/settings.xml", text));
+  ASSERT_TRUE(fs::DeleteFile(docs_ + "/settings.xml"));
+  ASSERT_EQ(symlink((synced + "/settings.xml").c_str(), (docs_ + "/settings.xml").c_str()), 0);
+  Start();
+  const std::string told = lang::ReplaceAll(lang::Text("LangLinkedFolderRefused"), "@@", docs_ + "/Pads");
+  int shown = 0;
+  for (const auto& box : ui::headless::Boxes()) shown += box.text == told;
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(Spoken(told));
+  auto names = [](const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::ListFolder(folder).value_or(std::vector<fs::Entry>{})) out.push_back(e.name);
+    return out;
+  };
+  EXPECT_EQ(names(elsewhere / "Pads"), std::vector<std::string>{})
+      << "pad pages written outside the home folder";
+  EXPECT_TRUE(fs::IsFile(synced + "/Mappers/KEYBOARD - AccessKeys.xml"));
+  EXPECT_TRUE(fs::IsSymlink(docs_ + "/settings.xml"));
+  // The start-up edits went through the link into the synced file.
+  EXPECT_NE(ReadAll(synced + "/settings.xml").find(on), std::string::npos);
+  Shutdown();
+  fs::LimitLinkedFolders("", "");
+}
+
+// A quick selection rewrites VirtualDJ's files; a full or read-only disk then is a failed save
+// like any other: the old files stay, the DJ hears why, and the set goes on.
+TEST_F(StartUpTest, AQuickSelectionOnAFullOrReadOnlyDiskLeavesTheProgramRunning) {
+  platform::midi::fake::AddSource("Kestrovan");
+  for (const char* folder : {"Pads", "Sampler", "Mappers", "Devices"})
+    fs::CreateFolders(docs_ + "/" + folder);
+  Start();
+  const std::string map = docs_ + "/Mappers/KEYBOARD - AccessKeys.xml";
+  const std::string device = docs_ + "/Devices/Kestrovan.xml";
+  struct Case {
+    const char* name;
+    const char* failed;  // the language key of the step that failed
+  } cases[] = {{"read-only", "LangErrorCreatingAccessKeysFile"}, {"full", "LangErrorCreatingDeviceFIle"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string map_before = ReadAll(map), device_before = ReadAll(device);
+    ASSERT_FALSE(map_before.empty());
+    ui::headless::Reset();
+    platform::synth::ClearRecording();
+    std::string error;
+    ASSERT_TRUE(ui::headless::LoadScriptText("set 423 3\nkey 13\nset 563 dmx\nkey 13\nkey 27", &error))
+        << error;
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const bool full = std::string(c.name) == "full";
+    if (full) {
+      // The program's own start ignores the limit's signal; the disk is full after 1 KB.
+      rlimit small = old;
+      small.rlim_cur = 1024;
+      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    } else {
+      ASSERT_EQ(chmod(map.c_str(), 0444), 0);
+    }
+    RunMenuCommand(id::kQuickSelectPadPages);
+    setrlimit(RLIMIT_FSIZE, &old);
+    chmod(map.c_str(), 0644);
+    const std::string told =
+        vdj::text::LineBreaks(lang::Text(c.failed) + "^" + lang::Text("LangVDJFilesNotRenewed"));
+    int shown = 0;
+    for (const auto& box : ui::headless::Boxes()) shown += box.text == told;
+    EXPECT_EQ(shown, 1) << LastBoxText();
+    EXPECT_TRUE(Spoken(told));
+    EXPECT_EQ(ReadAll(map), map_before);
+    EXPECT_EQ(ReadAll(device), device_before);
+    EXPECT_EQ(core::G().QuickSelectPadPages.Get()[2].value, "dmx") << "the choice itself is kept";
+  }
+  // The set goes on: the main window still runs, and closes as always.
+  ui::headless::Reset();
+  ui::headless::QueueClose(id::kMainWindow);
+  RunMainWindow();
+  Shutdown();
+  EXPECT_FALSE(fs::Exists(device));
+}
+
 // A full disk at exit: the preferences are not saved, and the user is told before the end.
 TEST_F(StartUpTest, PreferencesThatCannotBeSavedAtExitAreTold) {
   platform::midi::fake::AddSource("Kestrovan");
@@ -578,6 +700,53 @@ TEST_F(RefusalTest, FailureAfterTheDeviceFilesLeavesNoneBehind) {
   EXPECT_FALSE(fs::Exists(docs_ + "/Devices/Kestrovan.xml"));
   EXPECT_FALSE(fs::Exists(docs_ + "/Mappers/Kestrovan.xml"));
   EXPECT_EQ(ReadAll(map), "the user's own");
+}
+
+// A settings.xml that is a link to /dev/zero, a pipe, or far too large is not read (the start once
+// grew to a gigabyte, or waited for ever): the start ends with a box, also spoken, saying what was
+// wrong, and the file is left as it is.
+TEST_F(RefusalTest, SettingsFileOfTheWrongKindOrSizeIsRefusedWithAMessage) {
+  platform::midi::fake::AddSource("Kestrovan");
+  const std::string settings = docs_ + "/settings.xml";
+  const std::string speech = home_ + "/speech.jsonl";
+  setenv("VOCENTRA_SPEECH_LOG", speech.c_str(), 1);
+  struct Case {
+    const char* name;
+    void (*arrange)(const std::string& path);
+    const char* key;
+  } cases[] = {
+      {"link to /dev/zero", [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); },
+       "LangFileNotRegular"},
+      {"pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "LangFileNotRegular"},
+      {"over 64 MB",
+       [](const std::string& p) {
+         ASSERT_TRUE(fs::WriteFileAtomic(p, std::string(vdj::DefaultVDJSettingsTemplate())));
+         ASSERT_EQ(truncate(p.c_str(), static_cast<off_t>(vdj::kMaxSettingsBytes) + 1), 0);
+       },
+       "LangFileTooLarge"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::DeleteFile(settings);
+    c.arrange(settings);
+    fs::WriteFileAtomic(log_, "");
+    fs::WriteFileAtomic(speech, "");
+    struct stat before {};
+    ASSERT_EQ(lstat(settings.c_str(), &before), 0);
+    // The old reader never came back from the pipe: the alarm ends such a start.
+    alarm(60);
+    EXPECT_EQ(RunChild(), 1);
+    alarm(0);
+    const std::string message = lang::ReplaceAll(lang::Text(c.key), "@@", settings);
+    EXPECT_NE(ReadAll(log_).find(message), std::string::npos) << ReadAll(log_);
+    EXPECT_NE(ReadAll(speech).find(message), std::string::npos) << ReadAll(speech);
+    struct stat after {};
+    ASSERT_EQ(lstat(settings.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_FALSE(fs::Exists(docs_ + "/settings.damaged.xml"));
+  }
+  unsetenv("VOCENTRA_SPEECH_LOG");
 }
 
 TEST_F(RefusalTest, VirtualDJAlreadyRunning) {

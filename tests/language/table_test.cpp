@@ -16,8 +16,10 @@ TEST(KeyTable, ShippedTableIsWhole) {
   // with the two texts of the update check, the eight of the controller and keymap editors, the
   // ten of the broadcast window, the two of the audio editor, the five of the pad page editors and
   // the two of the options editor, the eighteen of the sampler and the seven of the start-up and
-  // save reports, and the three refusals of a shared file over the size limit
-  EXPECT_EQ(table.texts.size(), 453u);
+  // save reports, the eight that keep users' files (controller import, quick selection, sampler
+  // editor, packs), the four of files refused for their kind, size or link and of files not renewed,
+  // and the three refusals of a shared file over the size limit
+  EXPECT_EQ(table.texts.size(), 465u);
   EXPECT_EQ(table.AccessKeysKeyTable.size(), 432u);  // with the help texts of tempo matching on CTRL+T
   EXPECT_EQ(table.DeviceMapperKeyTable.size(), 60u);
   std::vector<std::string> names;

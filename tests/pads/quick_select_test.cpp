@@ -3,6 +3,7 @@
 
 #include "core/globals.h"
 #include "language/language.h"
+#include "language/text.h"
 #include "pads/pads.h"
 #include "support.h"
 #include "ui/headless/headless.h"
@@ -84,6 +85,38 @@ TEST_F(QuickSelect, UserPagesAreOffered) {
   hl::QueueKey(27);
   EditQuickSelectPadPages();
   EXPECT_EQ(Value(0), "Dub Loop");
+}
+
+// A page whose name holds one kind of quote is taken (the keyboard map quotes it with the other);
+// one with both kinds, or a backquote, could be selected by no key: refused, saying so.
+TEST_F(QuickSelect, NamesNoScriptStringCanHoldAreRefused) {
+  const char* pages[] = {"DJ's page", "My \"best\" page", "It's \"mine\"", "back`quote"};
+  for (const char* page : pages) WriteAll(Pads(std::string(page) + ".xml"), "<page>\r\n</page>\r\n");
+  const struct {
+    const char* page;
+    bool taken;
+  } cases[] = {{pages[0], true}, {pages[1], true}, {pages[2], false}, {pages[3], false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    const std::string before = Value(1);
+    hl::Reset();
+    hl::QueueSet(id::kQuickSelectList, "2");
+    hl::QueueKey(13);
+    hl::QueueSet(id::kManagerList, c.page);
+    hl::QueueKey(13);
+    hl::QueueKey(27);
+    EditQuickSelectPadPages();
+    EXPECT_EQ(Value(1), c.taken ? std::string(c.page) : before);
+    std::vector<std::string> messages;
+    for (const auto& b : hl::Boxes())
+      if (b.kind == "message") messages.push_back(b.text);
+    if (c.taken) {
+      EXPECT_TRUE(messages.empty());
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0], lang::ReplaceAll(lang::Text("LangQuickSelectPadNameRefused"), "@@", c.page));
+    }
+  }
 }
 
 TEST_F(QuickSelect, HelpKeyShowsTheHelpText) {

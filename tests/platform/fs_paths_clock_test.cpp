@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +11,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <optional>
 
 #include "../support/temp_dir.h"
 #include "platform/clock.h"
@@ -73,8 +78,9 @@ TEST(Fs, AtomicWriteKeepsThePermissionBitsAndNeverReplacesAReadOnlyFile) {
   }
 }
 
-// A write killed before its rename leaves its temporary; only those of ended processes go.
-TEST(Fs, StaleTemporariesOfEndedProcessesAreRemoved) {
+// A write killed before its rename leaves its temporary; those of ended writers go, whatever
+// their pid, and those of live writers stay.
+TEST(Fs, StaleTemporariesOfEndedWritersAreRemoved) {
   TempDir dir;
   pid_t dead = fork();
   if (dead == 0) _exit(0);
@@ -82,25 +88,215 @@ TEST(Fs, StaleTemporariesOfEndedProcessesAreRemoved) {
   waitpid(dead, nullptr, 0);
   const std::string d = std::to_string(dead), self = std::to_string(getpid()),
                     parent = std::to_string(getppid());
+  const std::string run = "0123456789abcdef";
+  // A live writer of another process holds its temporary locked.
+  const std::string held = "custom.xml.tmp" + parent + "_" + run + "_4";
+  ASSERT_TRUE(fs::WriteFileAtomic(dir / held, "live"));
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t writer = fork();
+  if (writer == 0) {
+    int fd = ::open((dir / held).c_str(), O_RDONLY);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(1);
+    (void)!::write(ready[1], "x", 1);
+    ::pause();
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
   const std::vector<std::string> kept = {"settings.xml",
-                                         "settings.xml.tmp" + self + "_0",
-                                         "settings.xml.tmp" + parent + "_1",
+                                         "settings.xml.tmp" + parent + "_1",  // older form, live process
                                          "notes.tmp12x_1",
                                          "x.tmp_1",
                                          ".tmp" + d + "_1",
                                          "a.tmp" + d + "_",
                                          "a.tmp" + d + "_1b",
-                                         "a.tmp" + d};
+                                         "a.tmp" + d,
+                                         "a.tmp" + d + "_0123456789ABCDEF_1",  // not as the writer names it
+                                         "a.tmp" + d + "_0123456789abcde_1",
+                                         "a.tmp" + d + "_" + run + "_1_2"};
+  const std::vector<std::string> stale = {
+      "settings.xml.tmp" + d + "_0",  // older form, process gone
+      "Qantor.bin.tmp" + d + "_12",
+      "settings.xml.tmp" + self + "_0",  // older form with this process's id: a run before it
+      // Another run with this very pid (a pid namespace gives every run the same) or any other.
+      "settings.xml.tmp" + self + "_" + run + "_0", "custom.xml.tmp1_" + run + "_0",
+      "Qantor.bin.tmp" + parent + "_fedcba9876543210_7"};
   for (const auto& name : kept) ASSERT_TRUE(fs::WriteFileAtomic(dir / name, "k")) << name;
-  for (const auto& name : {"settings.xml.tmp" + d + "_0", "Qantor.bin.tmp" + d + "_12"})
-    ASSERT_TRUE(fs::WriteFileAtomic(dir / name, "stale"));
+  for (const auto& name : stale) ASSERT_TRUE(fs::WriteFileAtomic(dir / name, "stale")) << name;
   ASSERT_TRUE(fs::CreateFolder(dir / ("sub.tmp" + d + "_1")));
-  EXPECT_EQ(fs::RemoveStaleTemporaries(dir.path()), 2);
+  EXPECT_EQ(fs::RemoveStaleTemporaries(dir.path()), static_cast<int>(stale.size()));
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
   std::vector<std::string> want = kept;
+  want.push_back(held);
   want.push_back("sub.tmp" + d + "_1");  // a folder is never taken
   std::sort(want.begin(), want.end());
   EXPECT_EQ(Names(dir.path()), want);
   EXPECT_EQ(fs::RemoveStaleTemporaries(dir / "missing"), 0);
+  // Once its writer has ended, the held one goes too.
+  EXPECT_EQ(fs::RemoveStaleTemporaries(dir.path()), 1);
+}
+
+// In a pid namespace every run has the same pid (1, or 2 under a starter): a run killed half-way
+// through a save must not make the same save of a later run fail, and the later run removes what
+// the killed one left.
+TEST(Fs, AKilledRunWithTheSamePidNeverBlocksALaterSave) {
+  TempDir dir;
+  const std::string path = dir / "settings.xml";
+  ASSERT_TRUE(fs::WriteFileAtomic(path, "old"));
+  // A child's end as an exit status: a signal as 128 + its number.
+  auto wait_for = [](pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  };
+  // Runs body as pid 2 of a new pid namespace (pid 1, the namespace's init, would not die of the
+  // size limit's signal); 99 when no namespace can be made here.
+  auto as_pid_two = [&](const std::function<int()>& body) {
+    pid_t outer = fork();
+    if (outer == 0) {
+      if (::unshare(CLONE_NEWPID) != 0 && (::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0)) _exit(99);
+      pid_t init = fork();
+      if (init == 0) {
+        pid_t run = fork();
+        if (run == 0) _exit(getpid() == 2 ? body() : 98);
+        _exit(wait_for(run));
+      }
+      _exit(wait_for(init));
+    }
+    return wait_for(outer);
+  };
+  // The first run dies in the middle of its write (the file size limit's signal, as a kill).
+  const int killed = as_pid_two([&] {
+    rlimit small{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::signal(SIGXFSZ, SIG_DFL);
+    fs::WriteFileAtomic(path, std::string(100000, 'n'));
+    return 0;
+  });
+  if (killed == 99) GTEST_SKIP() << "no pid namespace can be made here";
+  ASSERT_EQ(killed, 128 + SIGXFSZ);
+  ASSERT_EQ(Names(dir.path()).size(), 2u) << "the killed run left no temporary";
+  // Later runs, the same pid again: the save works, and the start-up clean-up takes the leftover.
+  EXPECT_EQ(as_pid_two([&] { return fs::WriteFileAtomic(path, "new") ? 0 : 1; }), 0);
+  EXPECT_EQ(fs::ReadFile(path).value_or(""), "new");
+  EXPECT_EQ(as_pid_two([&] { return fs::RemoveStaleTemporaries(dir.path()); }), 1);
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"settings.xml"});
+}
+
+TEST(Fs, ReadsOnlyRegularFilesUpToTheLimit) {
+  TempDir dir;
+  ASSERT_TRUE(fs::WriteFileAtomic(dir / "ten", "0123456789"));
+  ASSERT_EQ(symlink("/dev/zero", (dir / "zero").c_str()), 0);
+  ASSERT_EQ(symlink((dir / "ten").c_str(), (dir / "link").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+  ASSERT_TRUE(fs::CreateFolder(dir / "folder"));
+  // The old reader waited for ever on the pipe and read /dev/zero until memory ran out.
+  alarm(20);
+  using P = fs::ReadProblem;
+  struct Case {
+    std::string name;
+    std::size_t limit;
+    std::optional<std::string> data;
+    P problem;
+  } cases[] = {
+      {"ten", fs::kAnySize, "0123456789", P::kNone},
+      {"ten", 10, "0123456789", P::kNone},
+      {"ten", 9, std::nullopt, P::kTooLarge},
+      {"link", 10, "0123456789", P::kNone},
+      {"zero", 1 << 20, std::nullopt, P::kNotRegular},
+      {"zero", fs::kAnySize, std::nullopt, P::kNotRegular},
+      {"fifo", fs::kAnySize, std::nullopt, P::kNotRegular},
+      {"folder", fs::kAnySize, std::nullopt, P::kFolder},
+      {"missing", fs::kAnySize, std::nullopt, P::kMissing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " " + std::to_string(c.limit));
+    P problem = P::kFailed;
+    EXPECT_EQ(fs::ReadFile(dir / c.name, c.limit, &problem), c.data);
+    EXPECT_EQ(problem, c.problem);
+  }
+  alarm(0);
+}
+
+// A copy, or a file made from another, is as private as its source.
+TEST(Fs, CopiesTakeTheSourcesPermissionBits) {
+  TempDir dir;
+  auto mode = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+  };
+  ASSERT_TRUE(fs::WriteFileAtomic(dir / "settings.xml", "secret"));
+  ASSERT_EQ(::chmod((dir / "settings.xml").c_str(), 0600), 0);
+  ASSERT_TRUE(fs::WriteFileAtomic(dir / "old.bak", "public"));
+  ASSERT_EQ(::chmod((dir / "old.bak").c_str(), 0644), 0);
+  EXPECT_TRUE(fs::CopyFile(dir / "settings.xml", dir / "new.bak"));
+  EXPECT_TRUE(fs::CopyFile(dir / "settings.xml", dir / "old.bak"));
+  EXPECT_TRUE(fs::WriteFileAtomicLike(dir / "settings.damaged.xml", "secret", dir / "settings.xml"));
+  for (const char* name : {"new.bak", "old.bak", "settings.damaged.xml"}) {
+    EXPECT_EQ(mode(dir / name), 0600) << name;
+    EXPECT_EQ(fs::ReadFile(dir / name).value_or(""), "secret") << name;
+  }
+  EXPECT_FALSE(fs::WriteFileAtomicLike(dir / "x", "data", dir / "missing"));
+  EXPECT_FALSE(fs::Exists(dir / "x"));
+  // A new file of its own is made as any new file is.
+  const mode_t mask = ::umask(022);
+  EXPECT_TRUE(fs::WriteFileAtomic(dir / "fresh", "f"));
+  ::umask(mask);
+  EXPECT_EQ(mode(dir / "fresh"), 0644);
+}
+
+// A file link is written through to its target, beside the target, and stays a link; a folder
+// link below VirtualDJ's folder is written into only when it leads inside the home folder.
+TEST(Fs, LinksAreWrittenThroughAndLinkedFoldersOnlyInsideHome) {
+  TempDir dir;
+  const std::string vdj = dir / "home/VirtualDJ", synced = dir / "home/Sync", outside = dir / "elsewhere";
+  for (const std::string& f : {vdj, synced, outside}) ASSERT_TRUE(fs::CreateFolders(f));
+  ASSERT_TRUE(fs::WriteFileAtomic(synced + "/settings.xml", "old"));
+  ASSERT_EQ(::chmod((synced + "/settings.xml").c_str(), 0600), 0);
+  ASSERT_EQ(symlink((synced + "/settings.xml").c_str(), (vdj + "/settings.xml").c_str()), 0);
+  ASSERT_TRUE(fs::WriteFileAtomic(vdj + "/settings.xml", "new"));
+  EXPECT_TRUE(fs::IsSymlink(vdj + "/settings.xml"));
+  EXPECT_EQ(fs::ReadFile(synced + "/settings.xml").value_or(""), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat((synced + "/settings.xml").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  // Dangling, or to a device: nothing written anywhere.
+  ASSERT_EQ(symlink((dir / "gone").c_str(), (vdj + "/custom.xml").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", (vdj + "/null.xml").c_str()), 0);
+  EXPECT_FALSE(fs::WriteFileAtomic(vdj + "/custom.xml", "x"));
+  EXPECT_FALSE(fs::WriteFileAtomic(vdj + "/null.xml", "x"));
+  EXPECT_FALSE(fs::Exists(dir / "gone"));
+  EXPECT_EQ(Names(vdj), (std::vector<std::string>{"custom.xml", "null.xml", "settings.xml"}));
+  EXPECT_EQ(Names(synced), std::vector<std::string>{"settings.xml"});
+
+  ASSERT_EQ(symlink(synced.c_str(), (vdj + "/Pads").c_str()), 0);
+  ASSERT_EQ(symlink(outside.c_str(), (vdj + "/Mappers").c_str()), 0);
+  ASSERT_TRUE(fs::CreateFolder(outside + "/deeper"));
+  // Without the rule every link is followed.
+  fs::LimitLinkedFolders("", "");
+  EXPECT_EQ(fs::LinkedFolderOutside(vdj + "/Mappers/map.xml"), "");
+  fs::LimitLinkedFolders(vdj, dir / "home");
+  struct Case {
+    std::string path, refused_by;
+  } cases[] = {
+      {vdj + "/Pads/page.xml", ""},
+      {vdj + "/Mappers/map.xml", vdj + "/Mappers"},
+      {vdj + "/Mappers/deeper/map.xml", vdj + "/Mappers"},
+      {vdj + "/own.xml", ""},
+      {outside + "/direct.xml", ""},  // not below VirtualDJ's folder
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(fs::LinkedFolderOutside(c.path), c.refused_by);
+    EXPECT_EQ(fs::WriteFileAtomic(c.path, "page"), c.refused_by.empty());
+  }
+  EXPECT_FALSE(fs::CopyFile(synced + "/settings.xml", vdj + "/Mappers/copy.xml"));
+  fs::LimitLinkedFolders("", "");
+  EXPECT_EQ(Names(outside), (std::vector<std::string>{"deeper", "direct.xml"}));
+  EXPECT_EQ(Names(outside + "/deeper"), std::vector<std::string>{});
+  EXPECT_EQ(fs::ReadFile(synced + "/page.xml").value_or(""), "page");
 }
 
 TEST(Fs, SizesExistenceAndListing) {

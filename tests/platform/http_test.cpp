@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "../support/temp_dir.h"
 #include "local_server.h"
 #include "platform/fs.h"
 
@@ -94,9 +95,8 @@ TEST(Http, ConnectionRefusedIsNoReply) {
 class HttpsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/vc_https_XXXXXX";
-    ASSERT_TRUE(::mkdtemp(tmpl));
-    dir_ = tmpl;
+    dir_ = vc::test::MakeTempFolder("vc_https_");
+    ASSERT_FALSE(dir_.empty());
     std::string cmd =
         "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
         " -addext subjectAltName=IP:127.0.0.1 -keyout " +

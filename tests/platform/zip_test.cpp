@@ -133,6 +133,67 @@ TEST(Zip, ByteCapStopsAnEntryAsItArrives) {
   EXPECT_EQ(r.Read(-1).value_or("").size(), big.size());
 }
 
+// The ratio is counted against the packed bytes read so far: zeros stop once more than 200 times
+// what they took has come out; a small entry, and one that packs as samples do, pass.
+TEST(Zip, RatioStopsAnEntryAsItArrives) {
+  TempDir dir;
+  Writer w;
+  ASSERT_TRUE(w.Create(dir / "pack.msp"));
+  ASSERT_TRUE(w.AddData("zeros.wav", std::string(4 << 20, '\0')));
+  ASSERT_TRUE(w.AddData("few zeros.wav", std::string(200 * Reader::kRatioFloor, '\0')));
+  ASSERT_TRUE(w.AddData("sample.wav", Sample(1 << 20)));
+  ASSERT_TRUE(w.Close());
+  Reader r;
+  ASSERT_TRUE(r.Open(dir / "pack.msp"));
+  ASSERT_TRUE(r.Next());
+  EXPECT_EQ(r.ExtractTo(dir / "zeros.wav", -1, 200), -1);
+  EXPECT_TRUE(r.RatioExceeded());
+  EXPECT_FALSE(fs::Exists(dir / "zeros.wav"));
+  ASSERT_TRUE(r.Next());
+  EXPECT_EQ(r.ExtractTo(dir / "few zeros.wav", -1, 200), 200 * Reader::kRatioFloor);
+  EXPECT_FALSE(r.RatioExceeded());
+  ASSERT_TRUE(r.Next());
+  EXPECT_EQ(r.ExtractTo(dir / "sample.wav", -1, 200), 1 << 20);
+  EXPECT_FALSE(r.Next());
+  EXPECT_FALSE(r.Damaged());  // the skipped data of the first entry is no damage
+  // Without a ratio the zeros come out whole.
+  ASSERT_TRUE(r.Open(dir / "pack.msp"));
+  ASSERT_TRUE(r.Next());
+  EXPECT_EQ(r.ExtractTo(dir / "zeros.wav", -1), 4 << 20);
+}
+
+// A walk that ends at the archive's own end is whole; one cut after an entry (where a reader of
+// entries alone sees no more entries) or inside one is damaged.
+TEST(Zip, ACutArchiveIsDamaged) {
+  TempDir dir;
+  Writer w;
+  ASSERT_TRUE(w.Create(dir / "pack.msp"));
+  ASSERT_TRUE(w.AddData("a.wav", Sample(5000)));
+  ASSERT_TRUE(w.AddData("b.wav", Sample(5000)));
+  ASSERT_TRUE(w.Close());
+  const std::string bytes = fs::ReadFile(dir / "pack.msp").value_or("");
+  const std::size_t second = bytes.rfind("PK\x03\x04");
+  ASSERT_NE(second, std::string::npos);
+  const struct {
+    const char* what;
+    std::string bytes;
+    int entries;
+    bool damaged;
+  } cases[] = {{"whole", bytes, 2, false},
+               {"cut after an entry", bytes.substr(0, second), 1, true},
+               {"cut inside an entry", bytes.substr(0, second + 60), 2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(fs::WriteFileAtomic(dir / "cut.msp", c.bytes));
+    Reader r;
+    ASSERT_TRUE(r.Open(dir / "cut.msp"));
+    int entries = 0;
+    while (r.Next()) ++entries;
+    EXPECT_EQ(entries, c.entries);
+    EXPECT_EQ(r.Damaged(), c.damaged);
+  }
+}
+
 TEST(Zip, FailuresLeaveNothingHalfMade) {
   TempDir dir;
   ASSERT_TRUE(fs::WriteFileAtomic(dir / "old.msp", "previous archive"));

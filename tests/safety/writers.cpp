@@ -120,10 +120,10 @@ bool WriteKeyMaps(const std::string& vdj) {
   vdj::state().VDJDocsPath = vdj;
   bool failed = false;
   core::SetFatalExitHandler([&](int) { failed = true; });
-  vdjfiles::XtractVDJFiles(1, 0);
+  const bool written = vdjfiles::XtractVDJFiles(1, 0, vdjfiles::OnFailure::kEndProgram);
   core::SetFatalExitHandler(nullptr);
   core::SetFatalExitInProgress(false);
-  return !failed;
+  return written && !failed;
 }
 
 std::vector<std::string> KeyMapPaths(const std::string& vdj) {

@@ -225,6 +225,87 @@ TEST_F(EditorTest, DeletingASampleKeepsFilesOtherBanksUse) {
   EXPECT_TRUE(BoxShown("Are you sure you want to remove 'own.wav' sample from the sample bank?."));
 }
 
+// Banks share folders: adding a sample whose name another bank's file already has in the folder
+// asks first. Yes replaces it, No keeps both (the new one under a free name), Cancel adds nothing;
+// the same bytes again are only named once more.
+TEST_F(EditorTest, AddingASampleOverAnotherBanksFileAsks) {
+  const std::string shared = "\t<sample path=\"Video/Horn.wav\" />\n";
+  const struct {
+    const char* what;
+    bool same_bytes;
+    ui::Answer answer;
+    const char* old_file_after;  // "" when replaced by the source
+    const char* added;           // the entry's path in the bank, "" for none
+  } cases[] = {
+      {"replaced", false, ui::Answer::Yes, "", "Video/Horn.wav"},
+      {"both kept", false, ui::Answer::No, "the other bank's horn", "Video/Horn (3).wav"},
+      {"cancelled", false, ui::Answer::Cancel, "the other bank's horn", ""},
+      {"same bytes", true, ui::Answer::Ok, "", "Video/Horn.wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::DeleteTree(sampler + "Video");
+    const std::string bank = "<samplerbank>\n" + shared + "</samplerbank>\n";
+    Put("Mine.xml", "<samplerbank>\n\t<sample path=\"Video/Other.wav\" />\n</samplerbank>\n");
+    Put("VIDEO & SCRATCH.xml", bank);
+    Put("Video/Other.wav", "other");
+    Put("Video/Horn (2).wav", "an earlier copy");  // a free name is one nothing holds
+    Put("Video/Horn.wav", c.same_bytes ? testing::ReadAll(source) : "the other bank's horn");
+    hl::Reset();
+    QueueOpen(0);  // Mine, listed first, whose folder is Video
+    QueueAdd(source);
+    if (!c.same_bytes) hl::QueueAnswer(c.answer);
+    hl::QueueKey(27);
+    OpenSamplerEditor();
+    std::vector<std::string> questions;
+    for (const auto& b : hl::Boxes())
+      if (b.kind == "message") questions.push_back(b.text);
+    if (c.same_bytes) {
+      EXPECT_TRUE(questions.empty());
+    } else {
+      ASSERT_EQ(questions.size(), 1u);
+      EXPECT_EQ(questions[0], Say("LangSampleEditorReplaceOrKeepBoth", "Video/Horn.wav"));
+    }
+    EXPECT_EQ(Get("Video/Horn.wav"), *c.old_file_after ? c.old_file_after : testing::ReadAll(source));
+    EXPECT_EQ(Get("Video/Horn (2).wav"), "an earlier copy");
+    EXPECT_EQ(Get("VIDEO & SCRATCH.xml"), bank);
+    const std::string mine = Get("Mine.xml");
+    if (*c.added) {
+      EXPECT_NE(mine.find(std::string("path=\"") + c.added + "\""), std::string::npos) << mine;
+      if (std::string(c.added) != "Video/Horn.wav") {
+        EXPECT_EQ(Get(c.added), testing::ReadAll(source));
+      }
+    } else {
+      EXPECT_EQ(mine, "<samplerbank>\n\t<sample path=\"Video/Other.wav\" />\n</samplerbank>\n");
+    }
+  }
+}
+
+// The same over a real bank of the shared Video folder: No keeps its sample and adds the new one
+// beside it, and the bank's own lines stay as they were.
+TEST_F(EditorTest, AddingASampleToARealSharedFolderBankKeepsItsSample) {
+  const std::string real = VC_SHARED_FIXTURES "/sampler/VIDEO & SCRATCH.xml";
+  if (!fs::IsFile(real)) GTEST_SKIP() << "the shared fixtures are not here; the own banks were checked";
+  const std::string text = testing::ReadAll(real);
+  Put("VIDEO & SCRATCH.xml", text);
+  Put("Video/Ahhh - Scratch.vdjsample", "scratch");
+  Put("Video/321.vdjsample", "the bank's countdown");
+  const std::string other = root + "/music/321.vdjsample";
+  testing::WriteAll(other, "another countdown");
+  QueueOpen(0);
+  QueueAdd(other);
+  hl::QueueAnswer(ui::Answer::No);
+  hl::QueueKey(27);
+  OpenSamplerEditor();
+  EXPECT_TRUE(BoxShown(Say("LangSampleEditorReplaceOrKeepBoth", "Video/321.vdjsample")));
+  EXPECT_EQ(Get("Video/321.vdjsample"), "the bank's countdown");
+  EXPECT_EQ(Get("Video/321 (2).vdjsample"), "another countdown");
+  const std::string after = Get("VIDEO & SCRATCH.xml");
+  const std::string kept = text.substr(0, text.find("</samplerbank>"));
+  EXPECT_EQ(after.substr(0, kept.size()), kept);
+  EXPECT_NE(after.find("Video/321 (2).vdjsample"), std::string::npos) << after;
+}
+
 TEST_F(EditorTest, AFullBankTakesNoMoreSamples) {
   std::string text = "<samplerbank>\n";
   for (int i = 0; i < 33; ++i) text += "\t<sample path=\"Full/" + std::to_string(i) + ".wav\" />\n";

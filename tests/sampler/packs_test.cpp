@@ -55,6 +55,19 @@ void MakeZip(const std::string& path, const std::vector<RawEntry>& entries) {
   archive_write_free(a);
 }
 
+// Bytes deflate cannot shrink, so only the byte cap stops them.
+std::string Noise(size_t n) {
+  std::string out(n, '\0');
+  uint32_t x = 2463534242u;
+  for (char& c : out) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  return out;
+}
+
 std::vector<std::string> EntryNames(const std::string& path) {
   std::vector<std::string> out;
   platform::zip::Reader r;
@@ -175,7 +188,7 @@ TEST_F(PacksTest, AHostilePackWritesNothingOutsideTheSamplerFolder) {
                  {"link", "", RawEntry::Link, root},
                  {"link/through.wav", "t"},
                  {"Evil/", "", RawEntry::Folder},
-                 {"Evil/big.wav", std::string(2 << 20, 'x')},
+                 {"Evil/big.wav", Noise(2 << 20)},
                  {"Evil.xml", "<samplerbank>\n\t<sample path=\"../../outside.wav\" />\n</samplerbank>\n"},
                  {"Evil/ok.wav", "ok"}});
   const auto before = Tree();
@@ -243,6 +256,99 @@ TEST_F(PacksTest, APackWithMoreEntriesThanTheCapIsNotUnpacked) {
   setenv("VOCENTRA_SAMPLER_IMPORT_MAX_ENTRIES", "3", 1);
   Import(pack);
   EXPECT_EQ(Get("A/2.wav"), "2");
+}
+
+// A pack that is no zip, is empty, is cut (after an entry, or inside one) unpacks nothing and says
+// why; before, a pack cut after an entry was a success with the bank's samples missing.
+TEST_F(PacksTest, ADamagedIncompleteOrForeignPackIsReportedAndUnpacksNothing) {
+  const std::string whole = out + "/whole.msp";
+  MakeZip(whole, {{"Cut.xml",
+                   "<samplerbank>\n\t<sample path=\"Cut/a.wav\" />\n\t<sample path=\"Cut/b.wav\" />\n"
+                   "</samplerbank>\n"},
+                  {"Cut/a.wav", Noise(3000)},
+                  {"Cut/b.wav", Noise(3000)}});
+  const std::string bytes = testing::ReadAll(whole);
+  const std::size_t last_entry = bytes.rfind("PK\x03\x04");
+  ASSERT_NE(last_entry, std::string::npos);
+  ASSERT_GT(last_entry, 0u);
+  const std::string failed = "One or more of the sample files failed to Import.\r";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string box;
+  } cases[] = {
+      {"cut after an entry", bytes.substr(0, last_entry),
+       failed + "The sample bank pack is damaged or incomplete."},
+      {"cut inside an entry", bytes.substr(0, last_entry + 100),
+       failed + "The sample bank pack is damaged or incomplete."},
+      {"no zip", "<samplerbank>\n</samplerbank>\n",
+       failed + "The file is not a sample bank pack (a zip archive), or it is empty. Nothing was imported."},
+      {"empty file", "",
+       failed + "The file is not a sample bank pack (a zip archive), or it is empty. Nothing was imported."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string pack = out + "/broken.msp";
+    testing::WriteAll(pack, c.bytes);
+    const auto before = Tree();
+    hl::Reset();
+    Import(pack);
+    EXPECT_EQ(Tree(), before);
+    ASSERT_FALSE(hl::Boxes().empty());
+    EXPECT_EQ(hl::Boxes().back().text, c.box);
+  }
+  // An archive with no entry at all.
+  const std::string empty = out + "/empty.msp";
+  MakeZip(empty, {});
+  hl::Reset();
+  Import(empty);
+  EXPECT_EQ(hl::Boxes().back().text.rfind(failed + "The file is not", 0), 0u);
+  // The whole pack unpacks.
+  hl::Reset();
+  Import(whole);
+  EXPECT_EQ(hl::Boxes().back().text, "Sample Bank Imported Successfully.");
+  EXPECT_EQ(Get("Cut/b.wav"), Noise(3000));
+}
+
+// A whole pack whose bank names a sample it does not bring is no success: the bank would play
+// nothing in that pad, so the box names what is missing.
+TEST_F(PacksTest, ABankNamingASampleThePackLacksIsNoSuccess) {
+  const std::string pack = out + "/lacking.msp";
+  MakeZip(pack,
+          {{"Lacking.xml",
+            "<samplerbank>\n\t<sample path=\"Lacking/here.wav\" />\n\t<sample path=\"Lacking\\gone.wav\" "
+            "/>\n\t<sample path=\"../../elsewhere.wav\" />\n</samplerbank>\n"},
+           {"Lacking/here.wav", "here"}});
+  Import(pack);
+  EXPECT_EQ(Get("Lacking/here.wav"), "here");
+  EXPECT_EQ(
+      hl::Boxes().back().text,
+      "One or more of the sample files failed to Import.\rSamples that the imported bank names are missing: "
+      "Lacking/gone.wav");
+}
+
+// An entry that unpacks to more than 200 times its packed size is not written; entries that
+// pack as samples do are. The total an import may write is 1 GiB unless the setting says less.
+TEST_F(PacksTest, EntriesOfAnAbsurdRatioAreRefused) {
+  const std::string pack = out + "/bomb.msp";
+  std::vector<RawEntry> entries = {
+      {"Bomb.xml", "<samplerbank>\n\t<sample path=\"Bomb/fine.wav\" />\n</samplerbank>\n"},
+      {"Bomb/fine.wav", Noise(1 << 20)},
+      {"Bomb/quiet.wav", std::string(100000, '\0')}};  // small: under the floor
+  const std::string zeros(1 << 20, '\0');
+  for (int i = 0; i < 64; ++i) entries.push_back({"Bomb/zeros" + std::to_string(i) + ".wav", zeros});
+  MakeZip(pack, entries);
+  ASSERT_LT(fs::FileSize(pack), 2 << 20);  // 64 MiB of zeros in a pack of about 1 MiB of noise
+  Import(pack);
+  EXPECT_EQ(
+      hl::Boxes().back().text,
+      "One or more of the sample files failed to Import.\rFiles that would unpack to more than 200 times "
+      "their packed size were refused.");
+  EXPECT_EQ(Get("Bomb/fine.wav"), Noise(1 << 20));
+  EXPECT_EQ(Get("Bomb/quiet.wav"), std::string(100000, '\0'));
+  for (const std::string& p : Tree()) EXPECT_EQ(p.find("zeros"), std::string::npos) << p;
+  unsetenv("VOCENTRA_SAMPLER_IMPORT_MAX_BYTES");
+  EXPECT_EQ(ImportByteCap(), int64_t{1} << 30);
 }
 
 TEST(PackEntryNames, Refused) {

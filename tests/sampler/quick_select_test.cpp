@@ -1,6 +1,8 @@
 #include "sampler/quick_select.h"
 
 #include "core/globals.h"
+#include "language/language.h"
+#include "language/text.h"
 #include "sampler/sampler.h"
 #include "support.h"
 #include "ui/headless/headless.h"
@@ -46,6 +48,36 @@ TEST_F(QuickSelectTest, ReturnAssignsTheChosenBankToTheSelectedSlot) {
   EXPECT_EQ(fills[0][0], "1\nAUDIO FX");
   EXPECT_EQ(fills[1][9], "10\nMyBank");
   EXPECT_TRUE(LoggedTitle(kQuickSelectWindow, "Quick Select Sampler Bank Manager"));
+}
+
+// A bank whose name holds one kind of quote is taken (the keyboard map quotes it with the other);
+// one with both kinds, or a backquote, could be selected by no key: refused, saying so.
+TEST_F(QuickSelectTest, NamesNoScriptStringCanHoldAreRefused) {
+  const char* banks[] = {"DJ's bank", "It's \"mine\""};
+  for (const char* bank : banks) Put(std::string(bank) + ".xml", "<samplerbank>\n</samplerbank>\n");
+  for (const bool taken : {true, false}) {
+    const std::string bank = banks[taken ? 0 : 1];
+    SCOPED_TRACE(bank);
+    auto expected = Values();
+    if (taken) expected[0] = bank;
+    hl::Reset();
+    hl::QueueSet(kQuickSelectList, "1");
+    hl::QueueKey(13);
+    hl::QueueSet(kChooserList, bank + " : (0 " + lang::Text("LangSamplerBankSamples") + ")");
+    hl::QueueKey(13);
+    hl::QueueKey(27);
+    QuickSelectSamplerBankWindow();
+    EXPECT_EQ(Values(), expected);
+    std::vector<std::string> messages;
+    for (const auto& b : hl::Boxes())
+      if (b.kind == "message") messages.push_back(b.text);
+    if (taken) {
+      EXPECT_TRUE(messages.empty());
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_EQ(messages[0], lang::ReplaceAll(lang::Text("LangQuickSelectSamplerNameRefused"), "@@", bank));
+    }
+  }
 }
 
 TEST_F(QuickSelectTest, HelpHasNoParentAndTheEditorGoesOn) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../support/temp_dir.h"
 #include "../support/wx_app.h"
 #include "core/globals.h"
 #include "language/language.h"
@@ -20,9 +21,8 @@ namespace fs = vc::platform::fs;
 using vc::test::Report;
 
 int main(int argc, char** argv) {
-  char folder[] = "/tmp/vc-sampler-XXXXXX";
-  if (!::mkdtemp(folder)) return 1;
-  const std::string docs = folder;
+  const std::string docs = vc::test::MakeTempFolder("vc-sampler-");
+  if (docs.empty()) return 1;
   const std::string bank =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<samplerbank>\n\t<sample path=\"MyBank/Horn.wav\" "
       "col=\"0\" "

@@ -1,5 +1,5 @@
 #pragma once
-// A fresh folder under /tmp for one test, removed with everything in it afterwards.
+// A fresh folder under $TMPDIR (else /tmp) for one test, removed with everything in it afterwards.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,12 +12,17 @@
 
 namespace vc::test {
 
+// A new folder named <prefix>XXXXXX under $TMPDIR (scripts/test gives each run its own) or /tmp;
+// empty when it cannot be made.
+inline std::string MakeTempFolder(const std::string& prefix) {
+  const char* base = ::getenv("TMPDIR");
+  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/" + prefix + "XXXXXX";
+  return ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+}
+
 class TempDir {
  public:
-  TempDir() {
-    char tmpl[] = "/tmp/vc_test_XXXXXX";
-    if (::mkdtemp(tmpl)) path_ = tmpl;
-  }
+  TempDir() : path_(MakeTempFolder("vc_test_")) {}
   ~TempDir() {
     if (!path_.empty()) platform::fs::DeleteTree(path_);
   }

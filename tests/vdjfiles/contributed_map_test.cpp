@@ -139,16 +139,18 @@ TEST_F(ContributedMap, ReplacesOnlyAnOlderContributedMap) {
     const char* version;
     bool replaced;
   };
+  // The user's own map, kept by an earlier install, is never overwritten by the contributed one.
+  const std::string own = "<mapper device=\"KEYBOARD\">\r\n</mapper>\r\n";
+  WriteAll(Mappers(kBackup), own);
   for (const Case c : {Case{"4.2", true}, Case{"5.0", false}, Case{"5.1", false}}) {
     SCOPED_TRACE(c.version);
-    fs::DeleteFile(Mappers(kBackup));
     const std::string installed = ConvertKeyMapForMac(PublishedMap(c.version)) + "<!-- my own edit -->\r\n";
     WriteAll(Custom(), installed);
     hl::Reset();
     EXPECT_TRUE(WriteContributedKeyMap("zentq"));
     EXPECT_TRUE(hl::Boxes().empty());  // no question over the contributed map
     EXPECT_EQ(Installed() == installed, !c.replaced);
-    EXPECT_EQ(fs::Exists(Mappers(kBackup)), c.replaced);
+    EXPECT_EQ(ReadAll(Mappers(kBackup)), own);
   }
 }
 
@@ -236,10 +238,51 @@ TEST_F(Download, InstallsASignedNewerMapWithItsHelpPage) {
   EXPECT_EQ(Installed(), ConvertKeyMapForMac(map) + "\n");
   EXPECT_NE(Installed().find("\"CMD+CTRL+Q\""), std::string::npos);
   EXPECT_EQ(ReadAll(Mappers("ckmhelp.html")), lang::ReplaceAll(kHelp, "\r\n", "</br>\r\n") + "\n");
-  EXPECT_EQ(ReadAll(Mappers(kBackup)), before_map_);
+  EXPECT_FALSE(fs::Exists(Mappers(kBackup)));  // the map replaced was the contributed one
   EXPECT_EQ(Messages(), std::vector<std::string>{"Custom mKeymap Updated| Grayowl Performance V5.1"});
   EXPECT_EQ(Paths(), (std::vector<std::string>{"/svc/download/zentq.ckm", "/svc/download/zentq.ckm.sig",
                                                "/svc/download/zentq.ckh", "/svc/download/zentq.ckh.sig"}));
+}
+
+// The user's own map survives every replacement that follows its first one, in the order a
+// user meets them: the menu's install, a signed download of a newer map (through the service
+// address and key of the build settings), and the first start of a newer build.
+TEST_F(Download, TheUsersOwnMapSurvivesInstallDownloadAndUpgrade) {
+  const std::string own =
+      "<?xml version=\"1.0\"?>\r\n<mapper device=\"KEYBOARD\" version=\"830\">\r\n<info>Mine</info>\r\n"
+      "\t<map value=\"H\" action=\"play\" />\r\n\t<map value=\"J\" action=\"deck 1 pad_page &apos;x&apos;\" "
+      "/>\r\n</mapper>\r\n";
+  const std::string newer = PublishedMap("5.1");
+  PublishSigned(newer, kHelp);
+  setenv("VOCENTRA_UPDATE_URL", rt_.base_url.c_str(), 1);
+  setenv("VOCENTRA_KEYMAP_PUBLIC_KEY", signer_.PublicKey().c_str(), 1);
+  detail::DownloadRuntime from_settings = detail::DefaultDownloadRuntime();
+  unsetenv("VOCENTRA_UPDATE_URL");
+  unsetenv("VOCENTRA_KEYMAP_PUBLIC_KEY");
+  ASSERT_EQ(from_settings.base_url, rt_.base_url);
+  from_settings.http.ca_file = rt_.http.ca_file;
+
+  // Both orders of the two later replacements: a download first, or an older contributed map
+  // (left by an older build) renewed by the upgrade first.
+  for (const bool upgrade_first : {false, true}) {
+    SCOPED_TRACE(upgrade_first ? "older map, upgrade, download" : "download, upgrade");
+    fs::DeleteFile(Mappers(kBackup));
+    WriteAll(Custom(), own);
+    hl::Reset();
+    hl::QueueAnswer(ui::Answer::Yes);
+    ASSERT_TRUE(WriteContributedKeyMap("zentq"));  // the menu's install, after its question
+    ASSERT_EQ(ReadAll(Mappers(kBackup)), own);
+    if (upgrade_first) {
+      WriteAll(Custom(), ConvertKeyMapForMac(PublishedMap("4.2")) + "\n");
+      EXPECT_TRUE(WriteContributedKeyMap("zentq"));
+      EXPECT_FLOAT_EQ(GetCustomAccessKeysVersion(), 5.0f);
+    }
+    detail::DownloadCustomKeymap("zentq", from_settings);
+    EXPECT_EQ(Installed(), ConvertKeyMapForMac(newer) + "\n");
+    EXPECT_TRUE(WriteContributedKeyMap("zentq"));  // a newer build's first start
+    UpdateCustomAccessKeys();                      // and every start's renewal
+    EXPECT_EQ(ReadAll(Mappers(kBackup)), own);
+  }
 }
 
 TEST_F(Download, RefusesWhatIsNotASignedNewerContributedMap) {

@@ -202,6 +202,39 @@ TEST_F(ControllerImport, RefusesAFileOverTheSizeLimitUnread) {
   EXPECT_EQ(settings(), before);
 }
 
+// An import named as a file the program writes in Mappers would replace it: the program's own
+// mapper (deleted at exit, leaving settings.xml naming a missing mapper), its keyboard map or the
+// user's custom keyboard map. Refused whatever the case of the name.
+TEST_F(ControllerImport, RefusesTheNamesOfTheProgramsOwnMappers) {
+  const std::string before = settings();
+  const std::pair<const char*, const char*> cases[] = {
+      {"Kestrovan.map", "Kestrovan"},
+      {"kestrovan.XML", "kestrovan"},
+      {"KEYBOARD - CustomAccessKeys.map", "KEYBOARD - CustomAccessKeys"},
+      {"keyboard - customaccesskeys.xml", "keyboard - customaccesskeys"},
+      {"KEYBOARD - AccessKeys.map", "KEYBOARD - AccessKeys"},
+  };
+  const std::string own = "<mapper device=\"KEYBOARD\">mine</mapper>\r\n";
+  for (const char* file : {"Kestrovan.xml", "KEYBOARD - AccessKeys.xml", "KEYBOARD - CustomAccessKeys.xml"})
+    WriteAll(Mappers(file), own);
+  for (const auto& [file, name] : cases) {
+    SCOPED_TRACE(file);
+    const std::vector<std::string> boxes = Import(Source(file, kMapper), {ui::Answer::Yes});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], lang::ReplaceAll(lang::Text("LangControllerImportNameTaken"), "@@", name));
+    EXPECT_NE(boxes[0].find(name), std::string::npos);
+    EXPECT_EQ(hl::Boxes().back().title, "Error");
+    for (const char* own_file :
+         {"Kestrovan.xml", "KEYBOARD - AccessKeys.xml", "KEYBOARD - CustomAccessKeys.xml"})
+      EXPECT_EQ(ReadAll(Mappers(own_file)), own) << own_file;
+    EXPECT_EQ(MapperFiles().size(), 3u);
+    EXPECT_EQ(settings(), before);
+  }
+  // A name that only holds one of them is a controller map like any other.
+  EXPECT_EQ(Import(Source("Kestrovan DDJ.map", kMapper)), std::vector<std::string>{kSaved});
+  EXPECT_EQ(ReadAll(Mappers("Kestrovan DDJ.xml")), kMapperCopy);
+}
+
 TEST_F(ControllerImport, ChangesNothingWhenCancelledOrUnwritable) {
   const std::string before = settings();
   EXPECT_TRUE(Import("").empty());

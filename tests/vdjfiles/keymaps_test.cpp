@@ -1,5 +1,6 @@
 // Keyboard-map conversions and placeholders.
 #include <algorithm>
+#include <cstdlib>
 #include <tuple>
 
 #include "core/globals.h"
@@ -9,6 +10,8 @@
 #include "platform/fs.h"
 #include "sampler/quick_select.h"
 #include "support.h"
+#include "vdj/text.h"
+#include "vdjfiles/internal.h"
 #include "vdjfiles/vdjfiles.h"
 
 namespace vc::vdjfiles {
@@ -216,6 +219,49 @@ TEST_F(Fill, InsertedNamesAreEscapedAndNotConvertedFurther) {
   EXPECT_EQ(FillKeyMapVariables("#Quick Select of %%PadPageQS1%% Pad Page."), "#Quick Select of  Pad Page.");
   EXPECT_EQ(FillKeyMapVariables("pad_page '%%PadPageQS2%%'"),
             "pad_page 'DJs best &lt;page&gt; &amp; x show_text &amp;quot;@DeckOnePadOne@&amp;quot; 40ms'");
+}
+
+// A quick-select key hands its page or bank name to VirtualDJ as it is: a name holding one kind of
+// quote stands between the other kind (in the attribute, " is &quot;).
+TEST_F(Fill, QuickSelectNamesWithOneKindOfQuoteReachVirtualDJWhole) {
+  const std::string map(detail::Embedded("keymaps/AccessKeys.xml"));
+  const std::string key = "<map value=\"CTRL+ALT+SHIFT+1\"";
+  const struct {
+    const char* page;
+    const char* bank;
+    std::vector<std::string> actions;  // in the decoded action
+  } cases[] = {
+      {"DJ's page",
+       "Bank \"B\"",
+       {"deck 1 pad_page \"DJ's page\"", "deck 4 pad_page \"DJ's page\"", "sampler_bank 'Bank \"B\"'",
+        "show_text \"#DJs page\""}},
+      {"My \"own\"", "Al's", {"deck 2 pad_page 'My \"own\"'", "sampler_bank \"Al's\"", "show_text \"#Als\""}},
+      {"plain", "VIDEO & SCRATCH", {"deck 3 pad_page 'plain'", "sampler_bank \"VIDEO & SCRATCH\""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    auto pads = core::G().QuickSelectPadPages.Get();
+    pads[0].value = c.page;
+    core::G().QuickSelectPadPages.Set(pads);
+    auto banks = core::G().QuickSelectSamplerBanks.Get();
+    banks[0].value = c.bank;
+    core::G().QuickSelectSamplerBanks.Set(banks);
+    const std::string out = FillKeyMapVariables(map);
+    const std::size_t at = out.find(key);
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = out.substr(at, out.find_first_of("\r\n", at) - at);
+    const std::size_t begin = line.find("action=\"") + 8;
+    const std::size_t end = line.find('"', begin);
+    ASSERT_NE(end, std::string::npos) << line;
+    EXPECT_EQ(line.substr(end), "\" />") << "the attribute holds the whole action: " << line;
+    const std::string action = vdj::text::DecodeXml(line.substr(begin, end - begin));
+    for (const std::string& a : c.actions)
+      EXPECT_NE(action.find(a), std::string::npos) << a << "\n" << action;
+    // The whole map stays well-formed.
+    const std::string path = root + "/map.xml";
+    WriteAll(path, out);
+    EXPECT_EQ(std::system(("xmllint --noout '" + path + "'").c_str()), 0);
+  }
 }
 
 TEST_F(Fill, TalkoverLinesOfCustomMapsGetTheCurrentValues) {

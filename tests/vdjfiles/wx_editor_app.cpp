@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../support/temp_dir.h"
 #include "../support/wx_app.h"
 #include "language/language.h"
 #include "platform/fs.h"
@@ -17,9 +18,8 @@ namespace fs = vc::platform::fs;
 using vc::test::Report;
 
 int main(int argc, char** argv) {
-  char folder[] = "/tmp/vc-editor-XXXXXX";
-  if (!::mkdtemp(folder)) return 1;
-  const std::string docs = folder;
+  const std::string docs = vc::test::MakeTempFolder("vc-editor-");
+  if (docs.empty()) return 1;
   const std::string mapper =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<mapper device=\"MyDeck\" version=\"850\">\r\n"
       "\t<map value=\"PLAY\" action=\"play_pause\" />\r\n\t<map value=\"CUE\" action=\"cue_button\" "

@@ -1,4 +1,5 @@
 // Regenerating VirtualDJ's files: golden output, the fatal failures, and their removal.
+#include <algorithm>
 #include <cstdlib>
 #include <tuple>
 
@@ -7,6 +8,7 @@
 #include "link/commands.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "platform/synth.h"
 #include "support.h"
 #include "ui/headless/headless.h"
 #include "vdj/install.h"
@@ -174,33 +176,48 @@ const FatalCase kFatal[] = {
      "Cannot create AccessKeys map file", "Cannot Create AccessKeys Map File", "Mappers/Kestrovan.xml"},
 };
 
-TEST_F(Xtract, FatalFailuresShowTheirBoxLogAndExit) {
+// At start-up a failure ends the program; later the same failure is a failed save: told in the
+// box and spoken, the program goes on, and the files not reached keep what they held.
+TEST_F(Xtract, FailuresEndTheProgramAtStartUpAndAreReportedLater) {
   ASSERT_TRUE(link::SetupCommandData());  // no length warnings among the boxes
-  for (const auto& c : kFatal) {
-    SCOPED_TRACE(c.name);
-    fs::DeleteTree(vdj);
-    ASSERT_TRUE(fs::CreateFolders(vdj));
-    WriteAll(settings_path(), SettingsWithSkin("Default:Default"));
-    vdj::state().VDJDocsPath = vdj;
-    ui::headless::Reset();
-    recorder() = {};
-    c.arrange(vdj);
-    XtractVDJFiles(0, 0);
-    EXPECT_EQ(recorder().exits, std::vector<int>{1});
-    EXPECT_EQ(recorder().log, (std::vector<std::string>{std::string("Add|") + c.log, "Finish|"}));
-    const auto& boxes = ui::headless::Boxes();
-    if (*c.box) {
-      ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0].title, "Error");
-      EXPECT_EQ(boxes[0].text, c.box);
-    } else {
-      EXPECT_TRUE(boxes.empty());
+  for (OnFailure mode : {OnFailure::kEndProgram, OnFailure::kReport}) {
+    const bool at_start = mode == OnFailure::kEndProgram;
+    for (const auto& c : kFatal) {
+      SCOPED_TRACE(std::string(c.name) + (at_start ? " at start-up" : " after start-up"));
+      fs::DeleteTree(vdj);
+      ASSERT_TRUE(fs::CreateFolders(vdj));
+      WriteAll(settings_path(), SettingsWithSkin("Default:Default"));
+      vdj::state().VDJDocsPath = vdj;
+      ui::headless::Reset();
+      platform::synth::ClearRecording();
+      recorder() = {};
+      c.arrange(vdj);
+      EXPECT_FALSE(XtractVDJFiles(0, 0, mode));
+      if (at_start) {
+        EXPECT_EQ(recorder().exits, std::vector<int>{1});
+        EXPECT_EQ(recorder().log, (std::vector<std::string>{std::string("Add|") + c.log, "Finish|"}));
+      } else {
+        EXPECT_TRUE(recorder().exits.empty());
+        EXPECT_EQ(recorder().log, std::vector<std::string>{std::string("Add|") + c.log});
+      }
+      const auto& boxes = ui::headless::Boxes();
+      if (*c.box) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "Error");
+        const std::string told =
+            at_start ? std::string(c.box) : std::string(c.box) + "\r" + lang::Text("LangVDJFilesNotRenewed");
+        EXPECT_EQ(boxes[0].text, told);
+        const auto spoken = platform::synth::SpokenTexts();
+        EXPECT_EQ(std::count(spoken.begin(), spoken.end(), told), at_start ? 0 : 1);
+      } else {
+        EXPECT_TRUE(boxes.empty());
+      }
+      if (*c.left_in_place) {
+        EXPECT_TRUE(fs::FileSize(vdj + "/" + c.left_in_place) > 0);
+      }
+      // Nothing after the failed stage ran.
+      EXPECT_FALSE(fs::Exists(Custom()));
     }
-    if (*c.left_in_place) {
-      EXPECT_TRUE(fs::FileSize(vdj + "/" + c.left_in_place) > 0);
-    }
-    // Nothing after the failed stage ran.
-    EXPECT_FALSE(fs::Exists(Custom()));
   }
 }
 
