@@ -56,10 +56,10 @@ ReadResult ReadCustomPage(PageText& out) {
   const int64_t size = fs::FileSize(path);
   std::optional<std::string> data;
   if (size == -2) return ReadResult::Unreadable;
-  if (size > vdj::kLargestSharedFile) return ReadResult::TooLarge;
   if (size >= 0) {
-    data = fs::ReadFile(path);
-    if (!data) return ReadResult::Unreadable;
+    fs::ReadProblem problem = fs::ReadProblem::kNone;
+    data = fs::ReadFile(path, vdj::kLargestSharedFile, &problem);
+    if (!data) return problem == fs::ReadProblem::kTooLarge ? ReadResult::TooLarge : ReadResult::Unreadable;
   }
   auto page = ParsePadPage(data && data->size() > 10 ? std::string_view(*data) : kEmptyCustomPage);
   if (!page) return ReadResult::Unreadable;

@@ -91,8 +91,8 @@ std::string detail::InsertControllerEntry(std::string_view settings_text, std::s
 void ImportControllerMap() {
   const std::string chosen =
       ui::ChooseFile(lang::Text("LangControllerImportfile"), "", "Controller Map File (*.xml)|*.xml;*.map");
-  if (chosen.empty() || vdj::state().VDJDocsPath.empty() || detail::RefusedAsTooLarge(chosen)) return;
-  auto data = fs::ReadFile(chosen);
+  if (chosen.empty() || vdj::state().VDJDocsPath.empty()) return;
+  auto data = detail::ReadMapFile(chosen);
   if (!data) return;
   std::string_view source = *data;
   if (source.starts_with(lang::kBom)) source.remove_prefix(lang::kBom.size());

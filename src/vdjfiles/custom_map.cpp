@@ -125,8 +125,8 @@ void ImportCustomAccessKeys() {
     return;
   const std::string chosen = ui::ChooseFile(lang::Text("LangCustomAccessKeysImportFileRequester"), "",
                                             "Controller Map File (*.xml)|*.xml;*.map");
-  if (chosen.empty() || detail::RefusedAsTooLarge(chosen)) return;
-  auto data = fs::ReadFile(chosen);
+  if (chosen.empty()) return;
+  auto data = detail::ReadMapFile(chosen);
   if (!data) return;
   std::string text;
   for (std::string_view line : lang::SplitLines(*data)) {

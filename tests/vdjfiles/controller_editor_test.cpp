@@ -377,7 +377,9 @@ TEST_F(ControllerEditor, RealMappersKeepEverythingNotEdited) {
   const std::string folder = VC_SHARED_FIXTURES "/mappers";
   auto listed = fs::ListFolder(folder);
   if (!listed) GTEST_SKIP() << "no shared fixtures";
-  for (const auto& e : *listed) ASSERT_TRUE(fs::CopyFile(folder + "/" + e.name, Mappers(e.name)));
+  // Their bytes, not their mode: the shared files are read-only, a user's mapper is not (a copy
+  // takes its source's mode, and a read-only mapper is never replaced).
+  for (const auto& e : *listed) WriteAll(Mappers(e.name), ReadAll(folder + "/" + e.name));
   fs::DeleteFile(Mappers("Deck.xml"));
   EXPECT_EQ(OfferedControllerMappers(),
             (std::vector<std::string>{"Hercules DjControl Mix - Custom Mapping.xml",
