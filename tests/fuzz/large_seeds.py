@@ -26,6 +26,7 @@ def runs(size, seed):
     # Deep nesting and long lines show a quadratic reader at a quarter of the size references need
     # (and cost a linear one more per byte).
     half = size // 4
+    lines_size = size // 8
     nest = max(1, half // 7)
     lines = seed.splitlines(keepends=True)
     middle = lines[len(lines) // 2] if lines else seed
@@ -36,12 +37,13 @@ def runs(size, seed):
     structure = [
         ("nested", "<a>" * nest + "</a>" * nest),
         ("one-line", " " * (half // 2) + rep("<b/>", half // 2)),
-        ("lf", rep("\n", half)),
-        ("cr", rep("\r", half)),
-        ("crlf-blanks", rep(" \t\r\n", half)),
-        ("equals", rep(' = "', half)),
-        ("percent", rep("%%", half)),
-        ("own-line", rep(middle or "x", half)),
+        # A line costs a linear reader far more than a byte: a quarter of a million are enough.
+        ("lf", rep("\n", lines_size)),
+        ("cr", rep("\r", lines_size)),
+        ("crlf-blanks", rep(" \t\r\n", lines_size)),
+        ("equals", rep(' = "', lines_size)),
+        ("percent", rep("%%", lines_size)),
+        ("own-line", rep(middle or "x", lines_size)),
     ]
     return [(name, run, "content") for name, run in values] + \
            [(name, run, "attribute") for name, run in values] + \
