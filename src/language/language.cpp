@@ -169,7 +169,11 @@ bool LoadLanguageFile(const std::string& path) {
   return result;
 }
 
-std::string GetLanguageValue(std::string_view key, std::string_view english_default) {
+namespace {
+
+// GetLanguageValue with the entry of key found by find (npos: none).
+template <typename Find>
+std::string LanguageValue(std::string_view key, std::string_view english_default, Find find) {
   if (key.empty()) {
     ShowBox("Internal Error.", "Error. Supplyed key for Language is empty.");
     core::FatalExit(1);
@@ -177,7 +181,7 @@ std::string GetLanguageValue(std::string_view key, std::string_view english_defa
   }
   if (key.size() == 1) return "";
   if (LanguageText.empty()) return CaretsToLineBreaks(english_default);
-  size_t entry = FindEntry(LanguageText, key);
+  size_t entry = find();
   if (entry == std::string::npos) {
     if (TestModeLasts() && english_default != "@@") {
       AppendErrorLog("Missing Language Key: " + std::string(key) + " = \"" + std::string(english_default) +
@@ -191,6 +195,46 @@ std::string GetLanguageValue(std::string_view key, std::string_view english_defa
   if (end != std::string::npos) value = std::string_view(LanguageText).substr(start, end - start);
   if (CharCount(value) >= 2) return CaretsToLineBreaks(value);
   return CaretsToLineBreaks(WithoutQuotes(english_default));
+}
+
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The keys FindEntry finds only by its own search: at a line's first non-blank the index takes the
+// text up to the first blank or line end as the key, which fits every key without those.
+bool IndexedKey(std::string_view key) {
+  return !key.empty() && !IsBlank(key.front()) &&
+         key.find_first_of(std::string_view(" \n\r", 3)) == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string GetLanguageValue(std::string_view key, std::string_view english_default) {
+  return LanguageValue(key, english_default, [&] { return FindEntry(LanguageText, key); });
+}
+
+LanguageValues::LanguageValues() {
+  const std::string_view text = LanguageText;
+  // Where FindEntry accepts a hit: the first non-blank of a line, and after a byte-order mark and
+  // blanks at the very start.
+  auto take = [&](size_t p) {
+    while (p < text.size() && IsBlank(text[p])) ++p;
+    size_t q = p;
+    while (q < text.size() && text[q] != ' ' && !IsLineEnd(text[q])) ++q;
+    if (q > p && text.substr(q, 4) == " = \"") first_entry_.emplace(text.substr(p, q - p), p);
+  };
+  take(0);
+  if (text.starts_with(kBom)) take(kBom.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (IsLineEnd(text[i])) take(i + 1);
+}
+
+std::string LanguageValues::Get(std::string_view key, std::string_view english_default) const {
+  return LanguageValue(key, english_default, [&] {
+    if (!IndexedKey(key)) return FindEntry(LanguageText, key);
+    auto found = first_entry_.find(key);
+    return found == first_entry_.end() ? std::string::npos : found->second;
+  });
 }
 
 // ---- Applying ----
@@ -217,7 +261,8 @@ bool ApplyLanguage(std::string_view language_id) {
   }
   // A language that did not load leaves English in force, not a few lines of a short file.
   if (!result) LanguageText.clear();
-  Publish(BuildLanguage([](const KeyEntry& e) { return GetLanguageValue(e.key, e.english); }));
+  const LanguageValues values;
+  Publish(BuildLanguage([&](const KeyEntry& e) { return values.Get(e.key, e.english); }));
   LanguageText.clear();
   return result;
 }

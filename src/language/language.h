@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vc::lang {
@@ -58,6 +59,18 @@ bool LanguageLineAccepted(std::string_view line);
 // value is shorter than two characters; "^" becomes CR LF. A one-character key gives "". An empty
 // key is a programming error: a box, then the common exit.
 std::string GetLanguageValue(std::string_view key, std::string_view english_default);
+
+// GetLanguageValue for many keys over one LanguageText, with the same results: the entries are
+// found in one pass over the text, not by a search of the whole text for each key (which made a
+// large language file take keys x size). LanguageText must not change while this is in use.
+class LanguageValues {
+ public:
+  LanguageValues();
+  std::string Get(std::string_view key, std::string_view english_default) const;
+
+ private:
+  std::unordered_map<std::string_view, size_t> first_entry_;
+};
 
 // Puts a language into force ("en", a built-in translation or Languages/<id>.lang in the program
 // folder; the id is compared in lower case). True when it is in force as asked; false when a

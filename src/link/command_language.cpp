@@ -19,8 +19,9 @@ bool ApplyCommandLanguage(std::string_view language_id) {
   std::vector<CommandRecord> list = CommandList();
   std::vector<std::string> texts;
   texts.reserve(list.size());
+  const lang::LanguageValues values;
   for (std::size_t i = 0; i < list.size(); ++i) {
-    std::string text = lang::GetLanguageValue(list[i].name, EnglishCommandTemplate(i));
+    std::string text = values.Get(list[i].name, EnglishCommandTemplate(i));
     std::erase(text, '"');
     texts.push_back(std::move(text));
   }

@@ -158,9 +158,9 @@ class Scanner {
   std::string_view s_;
 };
 
-bool AllBlanks(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
-}
+bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+bool AllBlanks(std::string_view s) { return std::all_of(s.begin(), s.end(), IsLineBlank); }
 
 std::size_t LineStart(std::string_view s, std::size_t pos) {
   std::size_t nl = pos == 0 ? std::string_view::npos : s.rfind('\n', pos - 1);
@@ -195,16 +195,22 @@ std::optional<PageText> ParsePadPage(std::string_view text) {
   std::size_t nl = text.find('\n');
   page.eol = nl != std::string_view::npos && nl > 0 && text[nl - 1] == '\r' ? "\r\n" : "\n";
 
+  // Each element looks only at the blanks beside it (and a pad of the page at its own span, which no
+  // other pad of the page shares), never along its whole line or span: a page of many elements on
+  // one line, or nested many deep, is read in linear time.
   bool indent_found = false;
   for (const Element& e : elements) {
     if (e.depth == 0) continue;
-    const std::size_t line_begin = LineStart(text, e.begin);
-    const bool starts_line = AllBlanks(text.substr(line_begin, e.begin - line_begin));
-    std::size_t line_nl = text.find('\n', e.end);
-    const std::size_t line_end = line_nl == std::string_view::npos ? text.size() : line_nl + 1;
-    const std::size_t text_end = line_nl == std::string_view::npos ? text.size() : line_nl;
-    const bool one_line = text.substr(e.begin, e.end - e.begin).find('\n') == std::string_view::npos;
-    const bool ends_line = AllBlanks(text.substr(e.end, text_end - e.end));
+    std::size_t line_begin = e.begin;
+    while (line_begin > 0 && IsLineBlank(text[line_begin - 1])) --line_begin;
+    const bool starts_line = line_begin == 0 || text[line_begin - 1] == '\n';
+    std::size_t text_end = e.end;
+    while (text_end < text.size() && IsLineBlank(text[text_end])) ++text_end;
+    const bool ends_line = text_end == text.size() || text[text_end] == '\n';
+    const std::size_t line_end = text_end == text.size() ? text_end : text_end + 1;
+    auto one_line = [&] {
+      return text.substr(e.begin, e.end - e.begin).find('\n') == std::string_view::npos;
+    };
 
     if (e.depth == 1 && starts_line && !indent_found) {
       page.indent = std::string(text.substr(line_begin, e.begin - line_begin));
@@ -212,7 +218,7 @@ std::optional<PageText> ParsePadPage(std::string_view text) {
       indent_found = true;
     }
     if (!IsPadSlot(e.name)) continue;
-    if (e.depth != 1 || e.has_children || !one_line || !starts_line || !ends_line) {
+    if (e.depth != 1 || e.has_children || !starts_line || !ends_line || !one_line()) {
       page.unlisted_slots.push_back(e.name);
       continue;
     }

@@ -1,6 +1,9 @@
 #include "pads/pads.h"
 
 #include <algorithm>
+#include <deque>
+#include <string_view>
+#include <unordered_map>
 
 #include "language/language.h"
 #include "pads/internal.h"
@@ -44,7 +47,7 @@ constexpr int kAddPad = 97;
 
 std::string CustomPath() { return PadsFolder() + "/custom.xml"; }
 
-enum class ReadResult { Ok, NoFolder, Unreadable };
+enum class ReadResult { Ok, NoFolder, Unreadable, TooLarge };
 
 // custom.xml as a page: a missing file or one of 10 bytes or less is an empty page.
 ReadResult ReadCustomPage(PageText& out) {
@@ -54,8 +57,9 @@ ReadResult ReadCustomPage(PageText& out) {
   std::optional<std::string> data;
   if (size == -2) return ReadResult::Unreadable;
   if (size >= 0) {
-    data = fs::ReadFile(path);
-    if (!data) return ReadResult::Unreadable;
+    fs::ReadProblem problem = fs::ReadProblem::kNone;
+    data = fs::ReadFile(path, vdj::kLargestSharedFile, &problem);
+    if (!data) return problem == fs::ReadProblem::kTooLarge ? ReadResult::TooLarge : ReadResult::Unreadable;
   }
   auto page = ParsePadPage(data && data->size() > 10 ? std::string_view(*data) : kEmptyCustomPage);
   if (!page) return ReadResult::Unreadable;
@@ -192,16 +196,17 @@ int WriteCustomPadPage() {
   // The pads as read at opening, found again in the file as it is now (another program may have
   // changed it meanwhile): the same line, in the same order, so an unchanged file maps each pad to
   // itself.
+  // The lines of the file as it is now, each with its pads still to be matched in file order (a
+  // pad page may list as many pads as it has lines: no search over the whole file for each).
+  std::unordered_map<std::string_view, std::deque<int>> unmatched;
+  for (std::size_t j = 0; j < fresh.pads.size(); ++j)
+    unmatched[fresh.pads[j].line].push_back(static_cast<int>(j));
   std::vector<int> now(read.pads.size(), -1);
-  std::vector<bool> taken(fresh.pads.size(), false);
   for (std::size_t i = 0; i < read.pads.size(); ++i) {
-    for (std::size_t j = 0; j < fresh.pads.size(); ++j) {
-      if (!taken[j] && fresh.pads[j].line == read.pads[i].line) {
-        taken[j] = true;
-        now[i] = static_cast<int>(j);
-        break;
-      }
-    }
+    auto same = unmatched.find(read.pads[i].line);
+    if (same == unmatched.end() || same->second.empty()) continue;
+    now[i] = same->second.front();
+    same->second.pop_front();
   }
 
   std::vector<PadEdit> edits(fresh.pads.size());
@@ -291,6 +296,9 @@ void EditCustomPadPage() {
     case ReadResult::Unreadable:
       // Never replaced: a save would lose what this editor cannot show.
       ShowAndSay(Text("LangCustomPadPageUnreadable"));
+      return;
+    case ReadResult::TooLarge:
+      ShowAndSay(Text("LangCustomPadPageTooLarge"));
       return;
     case ReadResult::Ok:
       break;

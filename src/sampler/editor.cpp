@@ -11,6 +11,7 @@
 #include "ui/dialog.h"
 #include "ui/ui.h"
 #include "ui/window.h"
+#include "vdj/install.h"
 
 namespace vc::sampler {
 
@@ -121,9 +122,16 @@ void Editor::NewBank() {
 
 void Editor::OpenBank() {
   const std::string path = SelectSamplerBank(0, kEditorWindow);
-  if (auto text = path.empty() ? std::nullopt : fs::ReadFile(path)) {
-    std::string name = fs::BaseName(path);
-    if (name.size() > 4) name.resize(name.size() - 4);
+  std::string name = fs::BaseName(path);
+  if (name.size() > 4) name.resize(name.size() - 4);
+  fs::ReadProblem problem = fs::ReadProblem::kNone;
+  auto text = path.empty() ? std::nullopt : fs::ReadFile(path, vdj::kLargestSharedFile, &problem);
+  // A bank is a few kilobytes: a larger file is refused unread, and the bank open stays open.
+  if (problem == fs::ReadProblem::kTooLarge) {
+    ui::MessageBox(lang::Text("LangError"), Say("LangSampleBankTooLarge", name), ui::Buttons::Ok);
+    return;
+  }
+  if (text) {
     bank_name_ = name;
     samples_ = ParseSamplerBank(*text);
     if (!samples_.empty()) bank_folder_ = samples_.back().folder;

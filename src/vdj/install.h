@@ -1,6 +1,7 @@
 #pragma once
 // VirtualDJ's installation: its documents folder and executables, whether it runs, starting it,
 // and the installation report.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,6 +27,10 @@ struct State {
 };
 
 State& state();
+
+// The files users share and the editors open (a pad page, a sample bank, a controller or keyboard
+// map) are a few kilobytes; one larger than this is refused with a message rather than read.
+inline constexpr std::size_t kLargestSharedFile = std::size_t{4} << 20;
 // Back to a fresh state (tests).
 void ResetState();
 

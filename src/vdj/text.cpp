@@ -111,6 +111,9 @@ std::string EscapeXmlAttribute(std::string_view s) { return Escape(s, true); }
 namespace {
 using core::AppendUtf8;
 
+// The longest body between '&' and ';' that is looked at.
+constexpr std::size_t kLongestReference = 9;
+
 // The code point of a numeric reference body ("#38", "#x26"), or 0 when it is not a valid one.
 uint32_t NumericReference(std::string_view body) {
   if (body.size() < 2 || body[0] != '#') return 0;
@@ -141,9 +144,11 @@ std::string DecodeXml(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     if (s[i] == '&') {
-      std::size_t semi = s.find(';', i + 1);
-      if (semi != std::string_view::npos && semi - i <= 10) {
-        std::string_view body = s.substr(i + 1, semi - i - 1);
+      // A reference is at most 9 characters between '&' and ';' ("#x10FFFF" and the named ones):
+      // looking further would make a text of many lone '&' quadratic.
+      const std::size_t semi = s.substr(i + 1, kLongestReference + 1).find(';');
+      if (semi != std::string_view::npos) {
+        std::string_view body = s.substr(i + 1, semi);
         const char* named = body == "amp"    ? "&"
                             : body == "lt"   ? "<"
                             : body == "gt"   ? ">"
@@ -152,12 +157,12 @@ std::string DecodeXml(std::string_view s) {
                                              : nullptr;
         if (named) {
           out += named;
-          i = semi + 1;
+          i += semi + 2;
           continue;
         }
         if (uint32_t cp = NumericReference(body)) {
           AppendUtf8(out, cp);
-          i = semi + 1;
+          i += semi + 2;
           continue;
         }
       }

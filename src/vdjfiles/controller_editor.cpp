@@ -319,7 +319,13 @@ std::vector<std::string> OfferedControllerMappers() {
   if (auto listed = fs::ListFolder(folder)) {
     for (const auto& entry : *listed) {
       if (entry.is_folder || !entry.name.ends_with(".xml")) continue;
-      auto data = fs::ReadFile(fs::Join(folder, entry.name));
+      fs::ReadProblem problem = fs::ReadProblem::kNone;
+      auto data = fs::ReadFile(fs::Join(folder, entry.name), vdj::kLargestSharedFile, &problem);
+      // Too large to be read here: offered, so that opening it says why it is not read.
+      if (problem == fs::ReadProblem::kTooLarge) {
+        files.push_back(entry.name);
+        continue;
+      }
       if (!data || fs::IsFolder(fs::Join(folder, entry.name))) continue;
       std::string joined;
       for (std::string_view line : lang::SplitLines(*data)) joined += line;
@@ -355,7 +361,7 @@ std::string SelectControllerMapper() {
 int EditControllerMap() {
   const std::string file = SelectControllerMapper();
   if (file.empty()) return 0;
-  auto data = fs::ReadFile(detail::DocsPath("Mappers", file));
+  auto data = detail::ReadMapFile(detail::DocsPath("Mappers", file));
   if (!data) return 0;
   std::vector<ControllerMapEntry> entries = detail::ReadControllerMapEntries(*data);
   if (entries.empty()) return 0;

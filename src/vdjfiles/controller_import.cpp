@@ -92,7 +92,7 @@ void ImportControllerMap() {
   const std::string chosen = ui::ChooseFile(lang::Text("LangControllerImportfile"), vdj::ChooserStartFolder(),
                                             "Controller Map File (*.xml)|*.xml;*.map");
   if (chosen.empty() || vdj::state().VDJDocsPath.empty()) return;
-  auto data = fs::ReadFile(chosen);
+  auto data = detail::ReadMapFile(chosen);
   if (!data) return;
   std::string_view source = *data;
   if (source.starts_with(lang::kBom)) source.remove_prefix(lang::kBom.size());

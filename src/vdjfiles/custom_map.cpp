@@ -127,7 +127,7 @@ void ImportCustomAccessKeys() {
       ui::ChooseFile(lang::Text("LangCustomAccessKeysImportFileRequester"), vdj::ChooserStartFolder(),
                      "Controller Map File (*.xml)|*.xml;*.map");
   if (chosen.empty()) return;
-  auto data = fs::ReadFile(chosen);
+  auto data = detail::ReadMapFile(chosen);
   if (!data) return;
   std::string text;
   for (std::string_view line : lang::SplitLines(*data)) {

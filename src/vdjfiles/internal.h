@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the files of this library.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@ std::string_view Embedded(std::string_view path);
 std::string DocsPath(std::string_view folder, std::string_view name = "");
 // Copies an existing file to path + ".bak" (a failed copy is ignored).
 void BackUp(const std::string& path);
+// A map file (a controller or keyboard map) whole, or nothing; one larger than a map can be
+// (vdj::kLargestSharedFile) is refused unread with the error box, said.
+std::optional<std::string> ReadMapFile(const std::string& path);
 
 // FillKeyMapVariables and UpdateCustomAccessKeys with settings.xml already read, so that one
 // regeneration reads it once (nullptr: read it when it is needed).

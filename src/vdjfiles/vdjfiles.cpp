@@ -39,6 +39,17 @@ void BackUp(const std::string& path) {
   if (fs::FileSize(path) >= 0) fs::CopyFile(path, path + ".bak");
 }
 
+std::optional<std::string> ReadMapFile(const std::string& path) {
+  fs::ReadProblem problem = fs::ReadProblem::kNone;
+  auto data = fs::ReadFile(path, vdj::kLargestSharedFile, &problem);
+  if (problem == fs::ReadProblem::kTooLarge) {
+    const std::string text = lang::Text("LangMapFileTooLarge");
+    speech::Speak(text);
+    ui::MessageBox(lang::Text("LangError"), text);
+  }
+  return data;
+}
+
 }  // namespace detail
 
 namespace {

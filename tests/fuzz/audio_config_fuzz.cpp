@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto& rows = audio::state().AudioSetupRowList;
   for (const auto& row : rows) audio::ComposeSoundcard(row);
   const bool checked = lang::IsValidUtf8(text) && Count(text, "<audioConfig") == 1 &&
-                       Count(text, "<!") == 0 && Count(text, "<?") <= 1 && WellFormed(text);
+                       Count(text, "<!") == 0 && Count(text, "<?") <= 1 && fuzz::Judged(text) &&
+                       WellFormed(text);
   if (!rows.empty()) {
     rows[0].deviceName = "A \"quoted\" & <odd> 'name'";
     rows[0].hardwareId = "{&<>\"'}";

@@ -113,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          Occurrences(settings, "</broadcastServers>") <= 1 &&
                          broadcast::HasServerBlock(settings);
   int blocks = 0;
-  const bool xml =
-      settings.find("<!ENTITY") == std::string::npos && WellFormed(settings, &blocks) && blocks == 1;
+  const bool xml = settings.find("<!ENTITY") == std::string::npos && fuzz::Judged(settings) &&
+                   WellFormed(settings, &blocks) && blocks == 1;
 
   const std::string unedited = broadcast::WriteBroadcastSettings(settings, "server", state);
   // Nothing edited, nothing changes: not a byte of a block the reader only partly understood.

@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!edited[i])
       fuzz::Check(after[i].text == lines[i].text, "a save changed a line it did not edit", saved);
   }
-  if (WellFormed(text)) fuzz::Check(WellFormed(saved), "a save broke a well-formed file", saved);
+  if (fuzz::Judged(text) && WellFormed(text))
+    fuzz::Check(WellFormed(saved), "a save broke a well-formed file", saved);
 
   // The help mode off again: each action that had none is back as it was read, where its texts
   // hold only what XML can carry.

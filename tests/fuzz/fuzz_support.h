@@ -30,6 +30,13 @@ inline void WritePlain(const std::string& path, std::string_view bytes) {
     Fail("cannot write", path);
 }
 
+// libxml2, the judge of well-formed XML in some targets, raises each fault of a text one by one:
+// over a megabyte of malformed references that takes longer than the time-out that catches a
+// quadratic reader (scripts/fuzz). A larger text is not judged, so what needs the judgement of the
+// input is not checked for it; the readers still run over it.
+inline constexpr size_t kLargestJudged = 256 * 1024;
+inline bool Judged(std::string_view text) { return text.size() <= kLargestJudged; }
+
 inline std::string_view AsText(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }

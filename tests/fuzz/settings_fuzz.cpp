@@ -100,8 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
        settings.find("<" + std::string(key) + " />") != std::string::npos);
   // Entity declarations are left out: their text would be edited like a comment's.
   const Mentions mentions = TagMentions(settings, key);
-  const bool once = settings.find("<!ENTITY") == std::string::npos && WellFormed(settings, &count) &&
-                    count.elements == 1 && mentions.open == 1 && mentions.close <= 1;
+  const bool once = settings.find("<!ENTITY") == std::string::npos && fuzz::Judged(settings) &&
+                    WellFormed(settings, &count) && count.elements == 1 && mentions.open == 1 &&
+                    mentions.close <= 1;
 
   const std::string before = vdj::GetValueFromTags(settings, key);
   const std::string set = vdj::SetValueInTags(settings, key, value);

@@ -1,6 +1,9 @@
 // The look-up of one key in the language text being applied.
+#include <random>
+
 #include "base/embedded.h"
 #include "fixture.h"
+#include "language/text.h"
 
 namespace vc::lang {
 namespace {
@@ -67,7 +70,11 @@ TEST_F(Lookup, RulesOfTheEntry) {
       {"LangEmpty", "say \"this\"", "say this"},
       {"X", "default", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(GetLanguageValue(c.key, c.fallback), c.expected) << c.key;
+  const LanguageValues values;
+  for (const Case& c : cases) {
+    EXPECT_EQ(GetLanguageValue(c.key, c.fallback), c.expected) << c.key;
+    EXPECT_EQ(values.Get(c.key, c.fallback), c.expected) << c.key;
+  }
   EXPECT_EQ(ErrorLog(), "");  // outside the test mode nothing is logged
 }
 
@@ -112,6 +119,45 @@ TEST_F(Lookup, BuiltInLanguagesLoadWhole) {
     LanguageText = "kept";
     EXPECT_TRUE(LoadBuiltInLanguage(id)) << id;
     EXPECT_EQ(LanguageText, *data) << id;
+  }
+}
+
+// The look-up of many keys at once finds what the search of each key finds, key for key: over
+// random texts of the characters entries are made of, keys of every form, and the built-in
+// translations with every key of the table.
+TEST_F(Lookup, ManyKeysAtOnceFindWhatOneKeyFinds) {
+  std::mt19937 random(35);
+  const std::string alphabet = std::string("ab =\"\r\n\t ;^") + std::string(kBom);
+  const std::vector<std::string> keys = {"ab",
+                                         "ba",
+                                         "a b",
+                                         "\tab",
+                                         "ab\r",
+                                         "a=",
+                                         "a\"",
+                                         "\xEF\xBB\xBF"
+                                         "ab",
+                                         "aab",
+                                         "bb",
+                                         "ab ",
+                                         " ab",
+                                         "=\"a"};
+  for (int n = 0; n < 5000; ++n) {
+    std::string text(random() % 60, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    if (random() % 2) text = std::string(kBom) + text;
+    LanguageText = text;
+    const LanguageValues values;
+    for (const std::string& key : keys)
+      ASSERT_EQ(values.Get(key, "fallback"), GetLanguageValue(key, "fallback"))
+          << testing::PrintToString(text) << " key " << key;
+  }
+  for (const char* id : {"bz", "es", "fr", "de"}) {
+    ASSERT_TRUE(LoadBuiltInLanguage(id)) << id;
+    const LanguageValues values;
+    for (const auto& section : LanguageKeys().sections)
+      for (const auto& key : section.keys)
+        ASSERT_EQ(values.Get(key, "@@"), GetLanguageValue(key, "@@")) << key;
   }
 }
 

@@ -18,8 +18,9 @@ TEST(KeyTable, ShippedTableIsWhole) {
   // the two of the options editor, the twenty of the sampler and the seven of the start-up and
   // save reports, the eight that keep users' files (controller import, quick selection, sampler
   // editor, packs), the four of files refused for their kind, size or link and of files not
-  // renewed, the two of a missing VirtualDJ and the nine that tell what a menu item did
-  EXPECT_EQ(table.texts.size(), 476u);
+  // renewed, the two of a missing VirtualDJ, the nine that tell what a menu item did and the three
+  // refusals of a shared file over the size limit
+  EXPECT_EQ(table.texts.size(), 479u);
   EXPECT_EQ(table.AccessKeysKeyTable.size(), 432u);  // with the help texts of tempo matching on CTRL+T
   EXPECT_EQ(table.DeviceMapperKeyTable.size(), 60u);
   std::vector<std::string> names;

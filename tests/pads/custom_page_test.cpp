@@ -115,6 +115,65 @@ TEST(CustomPage, AddedPadsInPagesWithoutLinesOfTheirOwn) {
   }
 }
 
+// Whether a pad stands alone on its line, looked at from the blanks beside it.
+TEST(CustomPage, APadIsListedOnlyAloneOnOneLine) {
+  struct Case {
+    const char* text;
+    const char* listed_line;  // nullptr: pad1 is not listed
+  } cases[] = {
+      {"<page>\n  <pad1>a</pad1>  \r\n</page>", "  <pad1>a</pad1>  \r\n"},
+      {"<page>\n\t \r<pad1 name=\"n\"/>\t\n</page>\n", "\t \r<pad1 name=\"n\"/>\t\n"},
+      {"<page>\n<pad1>a</pad1>\n</page>", "<pad1>a</pad1>\n"},
+      {"<page>\n<x/> <pad1>a</pad1>\n</page>", nullptr},
+      {"<page>\n\t<pad1>a</pad1> <x/>\n</page>", nullptr},
+      {"<page><pad1>a</pad1>\n</page>", nullptr},
+      {"<page>\n<pad1>a</pad1></page>", nullptr},
+      {"<page>\n\t<pad1\n name='x'>a</pad1>\n</page>", nullptr},
+      {"<page>\n\t<pad1>a\nb</pad1>\n</page>", nullptr},
+      {"<page>\n\t<pad1>a<b/></pad1>\n</page>", nullptr},
+      {"<page>\n\t<x><pad1>a</pad1></x>\n</page>", nullptr},
+      {"<page>\n<x>\n<pad1>a</pad1>\n</x>\n</page>", nullptr},
+  };
+  for (const Case& c : cases) {
+    auto page = ParsePadPage(c.text);
+    ASSERT_TRUE(page) << c.text;
+    if (c.listed_line) {
+      ASSERT_EQ(page->pads.size(), 1u) << c.text;
+      EXPECT_EQ(page->pads[0].line, c.listed_line) << c.text;
+      EXPECT_EQ(RenderPadPage(*page, {{PadEdit::Remove, "", ""}}, {}),
+                testing::ReplacedOnce(c.text, c.listed_line, ""))
+          << c.text;
+    } else {
+      EXPECT_TRUE(page->pads.empty()) << c.text;
+      EXPECT_EQ(page->unlisted_slots, std::vector<std::string>{"pad1"}) << c.text;
+    }
+  }
+}
+
+// A page with elements nested many deep, many on one line after a long run of blanks, and pads on
+// lines around them: every pad is listed, and an edit changes only its own line. (How fast such
+// pages are read is measured in bench/readers_bench.)
+TEST(CustomPage, HugePagesListEveryPad) {
+  std::string nest, row(1 << 16, ' ');
+  for (int i = 0; i < 20000; ++i) nest += "<a>";
+  for (int i = 0; i < 20000; ++i) nest += "</a>";
+  for (int i = 0; i < 10000; ++i) row += "<b/>";
+  const std::string text = "<page>\n\t<pad1 name=\"one\">a</pad1>\n\t" + nest + "\n" + row +
+                           "\n\t<pad2 name=\"two\">b</pad2>\n\t<pad3>" + std::string(4096, '&') +
+                           "</pad3>\n</page>\n";
+  auto page = ParsePadPage(text);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->pads.size(), 3u);
+  EXPECT_EQ(page->pads[0].name, "one");
+  EXPECT_EQ(page->pads[1].name, "two");
+  EXPECT_EQ(page->pads[2].action, std::string(4096, '&'));
+  EXPECT_EQ(page->indent, "\t");
+  const std::string out =
+      RenderPadPage(*page, {{}, {PadEdit::Change, "Two", "b"}, {}}, {{"pad4", "four", "d"}});
+  EXPECT_EQ(out, testing::ReplacedOnce(testing::ReplacedOnce(text, "\"two\"", "\"Two\""), "</page>\n",
+                                       "\t<pad4 name=\"four\">d</pad4>\n</page>\n"));
+}
+
 TEST(CustomPage, DecodesEveryReference) {
   auto page =
       ParsePadPage("<page>\n\t<pad1 name=\"&#65;&#x42;&lt;&apos;\">&quot;x&quot; &gt; y</pad1>\n</page>\n");

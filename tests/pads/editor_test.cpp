@@ -10,6 +10,7 @@
 #include "ui/headless/headless.h"
 #include "ui/ui.h"
 #include "ui/window.h"
+#include "vdj/install.h"
 
 namespace vc::pads {
 namespace {
@@ -192,6 +193,49 @@ TEST_F(Editor, PageItCannotUnderstandIsNeverReplaced) {
   EXPECT_FALSE(Said(lang::Text("LangPadEditorWindowClosed")));
 }
 
+// A page of the largest size opens; one byte more is refused with a message and left as it is
+// (a pad page is a few kilobytes: a larger file would only freeze the editor).
+TEST_F(Editor, PageOverTheSizeLimitIsRefusedUnread) {
+  const std::string head = "<page>\n\t<pad1 name=\"One\">play</pad1>\n<!--";
+  const std::string tail = "-->\n</page>\n";
+  const auto page_of = [&](int64_t size) {
+    return head + std::string(static_cast<std::size_t>(size) - head.size() - tail.size(), ' ') + tail;
+  };
+  const std::string largest = page_of(vdj::kLargestSharedFile);
+  hl::QueueKey(27);
+  Run(largest);
+  EXPECT_TRUE(Opened(id::kEditor));
+  ASSERT_EQ(state().CustomPadList.size(), 1u);
+  EXPECT_FALSE(Said(lang::Text("LangCustomPadPageTooLarge")));
+
+  WriteAll(ui_log, "");
+  const std::string over = page_of(vdj::kLargestSharedFile + 1);
+  hl::QueueKey(97);
+  hl::QueueKey(27);
+  Run(over);
+  EXPECT_TRUE(Said(lang::Text("LangCustomPadPageTooLarge")));
+  EXPECT_TRUE(Shown(lang::Text("LangCustomPadPageTooLarge")));
+  EXPECT_FALSE(Opened(id::kEditor));
+  EXPECT_TRUE(state().CustomPadList.empty());
+  EXPECT_EQ(ReadAll(Custom()), over);
+}
+
+// The file grew past the limit while the editor was open: the save fails as for an unreadable one.
+TEST_F(Editor, PageThatGrewPastTheLimitIsNotSaved) {
+  const std::string grown =
+      ReplacedOnce(kSmall, "</page>", "<!--" + std::string(vdj::kLargestSharedFile, ' ') + "--></page>");
+  ui::post([&] { WriteAll(Custom(), grown); });
+  hl::QueueSet(id::kEditorList, "0");
+  hl::QueueKey(127);
+  hl::QueueKey(27);
+  hl::QueueAnswer(ui::Answer::Ok);  // the error box
+  hl::QueueAnswer(ui::Answer::No);  // the close box then: leave without saving
+  hl::QueueClose(id::kEditor);
+  Run(kSmall);
+  EXPECT_TRUE(Said(lang::Text("LangCustomPadPageNotSaved")));
+  EXPECT_EQ(ReadAll(Custom()), grown);
+}
+
 TEST_F(Editor, NoPadsFolderOpensNothing) {
   ASSERT_TRUE(fs::DeleteTree(Pads()));
   hl::QueueKey(27);
@@ -307,6 +351,22 @@ TEST_F(Editor, TwoLinesOfOneSlotStayTwoAndTheSelectedOneIsEdited) {
   hl::QueueKey(27);
   Run(page);
   EXPECT_EQ(ReadAll(Custom()), ReplacedOnce(page, "\"second\"", "\"changed\""));
+}
+
+// A shared page nested thousands deep between its pads: both pads are listed, the edited one
+// changes its line, and nothing else of the page is lost.
+TEST_F(Editor, DeeplyNestedPageKeepsEveryPad) {
+  std::string nest;
+  for (int i = 0; i < 20000; ++i) nest += "<a>";
+  for (int i = 0; i < 20000; ++i) nest += "</a>";
+  const std::string page =
+      "<page>\n\t<pad1 name=\"One\">play</pad1>\n\t" + nest + "\n\t<pad2 name=\"Two\">stop</pad2>\n</page>\n";
+  QueueEditRow(1, "Dos", "stop");
+  hl::QueueKey(27);
+  Run(page);
+  EXPECT_EQ(ReadAll(Custom()), ReplacedOnce(page, "\"Two\"", "\"Dos\""));
+  ASSERT_EQ(state().CustomPadList.size(), 2u);
+  EXPECT_EQ(state().CustomPadList[0].name, "One");
 }
 
 TEST_F(Editor, HelpKeySpeaksTheKeys) {

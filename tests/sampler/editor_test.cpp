@@ -7,6 +7,7 @@
 #include "support.h"
 #include "ui/headless/headless.h"
 #include "ui/window.h"
+#include "vdj/install.h"
 
 namespace vc::sampler {
 namespace {
@@ -325,6 +326,29 @@ TEST_F(EditorTest, OpeningABankWithoutSamplesLeavesNoBank) {
   OpenSamplerEditor();
   EXPECT_TRUE(Spoke("You Need to Create or Open a sample bank first."));
   EXPECT_TRUE(fs::Exists(sampler + "Nothing.xml"));
+}
+
+// A bank file over the size limit is refused with a box and left as it is; the bank open before
+// stays open, and one of the largest size opens.
+TEST_F(EditorTest, BankOverTheSizeLimitIsRefusedUnread) {
+  const auto bank_of = [](int64_t size) {
+    const std::string head = "<samplerbank>\n\t<sample path=\"A/a.wav\" />\n<!--";
+    const std::string tail = "-->\n</samplerbank>\n";
+    return head + std::string(static_cast<std::size_t>(size) - head.size() - tail.size(), ' ') + tail;
+  };
+  const std::string over = bank_of(vdj::kLargestSharedFile + 1);
+  Put("Largest.xml", bank_of(vdj::kLargestSharedFile));
+  Put("Over.xml", over);
+  QueueOpen(0);  // Largest
+  QueueOpen(1);  // Over
+  SelectRow(0);
+  hl::QueueKey(31);  // a move in the bank still open: Largest is written, Over never
+  hl::QueueKey(27);
+  OpenSamplerEditor();
+  EXPECT_TRUE(BoxShown(Say("LangSampleBankTooLarge", "Over")));
+  EXPECT_FALSE(BoxShown(Say("LangSampleBankTooLarge", "Largest")));
+  EXPECT_EQ(Get("Over.xml"), over);
+  EXPECT_TRUE(Spoke("at bottom of list"));
 }
 
 TEST_F(EditorTest, FailuresAreShown) {

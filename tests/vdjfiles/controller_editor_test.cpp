@@ -2,11 +2,14 @@
 // box, the help mode and the save step, on mappers of our own and on real users' mappers.
 #include <libxml/parser.h>
 
+#include "language/language.h"
 #include "language/text.h"
 #include "platform/fs.h"
+#include "platform/synth.h"
 #include "support.h"
 #include "ui/headless/headless.h"
 #include "ui/window.h"
+#include "vdj/install.h"
 #include "vdjfiles/internal.h"
 #include "vdjfiles/vdjfiles.h"
 
@@ -149,6 +152,41 @@ TEST_F(ControllerEditor, ListsDecodedEntriesAndLeavesAnUneditedFileAlone) {
   ASSERT_EQ(entries.size(), 5u);
   EXPECT_FALSE(entries[3].editable);
   EXPECT_EQ(entries[3].line, 6u);
+}
+
+// A mapper of the largest size opens; one byte more is offered, and refused with a message
+// when chosen, unread and unchanged.
+TEST_F(ControllerEditor, MapperOverTheSizeLimitIsRefusedUnread) {
+  const auto padded = [](int64_t size) {
+    const std::string tail =
+        "<!--" + std::string(static_cast<std::size_t>(size) - kDeck.size() - 9, ' ') + "-->\r\n";
+    return kDeck + tail;
+  };
+  WriteAll(Mappers("Largest.xml"), padded(vdj::kLargestSharedFile));
+  const std::string over = padded(vdj::kLargestSharedFile + 1);
+  ASSERT_EQ(over.size(), static_cast<std::size_t>(vdj::kLargestSharedFile + 1));
+  WriteAll(Mappers("Over.xml"), over);
+  EXPECT_EQ(OfferedControllerMappers(), (std::vector<std::string>{"Deck.xml", "Largest.xml", "Over.xml"}));
+
+  Choose("Over");
+  EditControllerMap();
+  EXPECT_EQ(Messages(), std::vector<std::string>{lang::Text("LangMapFileTooLarge")});
+  const auto spoken = platform::synth::SpokenTexts();
+  EXPECT_NE(std::find(spoken.begin(), spoken.end(), lang::Text("LangMapFileTooLarge")), spoken.end());
+  EXPECT_EQ(ReadAll(Mappers("Over.xml")), over);
+
+  hl::Reset();
+  Choose("Largest");
+  hl::QueueSet(kEditorList, "0");
+  hl::QueueKey(kReturn);
+  hl::QueueTextAnswer("play");
+  hl::QueueKey(kEscape);
+  hl::QueueAnswer(Answer::Yes);
+  EditControllerMap();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{kSaveQuestion, kUpdated}));
+  std::string edited = padded(vdj::kLargestSharedFile);
+  edited.replace(edited.find("action=\"play_pause\""), 19, "action=\"play\"");
+  EXPECT_EQ(ReadAll(Mappers("Largest.xml")), edited);
 }
 
 TEST_F(ControllerEditor, OneEditChangesOneLineAndOnlyItsAction) {
@@ -339,9 +377,9 @@ TEST_F(ControllerEditor, RealMappersKeepEverythingNotEdited) {
   const std::string folder = VC_SHARED_FIXTURES "/mappers";
   auto listed = fs::ListFolder(folder);
   if (!listed) GTEST_SKIP() << "no shared fixtures";
-  // Copied as their text: a copy keeps its source's mode, and the shared files are read-only.
-  for (const auto& e : *listed)
-    ASSERT_TRUE(fs::WriteFileAtomic(Mappers(e.name), ReadAll(folder + "/" + e.name)));
+  // Their bytes, not their mode: the shared files are read-only, a user's mapper is not (a copy
+  // takes its source's mode, and a read-only mapper is never replaced).
+  for (const auto& e : *listed) WriteAll(Mappers(e.name), ReadAll(folder + "/" + e.name));
   fs::DeleteFile(Mappers("Deck.xml"));
   EXPECT_EQ(OfferedControllerMappers(),
             (std::vector<std::string>{"Hercules DjControl Mix - Custom Mapping.xml",

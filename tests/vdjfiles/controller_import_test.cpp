@@ -4,6 +4,7 @@
 #include "platform/fs.h"
 #include "support.h"
 #include "ui/headless/headless.h"
+#include "vdj/install.h"
 #include "vdjfiles/internal.h"
 #include "vdjfiles/vdjfiles.h"
 
@@ -191,6 +192,15 @@ TEST_F(ControllerImport, RefusesKeyboardMapsAndUnsafeNames) {
   // Device names VirtualDJ's own mappers use stay accepted.
   EXPECT_EQ(Import(Source("Simple.xml", "<mapper device=\"SIMPLE_MIDI_0_0\">\n</mapper>\n")),
             std::vector<std::string>{kSaved});
+}
+
+TEST_F(ControllerImport, RefusesAFileOverTheSizeLimitUnread) {
+  const std::string before = settings();
+  const std::string path =
+      Source("Huge.xml", kMapper + std::string(static_cast<std::size_t>(vdj::kLargestSharedFile), ' '));
+  EXPECT_EQ(Import(path), std::vector<std::string>{lang::Text("LangMapFileTooLarge")});
+  EXPECT_TRUE(MapperFiles().empty());
+  EXPECT_EQ(settings(), before);
 }
 
 // An import named as a file the program writes in Mappers would replace it: the program's own

@@ -1,11 +1,13 @@
 // The custom keyboard map: its marks, its renewal and its import.
 #include <tuple>
 
+#include "language/language.h"
 #include "language/text.h"
 #include "link/commands.h"
 #include "platform/fs.h"
 #include "support.h"
 #include "ui/headless/headless.h"
+#include "vdj/install.h"
 #include "vdj/settings.h"
 #include "vdjfiles/vdjfiles.h"
 
@@ -180,6 +182,18 @@ TEST_F(CustomMap, ImportRefusesOtherMappersAndStopsOnNo) {
   ImportCustomAccessKeys();
   EXPECT_EQ(ui::headless::Boxes().size(), 1u);
   EXPECT_FALSE(fs::Exists(Custom()));
+}
+
+TEST_F(CustomMap, ImportRefusesAFileOverTheSizeLimitUnread) {
+  const std::string chosen = root + "/huge.xml";
+  WriteAll(chosen, "<mapper device=\"KEYBOARD\">\n</mapper>\n" +
+                       std::string(static_cast<std::size_t>(vdj::kLargestSharedFile), ' '));
+  ui::headless::QueueAnswer(ui::Answer::Yes);
+  ui::headless::QueuePathAnswer(chosen);
+  ImportCustomAccessKeys();
+  EXPECT_FALSE(fs::Exists(Custom()));
+  ASSERT_EQ(ui::headless::Boxes().size(), 3u);
+  EXPECT_EQ(ui::headless::Boxes()[2].text, lang::Text("LangMapFileTooLarge"));
 }
 
 // Keyboard maps pass the renewal with only the program's lines added: every other line stays, in
