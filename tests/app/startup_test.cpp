@@ -482,7 +482,10 @@ TEST_F(StartUpTest, AQuickSelectionOnAFullOrReadOnlyDiskLeavesTheProgramRunning)
   struct Case {
     const char* name;
     const char* failed;  // the language key of the step that failed
-  } cases[] = {{"read-only", "LangErrorCreatingAccessKeysFile"}, {"full", "LangErrorCreatingDeviceFIle"}};
+  } cases[] = {// The device file's text does not change with a quick selection, so it is not written: on
+               // the full disk too it is the keyboard map's write that fails.
+               {"read-only", "LangErrorCreatingAccessKeysFile"},
+               {"full", "LangErrorCreatingAccessKeysFile"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string map_before = ReadAll(map), device_before = ReadAll(device);
