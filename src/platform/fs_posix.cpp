@@ -474,6 +474,9 @@ bool IsInsideFolder(const std::string& path, const std::string& folder) {
   // name each leaves off. Made in one walk back: a hostile name may have thousands of parts.
   std::vector<std::size_t> chain{path.size()};
   std::vector<std::string_view> names;
+  const std::size_t parts = static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')) + 1;
+  chain.reserve(parts + 1);
+  names.reserve(parts);
   const std::string_view whole(path);
   for (std::size_t end = path.size(); end > 0;) {
     std::size_t stripped = end;
@@ -489,6 +492,7 @@ bool IsInsideFolder(const std::string& path, const std::string& folder) {
   // when its parent does, so it is found by halving, not by asking the system about each part.
   const auto there = [&](std::size_t length) {
     if (length == 0) return true;
+    if (length >= PATH_MAX) return false;  // what the system would answer
     const std::string part(whole.substr(0, length));
     return Exists(part) || IsSymlink(part);
   };
