@@ -206,6 +206,23 @@ const std::vector<Family>& Families() {
                                       "<key>a &amp; b</key>\r\n</settings>\r\n";
          for (auto _ : s) benchmark::DoNotOptimize(vc::vdj::GetValueFromTags(settings, "key"));
        }},
+      {"SetValueInTags/key repeated",
+       [](std::size_t n, benchmark::State& s) {
+         // Old values of seven lengths, each many times: the new one is shorter than most.
+         std::string settings = "<settings>\r\n";
+         for (std::size_t i = 0; settings.size() < n; ++i)
+           settings += "<key modified=\"yes\">" + std::string(i % 7 * 3, 'x') + " &amp; b</key>\r\n<key>" +
+                       std::to_string(i % 5) + "</key>\r\n";
+         settings += "</settings>\r\n";
+         for (auto _ : s) benchmark::DoNotOptimize(vc::vdj::SetValueInTags(settings, "key", "v"));
+       }},
+      {"IsInsideFolder/pack entry a/a/a/...",
+       [](std::size_t n, benchmark::State& s) {
+         const std::string sampler = folder().root + "/Sampler";
+         fs::CreateFolders(sampler);
+         const std::string path = sampler + "/" + Repeat("a/", n) + "x.wav";
+         for (auto _ : s) benchmark::DoNotOptimize(fs::IsInsideFolder(path, sampler));
+       }},
       {"ApplyLanguage/one letter",
        [](std::size_t n, benchmark::State& s) {
          fs::WriteFileAtomic(folder().root + "/program/Languages/xx.lang",

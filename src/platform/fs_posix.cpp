@@ -470,22 +470,50 @@ bool IsSymlink(const std::string& path) {
 bool IsInsideFolder(const std::string& path, const std::string& folder) {
   const std::string root = CanonicalPath(folder);
   if (root.empty() || path.empty()) return false;
-  // Walk up to the deepest part that exists; what lies below it is checked part by part.
-  std::string existing = path;
-  std::vector<std::string> tail;
-  while (!existing.empty() && !Exists(existing) && !IsSymlink(existing)) {
-    std::string name = BaseName(existing);
-    if (name.empty() || name == "." || name == "..") return false;
-    tail.push_back(name);
-    std::string parent = Parent(existing);
-    if (parent == existing) return false;
-    existing = parent;
+  // The path and its parents, longest first, as lengths of path (each a prefix of it), with the
+  // name each leaves off. Made in one walk back: a hostile name may have thousands of parts.
+  std::vector<std::size_t> chain{path.size()};
+  std::vector<std::string_view> names;
+  const std::size_t parts = static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')) + 1;
+  chain.reserve(parts + 1);
+  names.reserve(parts);
+  const std::string_view whole(path);
+  for (std::size_t end = path.size(); end > 0;) {
+    std::size_t stripped = end;
+    while (stripped > 1 && whole[stripped - 1] == '/') --stripped;
+    const std::size_t slash = whole.rfind('/', stripped - 1);
+    names.push_back(whole.substr(slash == std::string_view::npos ? 0 : slash + 1,
+                                 slash == std::string_view::npos ? stripped : stripped - slash - 1));
+    end = slash == std::string_view::npos ? 0 : (slash == 0 ? 1 : slash);
+    if (end == chain.back()) break;  // "/": its own parent
+    chain.push_back(end);
   }
-  if (existing.empty()) existing = ".";
+  // The deepest part that exists (or is a link; the empty one stands for "."): a part exists only
+  // when its parent does, so it is found by halving, not by asking the system about each part.
+  const auto there = [&](std::size_t length) {
+    if (length == 0) return true;
+    if (length >= PATH_MAX) return false;  // what the system would answer
+    const std::string part(whole.substr(0, length));
+    return Exists(part) || IsSymlink(part);
+  };
+  std::size_t lo = 0, hi = chain.size();  // the first of chain that is there lies in [lo, hi]
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (there(chain[mid]))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  // What lies below it is checked part by part.
+  for (std::size_t k = 0; k < lo; ++k)
+    if (k >= names.size() || names[k].empty() || names[k] == "." || names[k] == "..") return false;
   // A dangling link among the existing parts resolves to nothing: refused.
-  std::string resolved = CanonicalPath(existing);
+  std::string resolved = CanonicalPath(lo < chain.size() && chain[lo] > 0 ? path.substr(0, chain[lo]) : ".");
   if (resolved.empty()) return false;
-  for (auto it = tail.rbegin(); it != tail.rend(); ++it) resolved = Join(resolved, *it);
+  for (std::size_t k = lo; k-- > 0;) {
+    if (resolved.back() != '/') resolved += '/';
+    resolved += names[k];
+  }
   if (root == "/") return resolved.size() > 1;
   return resolved.size() > root.size() + 1 && resolved.compare(0, root.size(), root) == 0 &&
          resolved[root.size()] == '/';

@@ -24,6 +24,9 @@ namespace {
 // A sample packs to no less than a 200th of its size; an entry that unpacks to more is a bomb.
 constexpr int64_t kMaxRatio = 200;
 
+// The longest path a system takes (PATH_MAX): a longer name can name no file, only cost time.
+constexpr std::size_t kLongestEntryName = 4096;
+
 int64_t Cap(std::string_view setting, int64_t fallback) {
   const std::string v = core::BuildSetting(setting);
   const int64_t n = core::ParseNumber(v);
@@ -33,7 +36,7 @@ int64_t Cap(std::string_view setting, int64_t fallback) {
 }  // namespace
 
 bool IsRefusedEntryName(std::string_view name) {
-  if (name.empty() || name[0] == '/' || name[0] == '.') return true;
+  if (name.empty() || name.size() > kLongestEntryName || name[0] == '/' || name[0] == '.') return true;
   if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') return true;
   return HasDotDotPart(name);
 }

@@ -1,6 +1,7 @@
 #include "vdj/settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -170,9 +171,12 @@ std::string RawValueAt(std::string_view text, std::string_view key, const std::s
   return std::string(text.substr(begin, end - begin));
 }
 
-// One pass of SetValueInTags over the elements opened by tag (found without regard to case). An
-// element with nothing between its tags reads as "Not Set" like the empty form, so a value is set
-// in it too; otherwise the change would be lost while the caller believes it made.
+// One pass of SetValueInTags over the elements opened by tag (found without regard to case), as it
+// was first written: each element found is replaced wherever its exact text recurs in the whole text,
+// and the search goes on from where its closing tag was before the replacement. An element with
+// nothing between its tags reads as "Not Set" like the empty form, so a value is set in it too;
+// otherwise the change would be lost while the caller believes it made. Time: the text's length
+// for each element found; it stays for the texts FastPass leaves to it.
 void ReplacePass(std::string& text, const std::string& tag, const std::string& close,
                  const std::string& element, bool fill_valueless) {
   std::size_t pos = 0;
@@ -186,6 +190,132 @@ void ReplacePass(std::string& text, const std::string& tag, const std::string& c
     }
     pos = end;
   }
+}
+
+// ReplacePass in one walk over the text, giving the same text, for the texts where each opening tag
+// of the key is followed by its closing tag before the next opening one (every file VirtualDJ writes):
+// false, and nothing done, for the others. With the tags that cannot overlap one another (a key
+// without "<", not starting with "/") and an element whose value holds no "<", an element of the
+// text is a run from an opening tag to the closing one after it, and a replacement of the whole text
+// changes exactly the runs of the same text. So each run is written once: the new element when
+// its content has been replaced before (ahead of the search, the replacement was made already),
+// itself otherwise; and where ReplacePass would go on from a stale place, the same characters
+// are passed over here, their runs kept to be replaced if their content is replaced later.
+bool FastPass(std::string_view in, const std::string& tag, const std::string& close,
+              const std::string& element, bool fill_valueless, std::string& out) {
+  struct Run {
+    std::size_t start, content, close;  // close: npos when the tag is never closed
+    bool exact;                         // the tags in the key's own capitals
+  };
+  const std::size_t lt = tag.size(), lc = close.size();
+  std::vector<Run> runs;
+  for (std::size_t at = text::FindNoCase(in, tag); at != std::string_view::npos;) {
+    const std::size_t content = at + lt;
+    const std::size_t end = text::FindNoCase(in, close, content);
+    const std::size_t next = text::FindNoCase(in, tag, content);
+    if (next != std::string_view::npos && (end == std::string_view::npos || next < end)) return false;
+    runs.push_back(
+        {at, content, end,
+         end != std::string_view::npos && in.compare(at, lt, tag) == 0 && in.compare(end, lc, close) == 0});
+    at = end == std::string_view::npos ? end : next;
+  }
+  // The pieces of the output: a part of the input, or the element (shown by an empty view).
+  std::vector<std::string_view> pieces;
+  const std::string_view new_element(element);
+  std::unordered_map<std::string_view, bool> replaced;                    // contents replaced so far
+  std::unordered_map<std::string_view, std::vector<std::size_t>> passed;  // content → passed runs
+  std::size_t i = 0, r = 0;
+  const auto copy_to = [&](std::size_t to) {
+    if (to > i) pieces.push_back(in.substr(i, to - i));
+    i = to;
+  };
+  const auto content_of = [&](const Run& run) { return in.substr(run.content, run.close - run.content); };
+  const auto length_of = [&](const Run& run) { return run.close + lc - run.start; };
+  while (r < runs.size()) {
+    const Run& run = runs[r];
+    copy_to(run.start);
+    if (run.close == std::string_view::npos) break;  // ReplacePass stops at a tag never closed
+    const std::string_view content = content_of(run);
+    ++r;
+    if (run.exact && replaced.count(content)) {
+      pieces.push_back(new_element);  // replaced ahead of the search
+      i = run.start + length_of(run);
+      continue;
+    }
+    if (content.empty() && !fill_valueless) {
+      copy_to(run.start + length_of(run));
+      continue;
+    }
+    replaced[content] = true;
+    // The runs of this content passed over before change length now, and so does this one.
+    std::int64_t earlier = 0;
+    if (auto hit = passed.find(content); hit != passed.end()) {
+      for (std::size_t piece : hit->second) pieces[piece] = new_element;
+      earlier = static_cast<std::int64_t>(hit->second.size());
+      passed.erase(hit);
+    }
+    const std::int64_t grows =
+        static_cast<std::int64_t>(element.size()) - static_cast<std::int64_t>(lt + content.size() + lc);
+    // Where the search goes on, from the start of this run as it is now.
+    const std::int64_t from = static_cast<std::int64_t>(lt + content.size()) - earlier * grows;
+    if (from <= 0) return false;  // back before the run: left to ReplacePass
+    std::int64_t now_length;
+    if (run.exact) {
+      pieces.push_back(new_element);
+      now_length = static_cast<std::int64_t>(element.size());
+    } else {
+      pieces.push_back(in.substr(run.start, length_of(run)));
+      now_length = static_cast<std::int64_t>(length_of(run));
+    }
+    i = run.start + length_of(run);
+    // Pass over what lies between the end of this run and where the search goes on.
+    for (std::int64_t skip = from - now_length; skip > 0 && i < in.size();) {
+      const std::size_t next = r < runs.size() ? runs[r].start : in.size();
+      if (static_cast<std::size_t>(skip) <= next - i) {
+        copy_to(i + static_cast<std::size_t>(skip));
+        break;
+      }
+      skip -= static_cast<std::int64_t>(next - i);
+      copy_to(next);
+      if (r == runs.size()) break;
+      const Run& over = runs[r++];
+      if (over.close == std::string_view::npos) {  // the search finds no tag after it
+        r = runs.size();
+        break;
+      }
+      const std::string_view over_content = content_of(over);
+      if (over.exact && replaced.count(over_content)) {
+        pieces.push_back(new_element);
+        skip -= static_cast<std::int64_t>(element.size());
+      } else {
+        pieces.push_back(in.substr(over.start, length_of(over)));
+        if (over.exact) passed[over_content].push_back(pieces.size() - 1);
+        skip -= static_cast<std::int64_t>(length_of(over));
+      }
+      i = over.start + length_of(over);
+    }
+  }
+  copy_to(in.size());
+  out.clear();
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.empty() ? element.size() : piece.size();
+  out.reserve(size);
+  for (std::string_view piece : pieces) out.append(piece.empty() ? new_element : piece);
+  return true;
+}
+
+// ReplacePass, in one walk where the text allows it.
+void ReplaceElements(std::string& text, const std::string& key, const std::string& tag,
+                     const std::string& element, bool fill_valueless) {
+  const std::string close = CloseTag(key);
+  std::string out;
+  const std::size_t second = element.find('<', 1);  // the closing tag's, if any
+  const bool plain_key = key.find('<') == std::string::npos && key.front() != '/' &&
+                         (second == std::string::npos || second == element.size() - close.size());
+  if (plain_key && FastPass(text, tag, close, element, fill_valueless, out))
+    text = std::move(out);
+  else
+    ReplacePass(text, tag, close, element, fill_valueless);
 }
 
 std::vector<std::string_view> Entries(std::string_view value) {
@@ -218,8 +348,8 @@ std::string SetIn(std::string text, std::string_view key, std::string_view value
     element = OpenTag(k) + text::EscapeXml(value) + CloseTag(k);
   else
     element = ModifiedTag(k) + text::EscapeXml(value) + CloseTag(k);
-  ReplacePass(text, ModifiedTag(k), CloseTag(k), element, !value.empty());
-  ReplacePass(text, OpenTag(k), CloseTag(k), element, !value.empty());
+  ReplaceElements(text, k, ModifiedTag(k), element, !value.empty());
+  ReplaceElements(text, k, OpenTag(k), element, !value.empty());
   if (!value.empty()) text = ReplaceAll(text, EmptyElement(k), element);
   return text;
 }

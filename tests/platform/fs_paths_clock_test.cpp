@@ -434,6 +434,8 @@ TEST(Fs, InsideFolderResolvesLinks) {
   ASSERT_EQ(::symlink((dir / "outside").c_str(), (root + "/escape").c_str()), 0);
   ASSERT_EQ(::symlink((root + "/Bank").c_str(), (root + "/alias").c_str()), 0);
   ASSERT_EQ(::symlink((root + "/missing").c_str(), (root + "/dangling").c_str()), 0);
+  std::string deep = "/";
+  for (int i = 0; i < 3000; ++i) deep += "d/";
 
   struct Case {
     std::string path;
@@ -456,6 +458,12 @@ TEST(Fs, InsideFolderResolvesLinks) {
       {root + "/", false},
       {dir / "Sampler2/x.wav", false},  // a sibling sharing the prefix
       {"", false},
+      {root + "//Bank//new.wav", true},  // doubled slashes are one
+      {root + "/New Bank/", true},
+      {root + "/Bank/kick.wav/", true},
+      {root + deep + "x.wav", true},  // thousands of parts, none there yet
+      {root + deep + "../x.wav", false},
+      {root + "/escape" + deep + "x.wav", false},
   };
   for (const Case& c : cases) EXPECT_EQ(fs::IsInsideFolder(c.path, root), c.inside) << c.path;
   EXPECT_FALSE(fs::IsInsideFolder(root + "/Bank/kick.wav", dir / "nope"));

@@ -231,6 +231,24 @@ TEST_F(PacksTest, AHostilePackWritesNothingOutsideTheSamplerFolder) {
   EXPECT_FALSE(fs::IsSymlink(sampler + "link"));
 }
 
+// A name no system takes (longer than PATH_MAX) is refused like a climbing one, before any folder
+// of it is made; checking it must not hold the import up (the time is measured in readers_bench).
+TEST_F(PacksTest, AnEntryNameLongerThanAPathIsRefused) {
+  std::string hostile;
+  while (hostile.size() < 64000) hostile += "a/";
+  hostile += "x.wav";
+  const std::string pack = out + "/long.msp";
+  MakeZip(pack, {{hostile, "h"}, {"Fine.xml", "f"}, {"a/b.wav", "b"}});
+  ASSERT_EQ(EntryNames(pack).front(), hostile);
+  Import(pack);
+  EXPECT_EQ(hl::Boxes().back().text,
+            "One or more of the sample files failed to Import.\rFiles that would have been written outside "
+            "the Sampler folder, or that were no plain files, were refused.");
+  EXPECT_EQ(Get("Fine.xml"), "f");
+  EXPECT_EQ(Get("a/b.wav"), "b");
+  EXPECT_FALSE(fs::Exists(sampler + "a/a"));
+}
+
 TEST_F(PacksTest, AnExistingLinkInsideTheSamplerFolderIsNotWrittenThrough) {
   ASSERT_EQ(::symlink(root.c_str(), (sampler + "away").c_str()), 0);
   const std::string pack = out + "/through.msp";
@@ -373,10 +391,13 @@ TEST_F(PacksTest, EntriesOfAnAbsurdRatioAreRefused) {
 }
 
 TEST(PackEntryNames, Refused) {
-  for (const char* bad : {"", "/a", "../a", "a/../b", "a/..", "..", ".a", "./a", "C:/a", "c:a"})
+  const std::string longest = "Bank/" + std::string(4091, 'x');  // PATH_MAX bytes
+  for (const std::string bad : {"", "/a", "../a", "a/../b", "a/..", "..", ".a", "./a", "C:/a", "c:a"})
     EXPECT_TRUE(IsRefusedEntryName(bad)) << bad;
-  for (const char* ok : {"a", "Bank/a.wav", "Bank/..a.wav", "Bank/a..wav", "1:2"})
+  EXPECT_TRUE(IsRefusedEntryName(longest + "y"));
+  for (const std::string ok : {"a", "Bank/a.wav", "Bank/..a.wav", "Bank/a..wav", "1:2"})
     EXPECT_FALSE(IsRefusedEntryName(ok)) << ok;
+  EXPECT_FALSE(IsRefusedEntryName(longest));
 }
 
 }  // namespace

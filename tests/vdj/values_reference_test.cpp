@@ -194,6 +194,39 @@ TEST(SettingValuesReference, LargeFilesGiveTheReferenceTexts) {
   }
 }
 
+// A key repeated many times, as in a settings.xml that was joined to itself: values of every length
+// (so the search goes on from before, inside and after the next element), the same value again
+// (replaced ahead of the search), now and then a tag in other capitals, an empty or unclosed one.
+TEST(SettingValuesReference, ManyRepeatsOfAKeyGiveTheReferenceTexts) {
+  std::mt19937 rng(36);
+  const std::vector<std::string> values = {"",  "1", "22", "long old value", "R&amp;B", "x y z 0123456789",
+                                           "9", "1", "22"};
+  const std::vector<std::string> between = {"\r\n", "", "\r\n<b>1</b>\r\n", "\t", "<ab>1</ab>", "xx"};
+  const std::vector<std::string> odd = {"<A>1</A>", "<a MODIFIED=\"YES\">22</a>", "<a />",
+                                        "<a></A>",  "<a modified=\"yes\"></a>",   "<a>"};
+  std::uniform_int_distribution<std::size_t> value(0, values.size() - 1), gap(0, between.size() - 1),
+      strange(0, odd.size() - 1);
+  std::uniform_int_distribution<int> form(0, 19), repeats(1, 300);
+  for (int round = 0; round < 120; ++round) {
+    std::string text = "<settings>\r\n";
+    for (int n = round == 0 ? 2000 : repeats(rng); n > 0; --n) {
+      const int f = form(rng);
+      if (f == 0 && round % 3 == 0)
+        text += odd[strange(rng)];
+      else if (f < 10)
+        text += "<a modified=\"yes\">" + values[value(rng)] + "</a>";
+      else
+        text += "<a>" + values[value(rng)] + "</a>";
+      text += between[gap(rng)];
+    }
+    text += "</settings>\r\n";
+    for (const char* v : {"", "9", "R&B <x>", "a value longer than any of the old ones"}) {
+      EXPECT_EQ(SetValueInTags(text, "a", v), reference::Set(text, "a", v)) << round << " " << v;
+      EXPECT_EQ(SetValueInTags(text, "b", v), reference::Set(text, "b", v)) << round << " " << v;
+    }
+  }
+}
+
 // A read gives each line followed by CR LF, whatever ended it (LF, CR LF, a lone CR, nothing).
 class SettingsReadReference : public testing::VdjTest {};
 
