@@ -45,6 +45,10 @@ std::string LinkedFolderOutside(const std::string& path);
 // not change is neither written nor synced (its times and inode stay). True when path holds data
 // afterwards. For the files written again at every start, most of which are as they were.
 bool WriteFileIfChanged(const std::string& path, std::string_view data);
+// WriteFileIfChanged for a file the program itself makes anew at every start and removes at its end
+// (never the user's): renamed into place whole, as WriteFileAtomic, but not flushed to the disk
+// first. A crash leaves the old text or the new, or at worst a file the next start writes again.
+bool WriteRegeneratedFile(const std::string& path, std::string_view data);
 // Appends data to the file, creating it when create is true. False on failure.
 bool AppendFile(const std::string& path, std::string_view data, bool create = true);
 // Size in bytes of a file (following symbolic links); -1 when missing, -2 when it is a folder.

@@ -36,7 +36,14 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+namespace {
+std::atomic<unsigned long> g_syncs{0};
+}
+
+unsigned long SyncsSoFar() { return g_syncs.load(); }
+
 bool SyncToDisk(int fd) {
+  g_syncs.fetch_add(1, std::memory_order_relaxed);
 #ifdef F_FULLFSYNC
   // Not every file system takes it (network shares): there plain fsync is all there is.
   if (::fcntl(fd, F_FULLFSYNC) == 0) return true;
@@ -156,8 +163,9 @@ std::optional<std::string> ReadFile(const std::string& path, std::size_t max_byt
 namespace {
 
 // mode_from: the file whose permission bits the new text takes; "" for the target's own (0644 for
-// a new file, before the umask).
-bool WriteAtomically(const std::string& path, std::string_view data, const std::string& mode_from) {
+// a new file, before the umask). sync: the text and the rename reach the disk before it returns.
+bool WriteAtomically(const std::string& path, std::string_view data, const std::string& mode_from,
+                     bool sync = true) {
   if (!LinkedFolderOutside(path).empty()) return false;
   // A link is written through: its target gets the new text, beside itself, and the link stays.
   // A dangling link, or one to anything but a regular file, is not written.
@@ -185,12 +193,13 @@ bool WriteAtomically(const std::string& path, std::string_view data, const std::
   std::string tmp;
   int fd = posix::CreateTempBeside(target_path, tmp, mode ? 0600 : 0644);
   if (fd < 0) return false;
-  bool ok = (!mode || ::fchmod(fd, *mode) == 0) && posix::WriteAll(fd, data) && posix::SyncToDisk(fd);
+  bool ok =
+      (!mode || ::fchmod(fd, *mode) == 0) && posix::WriteAll(fd, data) && (!sync || posix::SyncToDisk(fd));
   // Renamed while the lock is held, so the temporary is never taken for an abandoned one.
   if (ok) ok = ::rename(tmp.c_str(), target_path.c_str()) == 0;
   if (!ok) ::unlink(tmp.c_str());
   ok = (::close(fd) == 0) && ok;
-  if (!ok) return false;
+  if (!ok || !sync) return ok;
   // Make the rename itself durable.
   std::string dir = Parent(target_path);
   int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -278,6 +287,11 @@ bool WriteFileIfChanged(const std::string& path, std::string_view data) {
   // A folder refused by the link rule stays refused, whatever it holds.
   if (!LinkedFolderOutside(path).empty()) return false;
   return Holds(path, data) || WriteFileAtomic(path, data);
+}
+
+bool WriteRegeneratedFile(const std::string& path, std::string_view data) {
+  if (!LinkedFolderOutside(path).empty()) return false;
+  return Holds(path, data) || WriteAtomically(path, data, "", false);
 }
 
 bool AppendFile(const std::string& path, std::string_view data, bool create) {

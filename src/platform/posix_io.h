@@ -10,6 +10,8 @@ namespace vc::platform::posix {
 bool WriteAll(int fd, std::string_view data);
 // Flushes fd's data to the disk itself: on macOS fsync leaves it in the drive's cache.
 bool SyncToDisk(int fd);
+// How many times SyncToDisk was called in this process (for the tests of which writes sync).
+unsigned long SyncsSoFar();
 // A pipe whose two ends close on exec. False on failure.
 bool PipeCloseOnExec(int fds[2]);
 // A name beside path for a temporary file that no other writer is given: "<path>.tmp<pid>_<run>_<n>",

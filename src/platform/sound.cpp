@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,7 +45,9 @@ struct Stream {
   uint64_t generation = 0;
 };
 
-enum class Mode { kOff, kDevice, kNull, kCapture };
+// kOpening: the device is being opened on a thread of its own; what is played meanwhile is queued
+// and heard once it is open (or dropped by the null backend's clock when there is none).
+enum class Mode { kOff, kOpening, kDevice, kNull, kCapture };
 
 struct State {
   std::mutex start_mutex;  // Start/Stop; never held by the audio thread
@@ -65,6 +68,8 @@ struct State {
   std::unique_ptr<Device> device;
   std::thread null_thread;
   std::atomic<bool> null_quit{false};
+  std::thread opener;
+  std::condition_variable opened;  // mode left kOpening
 };
 
 // Never destroyed: the audio thread and the synthesizer's worker may still call in at exit.
@@ -197,6 +202,7 @@ void FinishCapture(State& s) {
 }
 
 void StopLocked(State& s) {
+  if (s.opener.joinable()) s.opener.join();
   s.device.reset();
   if (s.null_thread.joinable()) {
     s.null_quit.store(true);
@@ -287,19 +293,28 @@ bool Start() {
     const char* file = std::getenv("VOCENTRA_SOUND_CAPTURE");
     s.capture_file = file ? file : "";
   }
-  std::string why;
   if (s.capture_file.empty()) {
-    s.device = OpenDefaultDevice(kOutputRate, RenderToDevice, [&why](const char* m) { why = m; });
-  }
-  if (s.device) {
-    std::lock_guard lock(s.mutex);
-    s.mode = Mode::kDevice;
+    // Opening a device waits for the sound system (and for JACK's answer whether it plays audio):
+    // the start goes on meanwhile, its first sounds queued.
+    {
+      std::lock_guard lock(s.mutex);
+      s.mode = Mode::kOpening;
+    }
+    s.opener = std::thread([&s] {
+      std::string why;
+      auto device = OpenDefaultDevice(kOutputRate, RenderToDevice, [&why](const char* m) { why = m; });
+      if (!device) LogNoDeviceOnce(s, why);
+      {
+        std::lock_guard lock(s.mutex);
+        s.device = std::move(device);
+        s.mode = s.device ? Mode::kDevice : Mode::kNull;
+        if (!s.device) s.null_thread = std::thread(NullLoop);
+      }
+      s.opened.notify_all();
+    });
     return true;
   }
-  if (s.capture_file.empty())
-    LogNoDeviceOnce(s, why);
-  else
-    OpenCapture(s);
+  OpenCapture(s);
   {
     std::lock_guard lock(s.mutex);
     s.mode = Mode::kNull;
@@ -330,7 +345,8 @@ void Stop() {
 
 bool UsingDevice() {
   auto& s = S();
-  std::lock_guard lock(s.mutex);
+  std::unique_lock lock(s.mutex);
+  s.opened.wait(lock, [&s] { return s.mode != Mode::kOpening; });
   return s.mode == Mode::kDevice;
 }
 

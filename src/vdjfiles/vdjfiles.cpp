@@ -111,7 +111,8 @@ void WarnShort(std::string_view what) {
 bool WriteOneLine(std::string_view folder, const std::string& text, std::string_view what,
                   std::string_view fail_key, std::string_view fail_log) {
   if (text.size() < kShortText) WarnShort(what);
-  if (!fs::WriteFileIfChanged(detail::DocsPath(folder, "Kestrovan.xml"), OneLine(text) + "\n")) {
+  // Made anew at every start and removed at the end: not worth a wait for the disk.
+  if (!fs::WriteRegeneratedFile(detail::DocsPath(folder, "Kestrovan.xml"), OneLine(text) + "\n")) {
     Fail(fail_key, fail_log);
     return false;
   }

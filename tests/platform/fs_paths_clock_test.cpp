@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
+#include "platform/posix_io.h"
 
 namespace vc::platform {
 namespace {
@@ -80,7 +81,8 @@ TEST(Fs, AtomicWriteKeepsThePermissionBitsAndNeverReplacesAReadOnlyFile) {
 
 // The same bytes are not written again: the file keeps its inode (a rename would give a new one).
 // Any difference, the last byte of a file longer than one read included, writes the whole text.
-TEST(Fs, WriteIfChangedWritesOnlyADifferentText) {
+// The writer of the program's own regenerated files behaves the same, syncs aside.
+void ExpectWritesOnlyADifferentText(bool (*write)(const std::string&, std::string_view)) {
   TempDir dir;
   const std::string big(200000, 'b');
   std::string big_end = big;
@@ -111,7 +113,7 @@ TEST(Fs, WriteIfChangedWritesOnlyADifferentText) {
       ASSERT_TRUE(fs::WriteFileAtomic(path, *c.old));
       ASSERT_EQ(::stat(path.c_str(), &before), 0);
     }
-    EXPECT_TRUE(fs::WriteFileIfChanged(path, c.data));
+    EXPECT_TRUE(write(path, c.data));
     EXPECT_EQ(fs::ReadFile(path).value_or("(none)"), c.data);
     struct stat after {};
     ASSERT_EQ(::stat(path.c_str(), &after), 0);
@@ -125,11 +127,41 @@ TEST(Fs, WriteIfChangedWritesOnlyADifferentText) {
   const std::string kept = dir / "kept.xml";
   ASSERT_TRUE(fs::WriteFileAtomic(kept, "same"));
   ASSERT_EQ(::chmod(kept.c_str(), 0444), 0);
-  EXPECT_TRUE(fs::WriteFileIfChanged(kept, "same"));
-  EXPECT_FALSE(fs::WriteFileIfChanged(kept, "other"));
+  EXPECT_TRUE(write(kept, "same"));
+  EXPECT_FALSE(write(kept, "other"));
   EXPECT_EQ(fs::ReadFile(kept).value_or(""), "same");
   ASSERT_TRUE(fs::CreateFolder(dir / "sub"));
-  EXPECT_FALSE(fs::WriteFileIfChanged(dir / "sub", ""));
+  EXPECT_FALSE(write(dir / "sub", ""));
+}
+
+TEST(Fs, WriteIfChangedWritesOnlyADifferentText) {
+  SCOPED_TRACE("WriteFileIfChanged");
+  ExpectWritesOnlyADifferentText(&fs::WriteFileIfChanged);
+}
+
+TEST(Fs, WriteRegeneratedFileWritesOnlyADifferentText) {
+  SCOPED_TRACE("WriteRegeneratedFile");
+  ExpectWritesOnlyADifferentText(&fs::WriteRegeneratedFile);
+}
+
+// The user's files reach the disk before the writer returns (the text and the rename); the
+// program's regenerated ones are renamed into place unsynced, and a refused write syncs nothing.
+TEST(Fs, OnlyTheUsersFilesAreSynced) {
+  namespace posix = vc::platform::posix;
+  TempDir dir;
+  const std::string path = dir / "Kestrovan.xml";
+  unsigned long before = posix::SyncsSoFar();
+  ASSERT_TRUE(fs::WriteRegeneratedFile(path, "<device/>\n"));
+  EXPECT_EQ(posix::SyncsSoFar(), before);
+  EXPECT_EQ(fs::ReadFile(path).value_or(""), "<device/>\n");
+  ASSERT_TRUE(fs::WriteRegeneratedFile(path, "<device name=\"x\"/>\n"));
+  EXPECT_EQ(posix::SyncsSoFar(), before);
+  EXPECT_EQ(fs::ReadFile(path).value_or(""), "<device name=\"x\"/>\n");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"Kestrovan.xml"});
+  ASSERT_TRUE(fs::WriteFileIfChanged(dir / "settings.xml", "<settings/>\n"));
+  EXPECT_EQ(posix::SyncsSoFar(), before + 2);
+  ASSERT_TRUE(fs::WriteFileAtomic(dir / "settings.xml", "<settings a=\"1\"/>\n"));
+  EXPECT_EQ(posix::SyncsSoFar(), before + 4);
 }
 
 // A write killed before its rename leaves its temporary; those of ended writers go, whatever

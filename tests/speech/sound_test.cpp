@@ -321,5 +321,26 @@ TEST(NullBackend, CapturesToFileAndLogsNoDeviceOnlyOnce) {
   std::filesystem::remove(path);
 }
 
+// The output opens on a thread of its own: what the start plays meanwhile is queued, not dropped,
+// and a stop while it opens waits for it and leaves nothing playing.
+TEST(NullBackend, WhatIsPlayedWhileTheOutputOpensIsKept) {
+  UseCaptureBackend(false);
+  const int id = OpenStream(kOutputRate);
+  const Samples one_second(kOutputRate, 1000);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(Start());
+    const uint64_t generation = CutStream(id);
+    WriteStream(id, generation, one_second.data(), one_second.size());
+    EXPECT_TRUE(StreamPlaying(id));
+    if (round % 2) {  // once it is open, the second of sound is still there to be heard
+      UsingDevice();
+      EXPECT_TRUE(StreamPlaying(id));
+    }
+    Stop();
+    EXPECT_FALSE(StreamPlaying(id));
+  }
+}
+
 }  // namespace
 }  // namespace vc::platform::sound
