@@ -36,6 +36,7 @@ source = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(source, "tools", "session"))
 from vdjsession import (DOCS_FOLDERS, environment, jack_log, make_home, server_name, start_sim,  # noqa: E402
                         stop, stop_all, wait_for)
+from vdjsession import start_jack as session_jack  # noqa: E402
 
 READY = "speech system ready."
 HOLD = "# Holds the port open until the bench ends.\nwait-file @STOP@\n"
@@ -45,15 +46,7 @@ def start_jack(env, work):
     """A JACK server that carries only MIDI (dummy driver, 44.1 kHz, 256-frame periods, as the
     latency benches run it): a client's opening and closing wait for its periods, so the period
     shows in the start-up's figures."""
-    p = subprocess.Popen(["jackd", "-n", env["JACK_DEFAULT_SERVER"], "--no-realtime", "-d", "dummy", "-P", "0", "-C",
-                          "0", "-r", "44100", "-p", "256"],
-                         env=env, stdout=open(os.path.join(work, "jackd.log"), "w"), stderr=subprocess.STDOUT)
-    up = wait_for(lambda: p.poll() is not None or
-                  subprocess.run(["jack_lsp"], env=env, capture_output=True).returncode == 0, 15, 0.2)
-    if not up or p.poll() is not None:
-        stop(p, signal.SIGINT)
-        return None
-    return p
+    return session_jack(env, work, period=256, rate=44100)
 
 
 def fixtures(shared, work, short):
