@@ -17,7 +17,8 @@ def main():
     commands = {}
     for e in entries:
         path = os.path.realpath(e["file"])
-        if not path.startswith(source + "/") or path.endswith(".mm"):
+        # C++ sources only: the Objective-C++ ones have their own pass, a C file is no C++.
+        if not path.startswith(source + "/") or not path.endswith(".cpp"):
             continue
         args = shlex.split(e["command"]) if "command" in e else list(e["arguments"])
         kept, skip = [], False
