@@ -86,22 +86,20 @@ BENCHMARK(LoadedDeckText)
 
 // The same with VOCENTRA_SPEECH_LOG on; every handed text must have its line in the log.
 void LoadedDeckTextLogged(benchmark::State& state) {
-  char tmpl[] = "/tmp/vc-dispatch-bench-log-XXXXXX";
-  const int fd = mkstemp(tmpl);
-  if (fd < 0) {
+  const std::string log = vc::bench::NewLogFile("vc-dispatch-bench-log-");
+  if (log.empty()) {
     state.SkipWithError("no log file");
     return;
   }
-  close(fd);
-  setenv("VOCENTRA_SPEECH_LOG", tmpl, 1);
+  setenv("VOCENTRA_SPEECH_LOG", log.c_str(), 1);
   const bool ready = Prepare(state);  // the log opens afresh with the first text
   std::size_t handed = ready ? Run(state, "F0213F110701", kLoadedDeck) : 0;
   unsetenv("VOCENTRA_SPEECH_LOG");
   vc::speech::SetSpeechDefaults();  // writes what is buffered and closes the log
-  std::ifstream in(tmpl);
+  std::ifstream in(log);
   std::size_t lines = 0;
   for (std::string line; std::getline(in, line);) lines += line.starts_with("{\"ms\": ");
-  std::remove(tmpl);
+  std::remove(log.c_str());
   if (ready && lines != handed) state.SkipWithError("a handed text has no line in the speech log");
   state.counters["log_lines"] = static_cast<double>(lines);
 }

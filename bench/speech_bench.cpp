@@ -60,15 +60,13 @@ BENCHMARK(SpeakToFirstSample)
 
 void HandCutAndText(benchmark::State& state) {
   const bool logged = state.range(0) != 0;
-  char tmpl[] = "/tmp/vc-speech-bench-log-XXXXXX";
+  const std::string log = logged ? vc::bench::NewLogFile("vc-speech-bench-log-") : "";
   if (logged) {
-    const int fd = mkstemp(tmpl);
-    if (fd < 0) {
+    if (log.empty()) {
       state.SkipWithError("no log file");
       return;
     }
-    close(fd);
-    setenv("VOCENTRA_SPEECH_LOG", tmpl, 1);
+    setenv("VOCENTRA_SPEECH_LOG", log.c_str(), 1);
   }
   sound::UseCaptureBackend();
   synth::UseSystemEngine();
@@ -97,10 +95,10 @@ void HandCutAndText(benchmark::State& state) {
   unsetenv("VOCENTRA_SPEECH_LOG");
   vc::speech::SetSpeechDefaults();  // writes what is buffered and closes the log
   if (logged) {
-    std::ifstream in(tmpl);
+    std::ifstream in(log);
     std::size_t lines = 0;
     for (std::string line; std::getline(in, line);) lines += line.starts_with("{\"ms\": ");
-    std::remove(tmpl);
+    std::remove(log.c_str());
     // Each round hands two texts: the blank and the text.
     if (lines != 2 * us.size()) state.SkipWithError("a handed text has no line in the speech log");
   }
