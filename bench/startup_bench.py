@@ -2,6 +2,7 @@
 """Start-up: exec -> "speech system ready.", less the pauses the program makes on purpose.
 
 Usage: startup_bench.py [build dir] [--runs N] [--short] [--also VOCENTRA] [--shared FOLDER] [--keep DIR]
+                        [--ui wx]
 
 For each VirtualDJ folder (the bench's own, made by make_settings.py: a user's settings.xml and
 nothing else; and, when the real users' files are there, each of their settings files with their
@@ -20,6 +21,10 @@ start (bench/pause_counter.c, preloaded, notes each sleep). Work = wall - pauses
 build's, so both see the same load. --keep DIR keeps each program's folders after the first start
 and after the last (DIR/<program>/<folder>/{first,last}) for a byte-for-byte comparison.
 --short: one folder, a first start and two second starts; fails unless every figure was computed.
+--ui wx: the second starts open the real window (run it on a display with a D-Bus session, as a
+desktop has: xvfb-run -a dbus-run-session -- ...); the first start stays headless, as its
+questions would wait for a key, and only the bench's own folder is used (with the real users'
+settings files every start asks whether to change to the speech keyboard layout).
 Every process it starts, it ends."""
 import argparse
 import json
@@ -49,12 +54,12 @@ def start_jack(env, work):
     return session_jack(env, work, period=256, rate=44100)
 
 
-def fixtures(shared, work, short):
+def fixtures(shared, work, short, ui):
     """(name, folder to copy over Documents/VirtualDJ) for each VirtualDJ folder."""
     own = os.path.join(work, "generated")
     subprocess.run([sys.executable, os.path.join(source, "bench", "make_settings.py"), own], check=True)
     out = [("bench", os.path.join(own, "user"))]
-    if short or not shared or not os.path.isdir(os.path.join(shared, "settings")):
+    if short or ui == "wx" or not shared or not os.path.isdir(os.path.join(shared, "settings")):
         return out
     for name in sorted(os.listdir(os.path.join(shared, "settings"))):
         folder = os.path.join(work, "users-" + name.replace(".xml", ""))
@@ -132,6 +137,7 @@ def main():
     ap.add_argument("--shared", default=os.path.join(source, "..", "shared", "fixtures", "virtualdj"),
                     help="the real users' files (skipped when absent)")
     ap.add_argument("--keep", help="keep each program's folders after the first start and the last here")
+    ap.add_argument("--ui", choices=("headless", "wx"), default="headless", help="the second starts' window system")
     a = ap.parse_args()
     runs = 2 if a.short else a.runs
     build = os.path.abspath(a.build)
@@ -160,19 +166,24 @@ def main():
             return 1
         procs.append(sim)
         print("load average before: %.1f %.1f %.1f" % os.getloadavg())
-        for fixture, folder in fixtures(os.path.abspath(a.shared), work, a.short):
+        for fixture, folder in fixtures(os.path.abspath(a.shared), work, a.short, a.ui):
             homes = {}
             for tag, program in programs:
                 home, docs = make_home(os.path.join(work, tag, fixture), source, DOCS_FOLDERS)
                 shutil.copytree(folder, docs, dirs_exist_ok=True)
                 env = environment(home, os.path.join(work, tag, fixture), env0["JACK_DEFAULT_SERVER"])
                 homes[tag] = (env, docs, os.path.join(work, tag, fixture, "speech.jsonl"))
+            if a.ui == "wx" and not os.environ.get("DISPLAY"):
+                problems.append("--ui wx: no display")
+                break
             walls = {tag: {"first": [], "second": []} for tag, _ in programs}
             pauses = {tag: {"first": [], "second": []} for tag, _ in programs}
             for n in range(runs + 1):
                 kind = "first" if n == 0 else "second"
                 for tag, program in programs:
                     env, docs, log = homes[tag]
+                    if kind == "second" and a.ui == "wx":
+                        env = dict(env, VOCENTRA_UI="wx")
                     got = start_once(program, env, log, counter)
                     if got is None:
                         problems.append("%s %s: start %d never said %r" % (tag, fixture, n, READY))
@@ -190,8 +201,9 @@ def main():
                         problems.append("%s %s %s: no figure" % (tag, fixture, kind))
                         continue
                     work_ms = [x - y for x, y in zip(w, pz)]
-                    print("%-5s %-20s %-6s start%s (n=%2d): pauses %6.0f ms  wall %s  work %s ms" %
-                          (tag, fixture, kind, "" if kind == "first" else "s", len(w), statistics.median(pz),
+                    print("%-5s %-20s %-6s start%s %-8s (n=%2d): pauses %6.0f ms  wall %s  work %s ms" %
+                          (tag, fixture, kind, "" if kind == "first" else "s",
+                           "headless" if kind == "first" else a.ui, len(w), statistics.median(pz),
                            summary(w), summary(work_ms)))
         print("load average after: %.1f %.1f %.1f" % os.getloadavg())
     finally:

@@ -44,7 +44,8 @@ std::string GetClipboardText();
 void post(std::function<void()> fn);
 
 // Starts the backend (see the top of this file). argc/argv go to the toolkit. False when the
-// toolkit cannot start (no display): the frame ends the program then.
+// toolkit cannot start (no display): the frame ends the program then. Where the toolkit is a
+// module (Linux) it is loaded here, only when it is chosen.
 bool Start(int argc, char** argv);
 // Closes every window and ends the toolkit; the last call of the frame.
 void Stop();

@@ -43,6 +43,11 @@ try:
     procs.append(prog)
     ready = wait_for(lambda: "speech system ready." in transcript(speech_log) or prog.poll() is not None, 30)
     check(ready and prog.poll() is None, "the program started and said speech system ready.")
+    if os.path.exists(os.path.join(os.path.dirname(vocentra), "vocentra-wx.so")):
+        with open("/proc/%d/maps" % prog.pid) as f:
+            maps = f.read()
+        check(not any(name in maps for name in ("vocentra-wx", "libwx_", "libgtk-3")),
+              "a headless run maps neither the window system's module nor wx nor GTK")
     device = os.path.join(docs, "Devices", "Kestrovan.xml")
     mapper = os.path.join(docs, "Mappers", "Kestrovan.xml")
     check(os.path.exists(device) and os.path.exists(mapper), "device and mapper files exist while it runs")

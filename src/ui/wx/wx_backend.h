@@ -1,5 +1,6 @@
 #pragma once
-// The wxWidgets backend. Only ui::Start() (ui/toolkit/) calls this.
+// The wxWidgets backend. Only ui::Start() (ui/toolkit/), or the module's entry (module_entry.cpp)
+// where the backend is a module, calls this.
 namespace vc::ui {
 class Backend;
 }
