@@ -210,6 +210,8 @@ void EndProgram(int status) {
   if (g_device_files_written.load()) vdjfiles::RemoveDeviceFiles();
   ui::Stop();
   platform::sound::Stop();
+  // _Exit runs no exit handler: the speech log's last lines (a refusal's message) would be lost.
+  speech::FlushSpeechLog();
   std::fflush(nullptr);
   std::_Exit(status);
 }

@@ -296,6 +296,8 @@ std::string GetVoiceName() {
 
 void CloseSpeech() {}
 
+void FlushSpeechLog() { LogWriter::Writer().WriteThrough(); }
+
 namespace {
 // Collected texts that no spoken text follows for a while (connect after connect) would grow into
 // one endless utterance: the oldest go, at a word start where there is one, never inside a UTF-8

@@ -26,6 +26,9 @@ int32_t GetVoiceIndex();
 std::string GetVoiceName();
 // Does nothing: the synthesizer lives until the process ends.
 void CloseSpeech();
+// The process ends without its exit handlers (std::_Exit): VOCENTRA_SPEECH_LOG's buffered lines are
+// written now, and any later line at once.
+void FlushSpeechLog();
 
 // Speaks text at once (mode "") or collects it for the next spoken text (mode "waitfornext",
 // compared without regard to case). Of the collected texts only the newest kMaxPendingSpeech bytes

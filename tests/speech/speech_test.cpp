@@ -1,10 +1,14 @@
 #include "speech/speech.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/synth.h"
@@ -256,6 +260,32 @@ TEST_F(SpeechTest, TranscriptLogHasOneJsonLinePerHandedText) {
   EXPECT_TRUE(l2.starts_with("{\"ms\": 50250, ")) << l2;
   // The recording engine still speaks the first text: the blank cuts it, and the line says so.
   EXPECT_TRUE(l2.ends_with("\"text\": \" \", \"cut\": true}")) << l2;
+  std::filesystem::remove(path);
+}
+
+// The program ends with std::_Exit (no exit handlers): the line handed just before must be in the log.
+TEST_F(SpeechTest, TranscriptLogKeepsTheLastLineBeforeAQuickExit) {
+  auto path = std::filesystem::temp_directory_path() / ("vc_speech_exit_log_" + std::to_string(getpid()));
+  std::filesystem::remove(path);
+  setenv("VOCENTRA_SPEECH_LOG", path.c_str(), 1);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    SetSpeechDefaults();
+    InitSpeech();
+    Speak("Refused");
+    FlushSpeechLog();
+    Speak("after the flush");
+    std::_Exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  unsetenv("VOCENTRA_SPEECH_LOG");
+  ASSERT_TRUE(WIFEXITED(status));
+  std::ifstream in(path);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("\"text\": \"Refused\""), std::string::npos) << all;
+  EXPECT_NE(all.find("\"text\": \"after the flush\""), std::string::npos) << all;
   std::filesystem::remove(path);
 }
 
