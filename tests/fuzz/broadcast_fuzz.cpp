@@ -70,14 +70,16 @@ std::string Clean(std::string_view raw) {
 // ignored for the closing tag, as the settings code finds it) and no other tag inside.
 bool OneElement(std::string_view text, std::string_view key) {
   const std::string k(key);
-  if (Occurrences(text, "<" + k) != 1) return false;
+  std::string lower(text);
+  for (char& c : lower) c = core::ToLowerAscii(c);
+  // (SetValueInTags finds the opening tags without regard to case, GetValueFromTags in the key's
+  // own capitals: with the tag also in other capitals they would take different elements.)
+  if (Occurrences(lower, core::ToLowerAscii("<" + k)) != 1) return false;
   // In one of the three forms the settings code knows.
   if (Occurrences(text, "<" + k + ">") + Occurrences(text, "<" + k + " modified=\"yes\">") +
           Occurrences(text, "<" + k + " />") !=
       1)
     return false;
-  std::string lower(text);
-  for (char& c : lower) c = core::ToLowerAscii(c);
   const std::string close = core::ToLowerAscii("</" + k);
   if (text.find("<" + k + " />") != std::string_view::npos) return Occurrences(lower, close) == 0;
   // Holding no other element: the writers replace the whole of it.
